@@ -1,0 +1,3 @@
+#include "picture/options.h"
+
+FilterOptions* gOptions = nullptr;

@@ -1,0 +1,40 @@
+// Helpers shared by the files of the kernel stand-in; not part of its API.
+#pragma once
+
+#include <stddef.h>
+
+#include <string>
+
+#include "kernel/kernel.h"
+
+namespace winkernel {
+
+// The memory budget shared by global memory and the run-time heap. Only the
+// bytes asked for count, never our bookkeeping, so a test can say exactly
+// how much is still available.
+bool ReserveBytes(size_t bytes);
+void ReleaseBytes(size_t bytes);
+size_t BytesAvailable();
+
+// Opens a Linux file and hands it out under an HFILE; directories are
+// refused. errno tells why on failure.
+HFILE OpenHandle(LPCSTR path, int openFlags, unsigned permissions);
+int DescriptorOf(HFILE file);  // -1 for a handle that is not open
+
+// The system's temporary directory without a trailing '/' ("" for the root).
+std::string TempDirectory();
+// The Windows directory (WINDIR, else <temp>/windows), no trailing '/'.
+std::string WindowsDirectory();
+
+// Copies text out the way the Windows calls that report a required size do:
+// the length on success; length + 1 when it does not fit, buffer untouched.
+DWORD CopyOutOrRequire(const std::string& text, LPSTR buffer, DWORD size);
+
+// Windows Latin-1 case folding (the ANSI code page's letters, not just ASCII).
+inline unsigned char FoldCase(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
+  return c;
+}
+
+}  // namespace winkernel

@@ -1,0 +1,118 @@
+// OpenFile, GetFileSize and DeleteFileA: the file calls built on the handle
+// table that report through an OFSTRUCT or work on a path.
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "kernel/kernel.h"
+#include "kernel/kernel_internal.h"
+
+namespace {
+
+// The DOS error codes that OFSTRUCT.nErrCode carries.
+WORD DosErrorFor(int error) {
+  switch (error) {
+    case ENOENT: return 2;        // file not found
+    case ENOTDIR:
+    case ENAMETOOLONG: return 3;  // path not found
+    case EMFILE:
+    case ENFILE: return 4;        // too many open files
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return 5;       // access denied
+    case EEXIST: return 80;       // file exists
+    default: return 31;           // general failure
+  }
+}
+
+// Windows tells a missing file (2) from a missing directory on the way (3).
+bool ParentMissing(LPCSTR path) {
+  const char* slash = strrchr(path, '/');
+  if (slash == nullptr || slash == path) return false;
+  std::string parent(path, static_cast<size_t>(slash - path));
+  struct stat info;
+  return stat(parent.c_str(), &info) != 0;
+}
+
+HFILE Fail(OFSTRUCT* info, int error, LPCSTR path = nullptr) {
+  if (info == nullptr) return HFILE_ERROR;
+  info->nErrCode = DosErrorFor(error);
+  if (error == ENOENT && path != nullptr && ParentMissing(path)) info->nErrCode = 3;
+  return HFILE_ERROR;
+}
+
+}  // namespace
+
+extern "C" {
+
+HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style) {
+  if (info != nullptr) {
+    memset(info, 0, sizeof *info);
+    info->cBytes = static_cast<BYTE>(sizeof *info);
+    info->fFixedDisk = 1;
+    if (path != nullptr) lstrcpynA(info->szPathName, path, sizeof info->szPathName);
+  }
+  if (path == nullptr || *path == '\0') return Fail(info, ENOENT);
+
+  if (style & OF_DELETE) {
+    errno = 0;
+    return DeleteFileA(path) ? 1 : Fail(info, errno != 0 ? errno : EACCES, path);
+  }
+
+  if ((style & OF_EXIST) && !(style & OF_CREATE)) {
+    // Presence alone: a file the caller could not read still exists.
+    struct stat found;
+    if (stat(path, &found) != 0) return Fail(info, errno, path);
+    if (S_ISDIR(found.st_mode)) return Fail(info, EISDIR);
+    return 1;
+  }
+
+  int access = static_cast<int>(style & 3);
+  HFILE file;
+  if (style & OF_CREATE) {
+    // A file made anew is opened for writing even when only reading was asked.
+    if (access == 3) return Fail(info, EINVAL);
+    int mode = access == OF_WRITE ? O_WRONLY : O_RDWR;
+    file = winkernel::OpenHandle(path, mode | O_CREAT | O_TRUNC, 0666);
+  } else {
+    file = _lopen(path, access);
+  }
+  if (file == HFILE_ERROR) return Fail(info, errno, path);
+
+  if (style & OF_EXIST) {  // created, but the caller asked for no handle
+    _lclose(file);
+    return 1;
+  }
+  return file;
+}
+
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
+  int fd = winkernel::DescriptorOf(static_cast<HFILE>(reinterpret_cast<intptr_t>(file)));
+  struct stat info;
+  if (fd < 0 || fstat(fd, &info) != 0) return INVALID_FILE_SIZE;
+  unsigned long long size = static_cast<unsigned long long>(info.st_size);
+  if (sizeHigh != nullptr) *sizeHigh = static_cast<DWORD>(size >> 32);
+  return static_cast<DWORD>(size);
+}
+
+BOOL DeleteFileA(LPCSTR path) {
+  if (path == nullptr || *path == '\0') {
+    errno = ENOENT;
+    return FALSE;
+  }
+  struct stat info;
+  if (lstat(path, &info) != 0) return FALSE;
+  if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return FALSE;
+  }
+  return unlink(path) == 0 ? TRUE : FALSE;
+}
+
+}  // extern "C"

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Set up a Debian 12 machine for the companion modules, build them and either
+# run the main job on a bundled sample (demo) or run every test (test).
+# Installs only what is missing; run as root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Build tools, the 32-bit run-times and the independent readers the tests use.
+PACKAGES=(g++-multilib lib32asan8 lib32ubsan1 cmake ninja-build googletest
+          clang libclang-rt-14-dev imagemagick netpbm libwmf-bin)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "installing: ${missing[*]}"
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+configure_and_build() { # build directory, extra cmake options...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@"
+  ninja -C "$dir"
+}
+
+demo() {
+  configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=OFF
+  for lib in wmffilter cgmexport pcximport bmpimport word6trans wp51trans texttrans; do
+    build/bin/filterhost describe "build/lib/$lib.so"
+    echo
+  done
+}
+
+# Fuzz targets run for a bounded time each; any crash or sanitizer report fails.
+FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+run_fuzzers() {
+  CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DFUZZ=ON -DBUILD_TESTING=OFF -DSANITIZE=OFF
+  shopt -s nullglob
+  for target in build-fuzz/fuzz/*_fuzz; do
+    local name seeds work
+    name=$(basename "$target")
+    seeds=fuzz/seeds/${name%_fuzz}
+    work=$(mktemp -d)
+    echo "fuzzing $name for ${FUZZ_SECONDS}s"
+    (cd "$work" && TMPDIR="$work" "$OLDPWD/$target" -max_total_time="$FUZZ_SECONDS" \
+        -rss_limit_mb=1024 -print_final_stats=1 "$work" ${seeds:+$([ -d "$seeds" ] && echo "$OLDPWD/$seeds")}) \
+      > "build-fuzz/$name.log" 2>&1 || { tail -50 "build-fuzz/$name.log"; rm -rf "$work"; return 1; }
+    tail -3 "build-fuzz/$name.log"
+    rm -rf "$work"
+  done
+}
+
+unit_tests() {
+  configure_and_build build -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build --output-on-failure -j"$(nproc)"
+}
+
+case "${1:-}" in
+  demo) install_missing; demo ;;
+  test) install_missing; unit_tests; run_fuzzers ;;
+  *) echo "usage: $0 demo|test" >&2; exit 2 ;;
+esac

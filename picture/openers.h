@@ -1,0 +1,23 @@
+// The conversion's source and destination streams and their openers. A spec
+// is a NUL-terminated path, or a tagged form whose first byte is 0: with 'm'
+// in its second byte a MemoryBlockSpec.
+#pragma once
+
+#include <stdint.h>
+
+struct Stream;
+
+// The open source and destination of the conversion in progress; 0 when not
+// open. The conversion drivers open them here and close them.
+extern Stream* gSourceStream;
+extern Stream* gDestStream;
+
+// Forgets any earlier source stream (it must have been closed) and opens the
+// spec for reading: a path with "rb", a memory block with "rbm".
+// Returns 0, ERR_NO_INPUT (no spec, or an unknown tag) or ERR_OPEN_INPUT.
+int16_t OpenInputStream(const void* spec);
+
+// The same for the destination: a path with "wb+" (the file must exist; it
+// is opened, not created), a memory block with "wbm+".
+// Returns 0, ERR_NO_OUTPUT or ERR_OPEN_OUTPUT.
+int16_t OpenOutputStream(const void* spec);

@@ -1,0 +1,37 @@
+#include "host/host_library.h"
+
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include "host/host_commands.h"
+#include "hostif/descriptor.h"
+
+LoadedLibrary::~LoadedLibrary() {
+  if (handle_ != nullptr) FreeLibrary(handle_);
+}
+
+bool LoadedLibrary::Load(const char* path) {
+  handle_ = LoadLibraryA(path);
+  if (handle_ != nullptr) return true;
+  struct stat info {};
+  bool named = false;
+  for (const char* p = path; *p != '\0'; ++p) named = named || *p == '/';
+  // A path that names no file gets the plain answer; anything else gets the
+  // loader's reason (not a library, wrong architecture, missing dependency).
+  if (named && stat(path, &info) != 0)
+    fprintf(stderr, "%s: library not found: %s\n", kHostProgramName, path);
+  else
+    fprintf(stderr, "%s: cannot load library %s: %s\n", kHostProgramName, path, StandInLastLoadError());
+  return false;
+}
+
+DescriptorLookup FindDescriptorBytes(HMODULE module, std::span<const uint8_t>* bytes) {
+  *bytes = {};
+  HRSRC resource = FindResourceA(module, DESC_RESOURCE_NAME, RT_RCDATA);
+  if (resource == nullptr) return DESCRIPTOR_MISSING;
+  DWORD size = SizeofResource(module, resource);
+  const void* data = LockResource(LoadResource(module, resource));
+  if (data == nullptr && size != 0) return DESCRIPTOR_UNREADABLE;
+  *bytes = std::span<const uint8_t>(static_cast<const uint8_t*>(data), data != nullptr ? size : 0);
+  return DESCRIPTOR_FOUND;
+}

@@ -1,0 +1,33 @@
+// Loading a translator as the host does, and finding its format descriptor.
+#pragma once
+
+#include <stdint.h>
+
+#include <span>
+
+#include "module/module.h"
+
+// Owns one loaded library; frees it when it goes.
+class LoadedLibrary {
+ public:
+  LoadedLibrary() = default;
+  ~LoadedLibrary();
+  LoadedLibrary(const LoadedLibrary&) = delete;
+  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+
+  // Loads `path`; on failure says why on stderr and returns false.
+  bool Load(const char* path);
+  HMODULE handle() const { return handle_; }
+
+ private:
+  HMODULE handle_ = nullptr;
+};
+
+enum DescriptorLookup {
+  DESCRIPTOR_FOUND,
+  DESCRIPTOR_MISSING,     // no RCDATA "ZEPHDESC" resource
+  DESCRIPTOR_UNREADABLE,  // the resource is there but yields no bytes
+};
+
+// The bytes of the module's ZEPHDESC resource, valid while it stays loaded.
+DescriptorLookup FindDescriptorBytes(HMODULE module, std::span<const uint8_t>* bytes);

@@ -1,0 +1,59 @@
+// filterhost: runs the system's translators the way the host application
+// does. One row per command; each command lives in a file of its own.
+#include <stdio.h>
+#include <string.h>
+
+#include "host/host_commands.h"
+
+namespace {
+
+constexpr HostCommand kCommands[] = {
+    {"describe", "<library>", "show the translator's format descriptor (ZEPHDESC) and its bytes",
+     RunDescribeCommand},
+};
+
+bool IsHelp(const char* arg) { return strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0; }
+
+void PrintUsage(FILE* out) {
+  fprintf(out, "usage: %s <command> [arguments]\n       %s --help\n", kHostProgramName, kHostProgramName);
+}
+
+void PrintHelp() {
+  PrintUsage(stdout);
+  printf("\nLoads the translators of this system as the host application does.\n\ncommands:\n");
+  for (const HostCommand& command : kCommands) {
+    char head[64];
+    snprintf(head, sizeof head, "%s %s", command.name, command.arguments);
+    printf("  %-22s %s\n", head, command.summary);
+  }
+  printf(
+      "\nexit codes:\n"
+      "  0  success\n"
+      "  2  usage error: no or unknown command, or wrong arguments\n"
+      "  3  the library is not found or cannot be loaded\n"
+      "  4  the library has no format descriptor, or a malformed one\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage(stderr);
+    return HOST_EXIT_USAGE;
+  }
+  if (IsHelp(argv[1])) {
+    PrintHelp();
+    return HOST_EXIT_OK;
+  }
+  for (const HostCommand& command : kCommands) {
+    if (strcmp(argv[1], command.name) != 0) continue;
+    if (argc == 3 && IsHelp(argv[2])) {
+      printf("usage: %s %s %s\n  %s\n", kHostProgramName, command.name, command.arguments, command.summary);
+      return HOST_EXIT_OK;
+    }
+    return command.run(argc - 2, argv + 2);
+  }
+  fprintf(stderr, "%s: unknown command '%s'\n", kHostProgramName, argv[1]);
+  PrintUsage(stderr);
+  return HOST_EXIT_USAGE;
+}

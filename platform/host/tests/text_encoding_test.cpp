@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <string>
+
+#include "host/text_encoding.h"
+
+namespace {
+
+// glibc's own Windows-1252 table as the oracle; empty for bytes it refuses.
+std::string IconvWindows1252(unsigned char byte) {
+  iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "?";
+  char in[1] = {static_cast<char>(byte)};
+  char out[8] = {};
+  char* inPtr = in;
+  char* outPtr = out;
+  size_t inLeft = 1, outLeft = sizeof out;
+  size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (done == static_cast<size_t>(-1)) return "";
+  return std::string(out, sizeof out - outLeft);
+}
+
+TEST(Windows1252ToUtf8, AgreesWithIconvOnEveryByte) {
+  if (IconvWindows1252('A') != "A") GTEST_SKIP() << "iconv has no WINDOWS-1252";
+  for (int byte = 1; byte < 256; ++byte) {
+    std::string expected = IconvWindows1252(static_cast<unsigned char>(byte));
+    if (expected.empty()) expected = "\xEF\xBF\xBD";  // undefined in the code page: U+FFFD
+    EXPECT_EQ(Windows1252ToUtf8(std::string(1, static_cast<char>(byte))), expected) << "byte " << byte;
+  }
+}
+
+TEST(Windows1252ToUtf8, ConvertsTheTranslatorsTexts) {
+  EXPECT_EQ(Windows1252ToUtf8("WMF-Filter f\xFCr Win32"), "WMF-Filter f\xC3\xBCr Win32");
+  EXPECT_EQ(Windows1252ToUtf8("ZSoft\xAE PCX"), "ZSoft\xC2\xAE PCX");
+  EXPECT_EQ(Windows1252ToUtf8(""), "");
+}
+
+TEST(Windows1252ForDisplay, EscapesControlCharactersOnly) {
+  EXPECT_EQ(Windows1252ForDisplay(std::string("a\x1B[2Jb\x7F\x01", 8)), "a\\x1B[2Jb\\x7F\\x01");
+  EXPECT_EQ(Windows1252ForDisplay("f\xFCr \x80"), "f\xC3\xBCr \xE2\x82\xAC");
+}
+
+}  // namespace

@@ -1,0 +1,417 @@
+// The metafile reader's driver: signatures and headers, the record loop and
+// its bounds, progress, the window mapping, and real metafiles.
+#include "picture/wmf_reader.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hostif/converter_codes.h"
+#include "hostif/filter_options.h"
+#include "kernel/kernel.h"
+#include "picture/options.h"
+#include "picture/stream.h"
+#include "picture/symbol.h"
+#include "picture/tests/support/temp_dir.h"
+#include "picture/tests/support/wmf_fixture.h"
+#include "picture/transform.h"
+#include "picture/wmf_records.h"
+
+namespace ts = testsupport;
+
+namespace {
+
+struct ReadResult {
+  int16_t code;
+  SymbolListOwner list;
+  std::vector<Symbol*> symbols;
+};
+
+ReadResult Read(const std::vector<uint8_t>& bytes) {
+  Symbol* head = nullptr;
+  int16_t code = ts::ReadWmfBytes(bytes, &head);
+  ReadResult r{code, SymbolListOwner(head), {}};
+  r.symbols = ts::SymbolsOf(head);
+  return r;
+}
+
+std::vector<uint8_t> RectangleFile(bool placeable) {
+  ts::WmfBuilder wmf;
+  wmf.placeable = placeable;
+  wmf.frame = {0, 0, 100, 50, 1440};
+  ts::AddWords(wmf, 0x041B, {10, 20, 50, 80});
+  return ts::BuildWmf(wmf);
+}
+
+// ---- signature and headers -------------------------------------------------
+
+TEST(WmfHeaders, ErrorCodes) {
+  std::vector<uint8_t> badSizePlaceable = RectangleFile(true);
+  badSizePlaceable[22 + 2] = 10;  // the standard header's size field
+  std::vector<uint8_t> badSizePlain = RectangleFile(false);
+  badSizePlain[2] = 10;
+  std::vector<uint8_t> badVersion = RectangleFile(false);
+  badVersion[4] = 0x00;
+  badVersion[5] = 0x02;  // 0x0200
+  ts::WmfBuilder noEnd;
+  ts::AddWords(noEnd, 0x041B, {10, 20, 50, 80});
+  std::vector<uint8_t> placeableOnly = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> truncatedHeader = RectangleFile(false);
+  truncatedHeader.resize(12);
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int16_t code;
+  } cases[] = {
+      {"empty file", {}, ERR_READ},
+      {"placeable, header size 10", badSizePlaceable, ERR_BAD_FORMAT},
+      {"no placeable, header size 10", badSizePlain, ERR_NOT_METAFILE},
+      {"version 0x0200", badVersion, ERR_NOT_METAFILE},
+      {"no end record", ts::BuildWmf(noEnd, false), ERR_READ},
+      {"placeable header cut short", placeableOnly, ERR_READ},
+      {"standard header cut short", truncatedHeader, ERR_NOT_METAFILE},
+      {"plain text", std::vector<uint8_t>(40, 'x'), ERR_NOT_METAFILE},
+      {"good, plain", RectangleFile(false), 0},
+      {"good, placeable", RectangleFile(true), 0},
+  };
+  for (const Case& c : cases) {
+    ReadResult r = Read(c.bytes);
+    EXPECT_EQ(r.code, c.code) << c.name;
+  }
+}
+
+TEST(WmfHeaders, SignatureUsesOnlyTheBytesRead) {
+  std::vector<uint8_t> file = RectangleFile(false);
+  EXPECT_EQ(CheckWmfSignature(file.data(), file.size()), 1);
+  EXPECT_EQ(CheckWmfSignature(file.data(), 17), 0);
+  uint8_t key[4] = {0xD7, 0xCD, 0xC6, 0x9A};
+  EXPECT_EQ(CheckWmfSignature(key, 4), 1);
+  EXPECT_EQ(CheckWmfSignature(key, 3), 0);
+  for (uint16_t version : {0x0100, 0x0300, 0x030A}) {
+    file[4] = version & 0xFF;
+    file[5] = version >> 8;
+    EXPECT_EQ(CheckWmfSignature(file.data(), 18), 1) << version;
+  }
+}
+
+TEST(WmfHeaders, PlaceableHeaderIsCopiedForTheWriter) {
+  ReadResult r = Read(RectangleFile(true));
+  ASSERT_EQ(r.code, 0);
+  EXPECT_EQ(placeableHeader.key, WMF_PLACEABLE_KEY);
+  EXPECT_EQ(placeableHeader.unitsPerInch, 1440);
+  EXPECT_EQ(pictureFrame.right, 100);
+  EXPECT_EQ(pictureFrame.bottom, 50);
+  EXPECT_EQ(windowExt.x, 100);
+  EXPECT_EQ(windowExt.y, 50);
+
+  r = Read(RectangleFile(false));
+  ASSERT_EQ(r.code, 0);
+  EXPECT_EQ(placeableHeader.key, 0u);
+  EXPECT_EQ(placeableHeader.unitsPerInch, 0);
+  EXPECT_EQ(pictureFrame.right, 32767);
+  EXPECT_EQ(penDivisor, 1);
+}
+
+// ---- the record loop ---------------------------------------------------------
+
+TEST(WmfRecords, TableHasEveryRowInOrder) {
+  int rows = 0;
+  while (WmfRecordTable[rows].handler != nullptr) ++rows;
+  EXPECT_EQ(rows, WMF_RECORD_ROWS);
+  EXPECT_STREQ(WmfRecordTable[WMF_RECORD_ROWS].name, "");
+  EXPECT_STREQ(WmfRecordTable[0].name, "EOFwmf");
+  EXPECT_STREQ(WmfRecordTable[64].name, "TextOut");
+  // The first of two rows with one name wins for its function.
+  EXPECT_EQ(FindWmfRecordRow(0x0940)->handler, &MetaDibBitBlt);
+  EXPECT_EQ(FindWmfRecordRow(0x0B41)->handler, &MetaDibStretchBlt);
+  EXPECT_EQ(FindWmfRecordRow(0x1234), nullptr);
+}
+
+TEST(WmfRecords, EmptyAndUnknownRecordsAreSkipped) {
+  ts::WmfBuilder wmf;
+  ts::AddRecord(wmf, 0x001E, {});              // SaveDC, 3 words
+  ts::AddWords(wmf, 0x0777, {1, 2, 3, 4, 5});  // unknown
+  ts::AddWords(wmf, 0x041B, {10, 20, 50, 80});
+  ReadResult r = Read(ts::BuildWmf(wmf));
+  ASSERT_EQ(r.code, 0);
+  ASSERT_EQ(r.symbols.size(), 1u);
+  EXPECT_EQ(r.symbols[0]->type, SYM_RECTANGLE);
+}
+
+TEST(WmfRecords, MalformedRecordsEndTheRead) {
+  auto withRecord = [](uint32_t sizeWords, uint16_t function, size_t paramBytes) {
+    ts::WmfBuilder wmf;
+    ts::PutLE32(wmf.records, sizeWords);
+    ts::PutLE16(wmf.records, function);
+    wmf.records.insert(wmf.records.end(), paramBytes, 0);
+    return ts::BuildWmf(wmf, false);
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int16_t code;
+  } cases[] = {
+      {"size 0", withRecord(0, 0x041B, 8), ERR_BAD_FORMAT},
+      {"size 2", withRecord(2, 0x041B, 8), ERR_BAD_FORMAT},
+      {"past the end", withRecord(200, 0x041B, 8), ERR_BAD_FORMAT},
+      {"huge size", withRecord(0xFFFFFFFF, 0x041B, 8), ERR_BAD_FORMAT},
+      // A bitmap record smaller than its fixed part would never move on.
+      {"StretchDIBits below its fixed part", withRecord(5, 0x0F43, 4), ERR_BAD_FORMAT},
+      {"DibBitBlt below its fixed part", withRecord(3, 0x0940, 0), ERR_BAD_FORMAT},
+      // A rectangle with two of its four words.
+      {"Rectangle short", withRecord(5, 0x041B, 4), ERR_BAD_FORMAT},
+      {"record head cut", std::vector<uint8_t>(), ERR_READ},
+  };
+  cases[7].bytes = withRecord(3, 0x001E, 0);
+  cases[7].bytes.resize(cases[7].bytes.size() + 3, 0);  // half a record head
+  for (const Case& c : cases) {
+    ReadResult r = Read(c.bytes);
+    EXPECT_EQ(r.code, c.code) << c.name;
+  }
+}
+
+// ---- progress ------------------------------------------------------------------
+
+std::vector<uint32_t> gReports;
+int16_t gCancelAt = -1;
+
+int16_t __attribute__((stdcall)) RecordProgress(uint32_t value) {
+  gReports.push_back(value);
+  return static_cast<int16_t>(value) == gCancelAt ? 77 : 0;
+}
+
+class WmfProgress : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    options_ = FilterOptions{};
+    options_.progressHook = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&RecordProgress));
+    options_.progressStart = 0;
+    options_.progressEnd = 50;
+    gOptions = &options_;
+    gReports.clear();
+    gCancelAt = -1;
+  }
+  void TearDown() override { gOptions = nullptr; }
+
+  // A file of exactly 10000 bytes whose first record ends at byte 5000.
+  static std::vector<uint8_t> TenThousandBytes() {
+    ts::WmfBuilder wmf;
+    ts::AddRecord(wmf, 0x0777, std::vector<uint8_t>(5000 - 18 - 6, 0));  // ends at 5000
+    ts::AddRecord(wmf, 0x001E, {});                                      // ends at 5006: still 25
+    ts::AddRecord(wmf, 0x0777, std::vector<uint8_t>(10000 - 5006 - 6 - 6, 0));
+    std::vector<uint8_t> bytes = ts::BuildWmf(wmf);
+    EXPECT_EQ(bytes.size(), 10000u);
+    return bytes;
+  }
+
+  FilterOptions options_;
+};
+
+TEST_F(WmfProgress, ReportsEachNewValueAndTheEnd) {
+  ReadResult r = Read(TenThousandBytes());
+  ASSERT_EQ(r.code, 0);
+  EXPECT_EQ(gReports, (std::vector<uint32_t>{25, 49, 50}));
+}
+
+TEST_F(WmfProgress, NonZeroAnswerCancels) {
+  gCancelAt = 25;
+  ReadResult r = Read(TenThousandBytes());
+  EXPECT_EQ(r.code, 77);
+  EXPECT_EQ(gReports, (std::vector<uint32_t>{25}));  // no end report after a failure
+}
+
+// ---- window mapping ------------------------------------------------------------
+
+struct MappingCase {
+  const char* name;
+  int16_t orgX, orgY, extX, extY;
+  int16_t left, top, right, bottom;  // the Rectangle record's box
+  int16_t orientation;
+  SymbolRect expected;
+};
+
+TEST(WmfMapping, FourOrientations) {
+  const MappingCase cases[] = {
+      {"x right, y down", 100, 200, 1000, 500, 110, 220, 130, 240, 0, {110, 220, 130, 240}},
+      {"y up", 100, 200, 1000, -500, 110, 190, 130, 170, 1, {10, -30, 30, -10}},
+      {"x left, y up", 100, 200, -1000, -500, 110, 190, 130, 170, 2, {10, -490, 30, -470}},
+      {"x left", 100, 200, -1000, 500, 110, 220, 130, 240, 3, {10, 20, 30, 40}},
+  };
+  for (const MappingCase& c : cases) {
+    ts::WmfBuilder wmf;
+    ts::AddWords(wmf, 0x020B, {c.orgY, c.orgX});
+    ts::AddWords(wmf, 0x020C, {c.extY, c.extX});
+    ts::AddWords(wmf, 0x041B, {c.bottom, c.right, c.top, c.left});
+    ReadResult r = Read(ts::BuildWmf(wmf));
+    ASSERT_EQ(r.code, 0) << c.name;
+    EXPECT_EQ(gOrientation, c.orientation) << c.name;
+    ASSERT_EQ(r.symbols.size(), 1u);
+    const SymbolRect& f = r.symbols[0]->frame;
+    EXPECT_EQ(f.left, c.expected.left) << c.name;
+    EXPECT_EQ(f.top, c.expected.top) << c.name;
+    EXPECT_EQ(f.right, c.expected.right) << c.name;
+    EXPECT_EQ(f.bottom, c.expected.bottom) << c.name;
+    // The frame the writer gets is ordered whatever the orientation.
+    EXPECT_LE(pictureFrame.left, pictureFrame.right) << c.name;
+    EXPECT_LE(pictureFrame.top, pictureFrame.bottom) << c.name;
+  }
+}
+
+TEST(WmfMapping, WindowRecordsSetFramePenDivisorOnce) {
+  ts::WmfBuilder wmf;
+  ts::AddWords(wmf, 0x020C, {5400, 7200});  // SetWindowExt y, x
+  ts::AddWords(wmf, 0x020C, {540, 720});
+  ts::AddWords(wmf, 0x0325, {1, 720, 540});  // Polyline of one point
+  ReadResult r = Read(ts::BuildWmf(wmf));
+  ASSERT_EQ(r.code, 0);
+  EXPECT_EQ(windowExt.x, 7200);
+  EXPECT_EQ(windowExt.y, 5400);
+  EXPECT_EQ(pictureFrame.right, 7200);
+  EXPECT_EQ(penDivisor, 1);  // from the second record: max(1439/720, 1079/540)
+  // The current extent is a tenth of the picture's: points scale by 10.
+  ASSERT_EQ(r.symbols.size(), 1u);
+  EXPECT_EQ(r.symbols[0]->fill.poly.points[0].x, 7200);
+  EXPECT_EQ(r.symbols[0]->fill.poly.points[0].y, 5400);
+}
+
+TEST(WmfMapping, PenDivisorFromExtentOrUnitsPerInch) {
+  ts::WmfBuilder wmf;
+  ts::AddWords(wmf, 0x020C, {5400, 7200});
+  EXPECT_EQ(Read(ts::BuildWmf(wmf)).code, 0);
+  EXPECT_EQ(penDivisor, 10);
+
+  wmf.placeable = true;
+  wmf.frame = {0, 0, 7200, 5400, 1440};
+  EXPECT_EQ(Read(ts::BuildWmf(wmf)).code, 0);
+  EXPECT_EQ(penDivisor, 20);
+
+  // Negative extents never give a divisor below 1.
+  ts::WmfBuilder back;
+  ts::AddWords(back, 0x020C, {-5400, -7200});
+  EXPECT_EQ(Read(ts::BuildWmf(back)).code, 0);
+  EXPECT_EQ(penDivisor, 1);
+}
+
+TEST(WmfMapping, NoWindowRecordsKeepsCoordinates) {
+  ts::WmfBuilder wmf;
+  ts::AddWords(wmf, 0x0325, {2, -5, 7, 30000, -30000});
+  ReadResult r = Read(ts::BuildWmf(wmf));
+  ASSERT_EQ(r.code, 0);
+  ASSERT_EQ(r.symbols.size(), 1u);
+  const SymbolPoint* p = r.symbols[0]->fill.poly.points;
+  EXPECT_EQ(p[0].x, -5);
+  EXPECT_EQ(p[0].y, 7);
+  EXPECT_EQ(p[1].x, 30000);
+  EXPECT_EQ(p[1].y, -30000);
+}
+
+TEST(WmfMapping, ZeroExtentMapsAtScaleOne) {
+  // An origin and no extent, then an explicit extent of 0: nothing divides by 0.
+  ts::WmfBuilder wmf;
+  ts::AddWords(wmf, 0x020B, {200, 100});
+  ts::AddWords(wmf, 0x041B, {240, 130, 220, 110});
+  ts::AddWords(wmf, 0x020C, {0, 0});
+  ts::AddWords(wmf, 0x041B, {240, 130, 220, 110});
+  ts::AddWords(wmf, 0x0521, {1, 'A', 10, 10});  // text sizes map through the extent too
+  ReadResult r = Read(ts::BuildWmf(wmf));
+  ASSERT_EQ(r.code, 0);
+  ASSERT_EQ(r.symbols.size(), 3u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(r.symbols[i]->frame.left, 10);
+    EXPECT_EQ(r.symbols[i]->frame.top, 20);
+    EXPECT_EQ(r.symbols[i]->frame.right, 30);
+    EXPECT_EQ(r.symbols[i]->frame.bottom, 40);
+  }
+}
+
+TEST(WmfMapping, ExtremeValuesStayWithin16Bits) {
+  ts::WmfBuilder wmf;
+  wmf.placeable = true;
+  wmf.frame = {-32768, -32768, 32767, 32767, 0};
+  ts::AddWords(wmf, 0x020B, {-32768, -32768});
+  ts::AddWords(wmf, 0x020C, {1, 1});
+  ts::AddWords(wmf, 0x020C, {-1, 32767});
+  ts::AddWords(wmf, 0x041B, {32767, 32767, -32768, -32768});
+  ReadResult r = Read(ts::BuildWmf(wmf));
+  ASSERT_EQ(r.code, 0);
+  ASSERT_EQ(r.symbols.size(), 1u);
+  for (int32_t v : {r.symbols[0]->frame.left, r.symbols[0]->frame.top, r.symbols[0]->frame.right,
+                    r.symbols[0]->frame.bottom}) {
+    EXPECT_GE(v, -32768);
+    EXPECT_LE(v, 32767);
+  }
+}
+
+// A metafile inside a larger file, read through a handle stream from its
+// start offset: the placeable header is found at the stream's start.
+TEST(WmfHeaders, ReadsFromAHandleAtAnOffset) {
+  ts::TempDir dir;
+  std::vector<uint8_t> bytes(512, 0xEE);
+  std::vector<uint8_t> wmf = RectangleFile(true);
+  bytes.insert(bytes.end(), wmf.begin(), wmf.end());
+  std::string path = dir.File("embedded.bin");
+  ASSERT_TRUE(ts::WriteFileBytes(path, bytes));
+  HandleSpec spec{};
+  spec.tag[1] = HANDLE_SPEC_TAG;
+  HFILE file = _lopen(path.c_str(), OF_READ);
+  ASSERT_NE(file, HFILE_ERROR);
+  spec.handle = file;
+  spec.startOffset = 512;
+  Stream* stream = StreamOpen(reinterpret_cast<const uint8_t*>(&spec) + 2, nullptr);
+  ASSERT_NE(stream, nullptr);
+  Symbol* head = nullptr;
+  EXPECT_EQ(ReadWmf(stream, &head), 0);
+  SymbolListOwner owner(head);
+  StreamClose(stream);
+  _lclose(file);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->type, SYM_RECTANGLE);
+  EXPECT_EQ(placeableHeader.unitsPerInch, 1440);
+}
+
+// ---- real metafiles --------------------------------------------------------------
+
+std::string CorpusDir() {
+  const char* source = getenv("SOURCE_DIR");
+  std::vector<std::string> candidates;
+  if (source != nullptr) candidates.push_back(std::string(source) + "/../shared/corpus/wmf");
+  candidates.push_back("/work/shared/corpus/wmf");
+  for (const std::string& dir : candidates)
+    if (std::filesystem::is_directory(dir)) return dir;
+  return "";
+}
+
+TEST(WmfCorpus, EveryFileReads) {
+  std::string dir = CorpusDir();
+  if (dir.empty()) GTEST_SKIP() << "no metafile corpus";
+  struct Expect {
+    const char* file;
+    int polygons;  // closed polygons expected
+    int labels;
+  } expected[] = {
+      {"poi_santa.wmf", 90, 0},
+      {"poi_testException2.doc-2.wmf", 32, 11},
+      {"tika_testWMF_charset.wmf", 0, 5},
+      {"pil_drawing.wmf", 1, 0},
+      {"tm_test.wmf", 11, 0},
+  };
+  for (const Expect& e : expected) {
+    std::vector<uint8_t> bytes = ts::ReadFileBytes(dir + "/" + e.file);
+    ASSERT_FALSE(bytes.empty()) << e.file;
+    ReadResult r = Read(bytes);
+    EXPECT_EQ(r.code, 0) << e.file;
+    int polygons = 0, labels = 0;
+    for (const Symbol* s : r.symbols) {
+      polygons += s->type == SYM_POLYGON_CLOSED;
+      labels += s->type == SYM_LABEL;
+    }
+    EXPECT_EQ(polygons, e.polygons) << e.file;
+    EXPECT_EQ(labels, e.labels) << e.file;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Spooling a metafile's DIB to a temporary BMP file for the PICT writer:
+// 24-bit and run-length images always, others when memory is short. The
+// file belongs to the Bitmap symbol from the moment it is named there.
+#include <string.h>
+
+#include "hostif/converter_codes.h"
+#include "hostif/filter_options.h"
+#include "kernel/kernel.h"
+#include "picture/byteorder.h"
+#include "picture/dib.h"
+#include "picture/options.h"
+#include "picture/stream.h"
+#include "picture/symbol.h"
+#include "picture/wmf_bitmaps.h"
+#include "picture/wmf_state.h"
+
+namespace {
+
+constexpr char kSpoolPrefix[] = "pct";
+
+// The open spool file, closed on every path out.
+struct SpoolFile {
+  HFILE handle = HFILE_ERROR;
+  ~SpoolFile() {
+    if (handle != HFILE_ERROR) _lclose(handle);
+  }
+};
+
+int16_t WriteAll(HFILE file, const uint8_t* bytes, uint32_t count) {
+  if (count == 0) return 0;
+  UINT written = _lwrite(file, reinterpret_cast<const char*>(bytes), count);
+  return written == count ? 0 : ERR_SPOOL_WRITE;
+}
+
+// Copies `count` bytes from the source stream to the file.
+int16_t CopyToFile(HFILE file, uint32_t count) {
+  int32_t size = 0;
+  uint8_t* buffer = AllocLargestBuffer(&size);
+  if (buffer == nullptr) return ReportError(ERR_NO_MEMORY);
+  int16_t result = 0;
+  while (count > 0 && result == 0) {
+    uint32_t chunk = count < static_cast<uint32_t>(size) ? count : static_cast<uint32_t>(size);
+    if (StreamRead(buffer, 1, static_cast<int32_t>(chunk), gWmf.source) != static_cast<int32_t>(chunk))
+      result = ERR_READ;
+    else
+      result = WriteAll(file, buffer, chunk);
+    count -= chunk;
+  }
+  RtFree(buffer);
+  return result;
+}
+
+// Creates the spool file and names it in the symbol. On failure nothing is
+// left on the disk.
+int16_t OpenSpoolFile(Symbol* symbol, SpoolFile* file) {
+  symbol->penStyle = BITMAP_IN_FILE;
+  char path[MAX_PATH];
+  if (int16_t result = CreateSpoolFile(path)) return result;
+  file->handle = _lcreat(path, 0);
+  if (file->handle == HFILE_ERROR) {
+    DeleteFileA(path);
+    return ERR_OPEN_INPUT;
+  }
+  size_t length = strlen(path);
+  char* copy = static_cast<char*>(RtMalloc(length + 1));
+  if (copy == nullptr) {
+    _lclose(file->handle);
+    file->handle = HFILE_ERROR;
+    DeleteFileA(path);
+    return ReportError(ERR_NO_MEMORY);
+  }
+  memcpy(copy, path, length + 1);
+  symbol->bitmap.image = copy;
+  return 0;
+}
+
+int16_t WriteHeaders(HFILE file) {
+  uint8_t bytes[BMP_FILE_HEADER_SIZE + BMP_INFO_HEADER_SIZE];
+  PutBitmapFileHeader(CurrentDib.fileHeader, bytes);
+  PutBitmapInfoHeader(CurrentDib.infoHeader, bytes + BMP_FILE_HEADER_SIZE);
+  return WriteAll(file, bytes, sizeof bytes);
+}
+
+int16_t WriteRow(void* context, const uint8_t* row, uint32_t bytes) {
+  HFILE file = *static_cast<HFILE*>(context);
+  UINT written = _lwrite(file, reinterpret_cast<const char*>(row), bytes);
+  return written == bytes ? 0 : ERR_WRITE;
+}
+
+}  // namespace
+
+int16_t CreateSpoolFile(char* path) {
+  char dir[MAX_PATH];
+  const char* spoolDir = gOptions != nullptr ? gOptions->spoolDir : "";
+  size_t spoolLength = strnlen(spoolDir, sizeof gOptions->spoolDir);
+  if (spoolLength == sizeof gOptions->spoolDir) return ERR_SPOOL_FILE;  // not terminated
+  if (spoolLength > 0) {
+    memcpy(dir, spoolDir, spoolLength + 1);
+  } else {
+    DWORD length = GetTempPathA(sizeof dir, dir);
+    if (length == 0 || length >= sizeof dir) return ERR_SPOOL_FILE;
+  }
+  if (GetTempFileNameA(dir, kSpoolPrefix, 0, path) == 0) return ERR_SPOOL_FILE;
+  return 0;
+}
+
+int16_t SpoolDibToFile(Symbol* symbol) {
+  SpoolFile file;
+  if (int16_t result = OpenSpoolFile(symbol, &file)) return result;
+  if (int16_t result = WriteHeaders(file.handle)) return result;
+  if (int16_t result = CopyToFile(file.handle, CurrentDib.colourCount * 4u)) return result;
+  return CopyToFile(file.handle, CurrentDib.infoHeader.biSizeImage);
+}
+
+int16_t SpoolCompressedDibToFile(Symbol* symbol) {
+  BitmapInfoHeader& info = CurrentDib.infoHeader;
+  uint32_t compressedSize = info.biSizeImage;
+  bool rle4 = info.biCompression == 2;
+  // The file holds the decoded image.
+  info.biCompression = 0;
+  info.biSizeImage = static_cast<uint32_t>(info.biHeight) * CurrentDib.stride;
+  CurrentDib.fileHeader.bfSize = info.biSizeImage + CurrentDib.fileHeader.bfOffBits;
+
+  SpoolFile file;
+  if (int16_t result = OpenSpoolFile(symbol, &file)) return result;
+  if (int16_t result = WriteHeaders(file.handle)) return result;
+  if (int16_t result = CopyToFile(file.handle, CurrentDib.colourCount * 4u)) return result;
+
+  RleInput input{};
+  input.stream = gWmf.source;
+  input.remaining = compressedSize;
+  return DecodeRleImage(&input, rle4, info.biWidth, info.biHeight, CurrentDib.stride, WriteRow, &file.handle);
+}

@@ -1,0 +1,111 @@
+// For the PICT writer's tests: a memory stream that gPictWriter writes to,
+// handed back as bytes, and a neutral converter state to write against.
+#pragma once
+
+#include <stdint.h>
+#include <string.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "kernel/kernel.h"
+#include "picture/byteorder.h"
+#include "picture/group_stack.h"
+#include "picture/options.h"
+#include "picture/pict_writer.h"
+#include "picture/stream.h"
+#include "picture/transform.h"
+#include "picture/wmf_reader.h"
+
+namespace testsupport {
+
+// A memory stream (MemoryBlockSpec, "wbm+") that the writer's emitters
+// write to while the capture lives.
+class PictCapture {
+ public:
+  PictCapture() {
+    memset(&spec_, 0, sizeof spec_);
+    spec_.tag[1] = 'm';
+    stream_ = StreamOpen(&spec_, "wbm+");
+    gPictWriter.stream = stream_;
+  }
+  ~PictCapture() {
+    Close();
+    RtFree(reinterpret_cast<void*>(static_cast<uintptr_t>(spec_.data)));
+    if (gPictWriter.stream == stream_) gPictWriter.stream = nullptr;
+  }
+  PictCapture(const PictCapture&) = delete;
+  PictCapture& operator=(const PictCapture&) = delete;
+
+  Stream* stream() const { return stream_; }
+
+  // Closes the stream (once) and returns everything written.
+  std::vector<uint8_t> Bytes() {
+    Close();
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(spec_.data));
+    if (data == nullptr) return {};
+    return std::vector<uint8_t>(data, data + spec_.length);
+  }
+
+ private:
+  void Close() {
+    if (stream_ != nullptr) {
+      StreamClose(stream_);
+      if (gPictWriter.stream == stream_) gPictWriter.stream = nullptr;
+      stream_ = nullptr;
+    }
+  }
+  MemoryBlockSpec spec_;
+  Stream* stream_ = nullptr;
+};
+
+// The state a conversion leaves for the writer, set to plain values: a
+// placeable 720 x 540 window at the origin, divisors 1, no options, no
+// mirroring, empty group stacks, no open path.
+inline void ResetPictEnvironment() {
+  gOptions = nullptr;
+  ResetPictWriter();
+  gHostBigEndian = 0;
+  placeableHeader = {};
+  placeableHeader.key = WMF_PLACEABLE_KEY;
+  placeableHeader.unitsPerInch = 72;
+  windowOrg = {0, 0};
+  windowExt = {720, 540};
+  pictureFrame = {0, 0, 720, 540};
+  penDivisor = 1;
+  gOrientation = 0;
+  gMirrorMode = -1;
+  gGroupScaling = 1;
+  gMirrorFrame = {0, 0, 720, 540};
+  ResetGroupStack(&gComp);
+  ResetGroupStack(&gPath);
+  pathPending = 0;
+  pathSymbol = nullptr;
+}
+
+// Bytes from a list of values 0-255, for golden comparisons.
+inline std::vector<uint8_t> B(std::initializer_list<int> values) {
+  std::vector<uint8_t> out;
+  for (int v : values) out.push_back(static_cast<uint8_t>(v));
+  return out;
+}
+
+// Appends a big-endian word.
+inline void W(std::vector<uint8_t>& out, int value) {
+  out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+  out.push_back(static_cast<uint8_t>(value & 0xFF));
+}
+
+inline std::string Hex(const std::vector<uint8_t>& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string s;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i != 0) s += ' ';
+    s += digits[bytes[i] >> 4];
+    s += digits[bytes[i] & 15];
+  }
+  return s;
+}
+
+}  // namespace testsupport

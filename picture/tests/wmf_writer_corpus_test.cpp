@@ -1,0 +1,136 @@
+// Real PICT pictures through the PICT reader and the metafile writer: every
+// metafile written must be read by libwmf and LibreOffice.
+#include <dirent.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kernel/kernel.h"
+#include "picture/byteorder.h"
+#include "picture/pict_reader.h"
+#include "picture/stream.h"
+#include "picture/wmf_writer.h"
+#include "support/oracle_tools.h"
+#include "support/temp_dir.h"
+#include "support/wmf_fixture.h"
+#include "support/wmf_write_capture.h"
+
+using namespace testsupport;
+
+namespace {
+
+const char kCorpus[] = "/work/shared/corpus/pict";
+
+std::vector<std::string> CorpusPictures() {
+  std::vector<std::string> out;
+  if (DIR* d = opendir(kCorpus)) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') out.push_back(std::string(kCorpus) + "/" + e->d_name);
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class WmfWriterCorpusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetWriterWorld();
+    setenv("WINDIR", dir_.path().c_str(), 1);
+    StandInSetVersion(WINDOWS_95_VERSION);
+    gHostBigEndian = 0;
+  }
+  void TearDown() override { gHostBigEndian = 1; }
+
+  // The picture read and written; empty when the reader refused it.
+  std::vector<uint8_t> Convert(const std::string& path, int16_t* readResult) {
+    Stream* source = StreamOpen(path.c_str(), "rb");
+    EXPECT_NE(source, nullptr) << path;
+    if (source == nullptr) return {};
+    Symbol* head = nullptr;
+    *readResult = ReadPict(source, &head);
+    FreePictReaderState();
+    StreamClose(source);
+    std::vector<uint8_t> bytes;
+    if (*readResult == 0) {
+      WmfCapture out;
+      EXPECT_EQ(WriteWmf(out.stream(), head), 0) << path;
+      bytes = out.Bytes();
+    }
+    FreeSymbolList(head);
+    return bytes;
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(WmfWriterCorpusTest, LibwmfAndLibreOfficeReadTheMetafilesOfRealPictures) {
+  SKIP_WITHOUT_TOOL("wmf2svg");
+  const std::vector<std::string> pictures = CorpusPictures();
+  if (pictures.empty()) GTEST_SKIP() << "no PICT corpus";
+  const bool office = !FindTool("soffice").empty();
+  int converted = 0;
+  for (const std::string& path : pictures) {
+    SCOPED_TRACE(path);
+    int16_t readResult = 0;
+    const std::vector<uint8_t> wmf = Convert(path, &readResult);
+    if (readResult != 0) continue;  // the reader's business
+    ++converted;
+    std::string errors;
+    EXPECT_TRUE(Wmf2SvgAccepts(wmf, &errors)) << errors;
+    if (office) {
+      const std::string name = "pict" + std::to_string(converted);
+      const std::string in = dir_.File(name + ".wmf");
+      ASSERT_TRUE(WriteFileBytes(in, wmf));
+      RunTool({"soffice", "-env:UserInstallation=file://" + dir_.File("profile"), "--headless",
+               "--convert-to", "png", "--outdir", dir_.path(), in});
+      EXPECT_TRUE(FileExists(dir_.File(name + ".png")));
+    }
+  }
+  EXPECT_GT(converted, 0);
+}
+
+// LibreOffice's rendering of our metafile looks like its rendering of the
+// source picture: both trimmed to what is drawn, reduced to 64 x 64 and
+// compared (unrelated pictures differ by about 0.5).
+TEST_F(WmfWriterCorpusTest, OurMetafilesRenderLikeTheirSources) {
+  SKIP_WITHOUT_TOOL("soffice");
+  SKIP_WITHOUT_TOOL("convert");
+  SKIP_WITHOUT_TOOL("compare");
+  const char* const names[] = {"qdv_demo.pict", "qdv_rotated.pict", "qdv_liste_chainee.pict"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(kCorpus) + "/" + name;
+    if (!FileExists(path)) continue;
+    int16_t readResult = 0;
+    const std::vector<uint8_t> wmf = Convert(path, &readResult);
+    ASSERT_EQ(readResult, 0);
+    const std::string ours = dir_.File("ours.wmf");
+    const std::string source = dir_.File("source.pict");
+    ASSERT_TRUE(WriteFileBytes(ours, wmf));
+    ASSERT_TRUE(WriteFileBytes(source, ReadFileBytes(path)));
+    for (const std::string& in : {ours, source})
+      RunTool({"soffice", "-env:UserInstallation=file://" + dir_.File("profile"), "--headless",
+               "--convert-to", "png", "--outdir", dir_.path(), in});
+    std::vector<std::string> small;
+    for (const char* png : {"ours", "source"}) {
+      const std::string out = dir_.File(std::string(png) + "64.png");
+      ASSERT_TOOL_RUNS({"convert", dir_.File(std::string(png) + ".png"), "-flatten", "-trim", "+repage",
+                        "-resize", "64x64!", out});
+      small.push_back(out);
+    }
+    const std::string metric = dir_.File("metric.txt");
+    RunTool({"sh", "-c", "compare -metric RMSE \"$0\" \"$1\" null: 2> \"$2\"", small[0], small[1], metric});
+    const std::vector<uint8_t> text = ReadFileBytes(metric);
+    const std::string value(text.begin(), text.end());
+    const size_t open = value.find('(');
+    ASSERT_NE(open, std::string::npos) << value;
+    EXPECT_LT(std::stod(value.substr(open + 1)), 0.25) << value;
+  }
+}
+
+}  // namespace

@@ -98,11 +98,14 @@ int16_t ReadDibHeader(DibRowRule rule, DibCheck* check) {
   return 0;
 }
 
-// The destination rectangle, turned over (and the DIB marked upside down)
-// when it runs upwards.
-SymbolRect DestinationFrame(int32_t x, int32_t y, int32_t width, int32_t height, bool mapped) {
+// The destination rectangle in picture units, turned over (and the DIB
+// marked upside down) when it runs upwards. Every DIB record's destination
+// is in the window's units, DibBitBlt's too: left unmapped, its image would
+// stand apart from the rest of the picture whenever the mapping is not the
+// identity.
+SymbolRect DestinationFrame(int32_t x, int32_t y, int32_t width, int32_t height) {
   WmfRect frame{x, y, x + width - 1, y + height - 1};
-  if (mapped) MapIfActive(&frame);
+  MapIfActive(&frame);
   CurrentDib.upsideDown = frame.bottom < frame.top;
   if (CurrentDib.upsideDown) {
     int32_t t = frame.top;
@@ -179,7 +182,7 @@ int16_t StretchRecord(bool hasUsage) {
   if (s == nullptr) return 0;
   s->bitmap.rasterOp = operation;
   s->bitmap.sourceRect = {xSource, ySource, xSource + sourceWidth, ySource + sourceHeight};
-  s->frame = DestinationFrame(xDest, yDest, destWidth, destHeight, true);
+  s->frame = DestinationFrame(xDest, yDest, destWidth, destHeight);
   s->penColor = 0;
   if (!hasUsage && CurrentDib.infoHeader.biBitCount == 1)
     s->penColor = operation == kRopSrcCopyThroughBrush ? gWmf.brush.color : gWmf.textColor;
@@ -211,7 +214,7 @@ int16_t MetaDibBitBlt() {
   if (s == nullptr) return 0;
   s->bitmap.rasterOp = operation;
   s->bitmap.sourceRect = {xSource, ySource, xSource + width, ySource + height};
-  s->frame = DestinationFrame(xDest, yDest, width, height, false);
+  s->frame = DestinationFrame(xDest, yDest, width, height);
   s->penColor = operation == kRopSrcCopyThroughBrush ? gWmf.brush.color : gWmf.textColor;
   return FinishBitmap(s, false);
 }
@@ -233,7 +236,7 @@ int16_t MetaSetDIBitsToDevice() {
   s->bitmap.rasterOp = 0x10000u + usage;
   int32_t top = startScan + yDib;
   s->bitmap.sourceRect = {xDib, top, xDib + width, top + height};
-  s->frame = DestinationFrame(xDest, yDest, width, height, true);
+  s->frame = DestinationFrame(xDest, yDest, width, height);
   s->penColor = 0;
   return FinishBitmap(s, true);
 }
@@ -242,7 +245,8 @@ int16_t MetaDibStretchBlt() { return StretchRecord(false); }
 
 int16_t MetaStretchDiBits() { return StretchRecord(true); }
 
-// A device-dependent bitmap: its place is kept, its bits are not read.
+// A device-dependent bitmap: its place is kept as the record gives it, its
+// bits are not read, and no writer draws it.
 int16_t MetaBitBlt() {
   uint32_t operation = NextParam32();
   NextParam16();  // y source

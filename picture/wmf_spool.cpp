@@ -81,10 +81,60 @@ int16_t WriteHeaders(HFILE file) {
   return WriteAll(file, bytes, sizeof bytes);
 }
 
+// Puts the image's rows into the file behind the colour table: in order, or,
+// when the destination was turned over, each at its mirrored place, so that
+// a spooled image is reversed exactly as one kept in memory is.
+struct RowWriter {
+  HFILE file;
+  bool reverse;
+  uint32_t rowsStart;  // file offset of the first row
+  uint32_t stride;
+  int32_t height;
+  int32_t written;     // rows put so far
+  int16_t failure;     // the code of a failed write
+};
+
+RowWriter RowWriterFor(HFILE file, int16_t failure) {
+  return RowWriter{file,
+                   CurrentDib.upsideDown,
+                   CurrentDib.fileHeader.bfOffBits,
+                   CurrentDib.stride,
+                   CurrentDib.infoHeader.biHeight,
+                   0,
+                   failure};
+}
+
+int16_t PutRow(RowWriter* w, const uint8_t* row, uint32_t bytes) {
+  if (w->reverse) {
+    // Sizes were checked against the 32-bit file range when the DIB was read.
+    LONG at = static_cast<LONG>(w->rowsStart + static_cast<uint32_t>(w->height - 1 - w->written) * w->stride);
+    if (w->written >= w->height || _llseek(w->file, at, 0) != at) return w->failure;
+  }
+  UINT written = _lwrite(w->file, reinterpret_cast<const char*>(row), bytes);
+  if (written != bytes) return w->failure;
+  ++w->written;
+  return 0;
+}
+
 int16_t WriteRow(void* context, const uint8_t* row, uint32_t bytes) {
-  HFILE file = *static_cast<HFILE*>(context);
-  UINT written = _lwrite(file, reinterpret_cast<const char*>(row), bytes);
-  return written == bytes ? 0 : ERR_WRITE;
+  return PutRow(static_cast<RowWriter*>(context), row, bytes);
+}
+
+// Copies the rows from the source stream one at a time, each to its
+// mirrored place.
+int16_t CopyRowsReversed(HFILE file) {
+  RowWriter writer = RowWriterFor(file, ERR_SPOOL_WRITE);
+  uint8_t* row = static_cast<uint8_t*>(RtMalloc(writer.stride));
+  if (row == nullptr) return ReportError(ERR_NO_MEMORY);
+  int16_t result = 0;
+  for (int32_t i = 0; i < writer.height && result == 0; ++i) {
+    if (StreamRead(row, 1, static_cast<int32_t>(writer.stride), gWmf.source) != static_cast<int32_t>(writer.stride))
+      result = ERR_READ;
+    else
+      result = PutRow(&writer, row, writer.stride);
+  }
+  RtFree(row);
+  return result;
 }
 
 }  // namespace
@@ -109,6 +159,7 @@ int16_t SpoolDibToFile(Symbol* symbol) {
   if (int16_t result = OpenSpoolFile(symbol, &file)) return result;
   if (int16_t result = WriteHeaders(file.handle)) return result;
   if (int16_t result = CopyToFile(file.handle, CurrentDib.colourCount * 4u)) return result;
+  if (CurrentDib.upsideDown && CurrentDib.stride > 0) return CopyRowsReversed(file.handle);
   return CopyToFile(file.handle, CurrentDib.infoHeader.biSizeImage);
 }
 
@@ -129,5 +180,6 @@ int16_t SpoolCompressedDibToFile(Symbol* symbol) {
   RleInput input{};
   input.stream = gWmf.source;
   input.remaining = compressedSize;
-  return DecodeRleImage(&input, rle4, info.biWidth, info.biHeight, CurrentDib.stride, WriteRow, &file.handle);
+  RowWriter writer = RowWriterFor(file.handle, ERR_WRITE);
+  return DecodeRleImage(&input, rle4, info.biWidth, info.biHeight, CurrentDib.stride, WriteRow, &writer);
 }

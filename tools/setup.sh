@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 # Build tools, the 32-bit run-times and the independent readers the tests use.
 PACKAGES=(g++-multilib lib32asan8 lib32ubsan1 cmake ninja-build googletest
-          clang libclang-rt-14-dev imagemagick netpbm libwmf-bin)
+          clang libclang-rt-14-dev imagemagick netpbm libwmf-bin libreoffice-draw
+          libbenchmark-dev:i386)
 
 install_missing() {
   local missing=()
@@ -16,6 +17,10 @@ install_missing() {
   done
   if ((${#missing[@]})); then
     echo "installing: ${missing[*]}"
+    # i386 libraries (the benchmark's) come through multiarch.
+    if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+      dpkg --add-architecture i386
+    fi
     apt-get update
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
   fi
@@ -33,6 +38,15 @@ demo() {
     build/bin/filterhost describe "build/lib/$lib.so"
     echo
   done
+  # The main job: a metafile imported as the host imports it, the picture
+  # written as a PICT file that ordinary PICT readers open.
+  build/bin/filterhost import build/lib/wmffilter.so samples/shapes.wmf build/shapes.pct
+}
+
+# Metafile-to-PICT throughput, in an optimised build without sanitizers.
+bench() {
+  configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DBUILD_TESTING=OFF -DBENCH=ON
+  build-bench/bin/wmf_to_pict_bench
 }
 
 # Fuzz targets run for a bounded time each; any crash or sanitizer report fails.
@@ -40,18 +54,22 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 run_fuzzers() {
   CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DFUZZ=ON -DBUILD_TESTING=OFF -DSANITIZE=OFF
-  shopt -s nullglob
+  local root=$PWD target name corpus scratch seeds
   for target in build-fuzz/fuzz/*_fuzz; do
-    local name seeds work
+    [ -x "$target" ] || continue
     name=$(basename "$target")
-    seeds=fuzz/seeds/${name%_fuzz}
-    work=$(mktemp -d)
+    seeds=$root/fuzz/seeds/${name%_fuzz}
+    corpus=$(mktemp -d) scratch=$(mktemp -d)
     echo "fuzzing $name for ${FUZZ_SECONDS}s"
-    (cd "$work" && TMPDIR="$work" "$OLDPWD/$target" -max_total_time="$FUZZ_SECONDS" \
-        -rss_limit_mb=1024 -print_final_stats=1 "$work" ${seeds:+$([ -d "$seeds" ] && echo "$OLDPWD/$seeds")}) \
-      > "build-fuzz/$name.log" 2>&1 || { tail -50 "build-fuzz/$name.log"; rm -rf "$work"; return 1; }
+    local args=("-max_total_time=$FUZZ_SECONDS" -rss_limit_mb=1024 -print_final_stats=1 "$corpus")
+    [ -d "$seeds" ] && args+=("$seeds")
+    if ! (cd "$scratch" && TMPDIR="$scratch" "$root/$target" "${args[@]}") > "build-fuzz/$name.log" 2>&1; then
+      tail -50 "build-fuzz/$name.log"
+      rm -rf "$corpus" "$scratch"
+      return 1
+    fi
     tail -3 "build-fuzz/$name.log"
-    rm -rf "$work"
+    rm -rf "$corpus" "$scratch"
   done
 }
 
@@ -65,5 +83,6 @@ unit_tests() {
 case "${1:-}" in
   demo) install_missing; demo ;;
   test) install_missing; unit_tests; run_fuzzers ;;
-  *) echo "usage: $0 demo|test" >&2; exit 2 ;;
+  bench) install_missing; bench ;;
+  *) echo "usage: $0 demo|test|bench" >&2; exit 2 ;;
 esac

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,79 @@ TEST_F(WmfBitmaps, NegativeDestinationHeightTurnsFrameAndRows) {
   EXPECT_EQ(rows[0], 3);
   EXPECT_EQ(rows[4], 2);
   EXPECT_EQ(rows[8], 1);
+}
+
+// Images that always go to a file are turned over with their destination
+// just as one kept in memory is: the spooled rows of a negative destination
+// height are those of the positive one in reverse order.
+TEST_F(WmfBitmaps, SpooledImagesTurnOverWithTheirDestination) {
+  std::vector<uint32_t> palette(256, 0);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> dib;
+    size_t offBits;
+    size_t stride;
+  } cases[] = {
+      {"24 bits", ts::PackedDib(2, 3, 24, 0, {}, {1, 1, 1, 2, 2, 2, 0, 0, 3, 3, 3, 4, 4, 4, 0, 0, 5, 5, 5, 6, 6, 6, 0, 0}, 0),
+       54, 8},
+      // Rows 1 1 1, 2 2 2, 3 3 3 (bottom first), as RLE8 runs.
+      {"RLE8", ts::PackedDib(3, 3, 8, 1, palette, {3, 1, 0, 0, 3, 2, 0, 0, 3, 3, 0, 1}, 12), 54 + 1024, 4},
+      // An early end: the rows it never reached are zeros and go to the top.
+      {"RLE8 ended early", ts::PackedDib(3, 3, 8, 1, palette, {3, 7, 0, 1}, 4), 54 + 1024, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<uint8_t>> rows[2];
+    for (int turned = 0; turned < 2; ++turned) {
+      ts::WmfBuilder wmf;
+      ts::AddStretchDib(wmf, 10, turned ? 40 : 10, 6, turned ? -30 : 30, 2, 3, c.dib);
+      ASSERT_EQ(Read(wmf), 0);
+      ASSERT_EQ(symbols_.size(), 1u);
+      EXPECT_LT(symbols_[0]->frame.top, symbols_[0]->frame.bottom);
+      std::vector<uint8_t> file = SpooledFile(symbols_[0]);
+      ASSERT_EQ(file.size(), c.offBits + 3 * c.stride);
+      for (size_t r = 0; r < 3; ++r)
+        rows[turned].emplace_back(file.begin() + c.offBits + r * c.stride, file.begin() + c.offBits + (r + 1) * c.stride);
+    }
+    EXPECT_NE(rows[0][0], rows[0][2]);
+    EXPECT_EQ(rows[1], std::vector<std::vector<uint8_t>>(rows[0].rbegin(), rows[0].rend()));
+  }
+  list_.reset();
+  EXPECT_EQ(FilesInSpool(), 0u);
+}
+
+// DibBitBlt's destination is in the window's units like every other
+// record's: where the mapping is not the identity it lands where a
+// StretchDIBits and a Rectangle of the same place do.
+TEST_F(WmfBitmaps, DibBitBltIsPlacedThroughTheWindowMapping) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int32_t>> windowRecords;  // function, then the words
+    SymbolRect expected;
+  } cases[] = {
+      // A second extent twice the picture's window halves everything.
+      {"second window extent", {{0x020C, 1000, 1000}, {0x020C, 2000, 2000}}, {50, 100, 57, 107}},
+      // y up from an origin: coordinates count from the origin.
+      {"y up from an origin", {{0x020B, 1000, 50}, {0x020C, -2000, 2000}}, {50, -800, 65, -785}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ts::WmfBuilder wmf;
+    for (const auto& r : c.windowRecords) ts::AddWords(wmf, static_cast<uint16_t>(r[0]), {r[1], r[2]});
+    // 16 x 16 at (100, 200) in window units.
+    ts::AddRecord(wmf, 0x0940, ts::Concat(ts::Words({0x0020, 0x00CC, 0, 0, 16, 16, 200, 100}), Mono16x16()));
+    ts::AddStretchDib(wmf, 100, 200, 16, 16, 16, 16, Mono16x16());
+    ts::AddWords(wmf, 0x041B, {215, 115, 200, 100});  // Rectangle: bottom, right, top, left
+    ASSERT_EQ(Read(wmf), 0);
+    ASSERT_EQ(symbols_.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      const SymbolRect& f = symbols_[i]->frame;
+      EXPECT_EQ(f.left, c.expected.left) << i;
+      EXPECT_EQ(f.top, c.expected.top) << i;
+      EXPECT_EQ(f.right, c.expected.right) << i;
+      EXPECT_EQ(f.bottom, c.expected.bottom) << i;
+    }
+  }
 }
 
 TEST_F(WmfBitmaps, ImageSizeZeroBecomesHeightTimesStride) {
@@ -321,6 +395,55 @@ TEST_F(WmfBitmaps, PatternBrushes) {
   EXPECT_EQ(p[42], 0xFF);
   EXPECT_EQ(p[44 + 0], 0xFF);  // blue background
   EXPECT_EQ(p[48], 0x55);
+}
+
+// The well-formed bitmap fixtures of these tests are metafiles libwmf reads
+// too, so what they test is the format and not only this reader.
+TEST_F(WmfBitmaps, FixturesAreValidForLibwmf) {
+  SKIP_WITHOUT_TOOL("wmf2svg");
+  std::vector<uint32_t> palette(256, 0x00808080);
+  std::vector<uint32_t> grey(4, 0x00404040);
+  struct Fixture {
+    const char* name;
+    std::function<void(ts::WmfBuilder&)> add;
+  } fixtures[] = {
+      {"DibBitBlt", [](ts::WmfBuilder& w) { AddDibBitBlt(w, 0x00CC0020, Mono16x16()); }},
+      {"StretchDIBits, 8 bits, turned over",
+       [&](ts::WmfBuilder& w) {
+         ts::AddStretchDib(w, 10, 50, 8, -6, 4, 3, ts::PackedDib(4, 3, 8, 0, grey, std::vector<uint8_t>(12, 1), 0));
+       }},
+      {"StretchDIBits, 24 bits",
+       [](ts::WmfBuilder& w) { ts::AddStretchDib(w, 0, 0, 2, 2, 2, 2, ts::PackedDib(2, 2, 24, 0, {}, std::vector<uint8_t>(16, 9), 0)); }},
+      {"StretchDIBits, RLE8",
+       [&](ts::WmfBuilder& w) {
+         ts::AddStretchDib(w, 0, 0, 3, 2, 3, 2, ts::PackedDib(3, 2, 8, 1, palette, {2, 5, 0, 0, 2, 7, 0, 1}, 8));
+       }},
+      {"StretchDIBits, RLE4",
+       [](ts::WmfBuilder& w) {
+         std::vector<uint8_t> data = {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 1};
+         ts::AddStretchDib(w, 0, 0, 5, 2, 5, 2,
+                           ts::PackedDib(5, 2, 4, 2, std::vector<uint32_t>(16, 0), data, static_cast<uint32_t>(data.size())));
+       }},
+      {"SetDIBitsToDevice and DibStretchBlt",
+       [](ts::WmfBuilder& w) {
+         ts::AddRecord(w, 0x0D33, ts::Concat(ts::Words({0, 16, 0, 0, 0, 16, 16, 20, 30}), Mono16x16()));
+         ts::AddRecord(w, 0x0B41, ts::Concat(ts::Words({0x0020, 0x00CC, 16, 16, 0, 0, 32, 32, 0, 0}), Mono16x16()));
+       }},
+      {"DIB pattern brush",
+       [](ts::WmfBuilder& w) {
+         ts::AddRecord(w, 0x0142, ts::Concat(ts::Words({5, 0}), ts::PackedDib(8, 8, 1, 0, {0, 0xFFFFFF}, std::vector<uint8_t>(32, 0x55), 0)));
+         ++w.objectCount;
+         ts::AddSelectObject(w, 0);
+       }},
+  };
+  for (const Fixture& f : fixtures) {
+    ts::WmfBuilder wmf;
+    f.add(wmf);
+    ts::AddWords(wmf, 0x041B, {10, 10, 0, 0});  // libwmf wants something drawn
+    std::string errors;
+    EXPECT_TRUE(ts::Wmf2SvgAccepts(ts::BuildWmf(wmf), &errors)) << f.name << ": " << errors;
+    EXPECT_EQ(Read(wmf), 0) << f.name;
+  }
 }
 
 TEST_F(WmfBitmaps, SpoolFailuresLeaveNoFile) {

@@ -8,6 +8,9 @@ enum HostExitCode {
   HOST_EXIT_USAGE = 2,           // unknown command or wrong arguments
   HOST_EXIT_CANNOT_LOAD = 3,     // the library is missing or does not load
   HOST_EXIT_BAD_DESCRIPTOR = 4,  // no ZEPHDESC resource, or a malformed one
+  HOST_EXIT_NO_ENTRY = 5,        // the library lacks the entry point the command calls
+  HOST_EXIT_IMPORT_FAILED = 6,   // the translator returned a failure code
+  HOST_EXIT_FILE = 7,            // the source cannot be opened or the output written
 };
 
 struct HostCommand {
@@ -18,6 +21,7 @@ struct HostCommand {
 };
 
 int RunDescribeCommand(int argc, char** argv);
+int RunImportCommand(int argc, char** argv);
 
 // Names the program in messages.
 inline constexpr char kHostProgramName[] = "filterhost";

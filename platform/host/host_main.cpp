@@ -10,6 +10,10 @@ namespace {
 constexpr HostCommand kCommands[] = {
     {"describe", "<library>", "show the translator's format descriptor (ZEPHDESC) and its bytes",
      RunDescribeCommand},
+    {"import", "[--raw] <library> <source> <output>",
+     "convert <source> with the library's Import and write the picture to <output> behind a 512-byte "
+     "zero preamble (--raw: as returned, without it)",
+     RunImportCommand},
 };
 
 bool IsHelp(const char* arg) { return strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0; }
@@ -24,14 +28,20 @@ void PrintHelp() {
   for (const HostCommand& command : kCommands) {
     char head[64];
     snprintf(head, sizeof head, "%s %s", command.name, command.arguments);
-    printf("  %-22s %s\n", head, command.summary);
+    if (strlen(head) <= 22)
+      printf("  %-22s %s\n", head, command.summary);
+    else
+      printf("  %s\n  %-22s %s\n", head, "", command.summary);
   }
   printf(
       "\nexit codes:\n"
       "  0  success\n"
       "  2  usage error: no or unknown command, or wrong arguments\n"
       "  3  the library is not found or cannot be loaded\n"
-      "  4  the library has no format descriptor, or a malformed one\n");
+      "  4  the library has no format descriptor, or a malformed one\n"
+      "  5  the library does not export the entry point the command calls\n"
+      "  6  the translator reported a failure (its result code is shown)\n"
+      "  7  the source cannot be opened or the output cannot be written\n");
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 // inaccessible range: it can never equal a real pointer, faults if used as
 // one, fits 32 bits, and is handed out round the range so that a freed
 // handle stays invalid for a long time.
+//
+// The tables keep every block's address complemented. The leak checker
+// finds live blocks by scanning memory for their addresses; were the tables
+// to hold them plainly, a block whose every handle the program lost would
+// stay reachable and its leak would go unreported.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -20,8 +25,13 @@ namespace {
 constexpr uintptr_t kHandleStep = 8;
 constexpr size_t kHandleSlots = size_t{1} << 17;  // 1 MiB of address space
 
+using HiddenAddress = uintptr_t;
+
+HiddenAddress Hide(const void* data) { return ~reinterpret_cast<uintptr_t>(data); }
+char* Reveal(HiddenAddress hidden) { return reinterpret_cast<char*>(~hidden); }
+
 struct Block {
-  char* data;
+  HiddenAddress data;
   DWORD size;       // as asked for; what the budget counts
   size_t capacity;  // what is allocated; a block shrinks in place
   UINT lockCount;   // moveable blocks only
@@ -32,8 +42,8 @@ struct GlobalHeap {
   uintptr_t handleBase = 0;
   size_t nextSlot = 0;
   std::unordered_map<uintptr_t, Block> moveable;
-  std::unordered_map<const void*, uintptr_t> moveableByData;
-  std::unordered_map<const void*, Block> fixed;
+  std::unordered_map<HiddenAddress, uintptr_t> moveableByData;
+  std::unordered_map<HiddenAddress, Block> fixed;
 };
 
 GlobalHeap& Heap() {
@@ -67,7 +77,7 @@ Block* FindMoveable(GlobalHeap& heap, HGLOBAL mem) {
 }
 
 Block* FindFixed(GlobalHeap& heap, const void* mem) {
-  auto it = heap.fixed.find(mem);
+  auto it = heap.fixed.find(Hide(mem));
   return it == heap.fixed.end() ? nullptr : &it->second;
 }
 
@@ -87,17 +97,17 @@ bool Resize(Block& block, DWORD bytes, UINT flags, bool mayMove, Relocate reloca
   if (bytes > old && !winkernel::ReserveBytes(bytes - old)) return false;
   if (bytes > block.capacity) {
     char* moved = mayMove ? AllocateData(bytes, false) : nullptr;
-    if (moved == nullptr || !relocate(block.data, moved)) {
+    if (moved == nullptr || !relocate(block.data, Hide(moved))) {
       free(moved);
       winkernel::ReleaseBytes(bytes - old);
       return false;
     }
-    memcpy(moved, block.data, old);
-    free(block.data);
-    block.data = moved;
+    memcpy(moved, Reveal(block.data), old);
+    free(Reveal(block.data));
+    block.data = Hide(moved);
     block.capacity = bytes;
   }
-  if (bytes > old && (flags & GMEM_ZEROINIT)) memset(block.data + old, 0, bytes - old);
+  if (bytes > old && (flags & GMEM_ZEROINIT)) memset(Reveal(block.data) + old, 0, bytes - old);
   if (bytes < old) winkernel::ReleaseBytes(old - bytes);
   block.size = bytes;
   return true;
@@ -114,24 +124,24 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
     winkernel::ReleaseBytes(bytes);
     return nullptr;
   }
-  Block block{data, bytes, bytes == 0 ? 1u : bytes, 0};
+  Block block{Hide(data), bytes, bytes == 0 ? 1u : bytes, 0};
   GlobalHeap& heap = Heap();
   std::lock_guard<std::mutex> guard(heap.lock);
   try {
     if (flags & GMEM_MOVEABLE) {
       uintptr_t handle = ReserveHandleRange(heap) ? NextFreeHandle(heap) : 0;
       if (handle != 0) {
-        heap.moveableByData.emplace(data, handle);
+        heap.moveableByData.emplace(block.data, handle);
         try {
           heap.moveable.emplace(handle, block);
         } catch (const std::bad_alloc&) {
-          heap.moveableByData.erase(data);
+          heap.moveableByData.erase(block.data);
           throw;
         }
         return reinterpret_cast<HGLOBAL>(handle);
       }
     } else {
-      heap.fixed.emplace(data, block);
+      heap.fixed.emplace(block.data, block);
       return data;
     }
   } catch (const std::bad_alloc&) {
@@ -147,7 +157,7 @@ void* GlobalLock(HGLOBAL mem) {
   std::lock_guard<std::mutex> guard(heap.lock);
   if (Block* block = FindMoveable(heap, mem)) {
     ++block->lockCount;
-    return block->data;
+    return Reveal(block->data);
   }
   return FindFixed(heap, mem) != nullptr ? mem : nullptr;
 }
@@ -173,11 +183,11 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
     heap.moveable.erase(reinterpret_cast<uintptr_t>(mem));
   } else if (Block* found = FindFixed(heap, mem)) {
     block = *found;
-    heap.fixed.erase(mem);
+    heap.fixed.erase(Hide(mem));
   } else {
     return mem;
   }
-  free(block.data);
+  free(Reveal(block.data));
   winkernel::ReleaseBytes(block.size);
   return nullptr;
 }
@@ -190,7 +200,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags) {
     // A locked block keeps its address unless the caller allows a move.
     bool mayMove = block->lockCount == 0 || (flags & GMEM_MOVEABLE);
     uintptr_t handle = reinterpret_cast<uintptr_t>(mem);
-    bool done = Resize(*block, bytes, flags, mayMove, [&](char* from, char* to) {
+    bool done = Resize(*block, bytes, flags, mayMove, [&](HiddenAddress from, HiddenAddress to) {
       try {
         heap.moveableByData.emplace(to, handle);
       } catch (const std::bad_alloc&) {
@@ -206,7 +216,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags) {
     Block resized = *block;
     bool moved = false;
     bool done = Resize(resized, bytes, flags, (flags & GMEM_MOVEABLE) != 0,
-                       [&](char*, char* to) {
+                       [&](HiddenAddress, HiddenAddress to) {
                          try {
                            heap.fixed.emplace(to, Block{});
                          } catch (const std::bad_alloc&) {
@@ -216,9 +226,9 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags) {
                          return true;
                        });
     if (!done) return nullptr;
-    if (moved) heap.fixed.erase(mem);
+    if (moved) heap.fixed.erase(Hide(mem));
     heap.fixed[resized.data] = resized;
-    return resized.data;
+    return Reveal(resized.data);
   }
   return nullptr;
 }
@@ -236,7 +246,7 @@ HGLOBAL GlobalHandle(const void* data) {
   if (data == nullptr) return nullptr;
   GlobalHeap& heap = Heap();
   std::lock_guard<std::mutex> guard(heap.lock);
-  auto it = heap.moveableByData.find(data);
+  auto it = heap.moveableByData.find(Hide(data));
   if (it != heap.moveableByData.end()) return reinterpret_cast<HGLOBAL>(it->second);
   if (FindFixed(heap, data) != nullptr) return const_cast<void*>(data);
   return nullptr;

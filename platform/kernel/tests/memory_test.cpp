@@ -1,5 +1,6 @@
 // Global memory, the run-time heap and the memory budget they share.
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <set>
@@ -243,3 +244,34 @@ TEST_F(Memory, RuntimeHeapSemantics) {
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+
+namespace {
+
+// The handle comes back complemented, so that nothing in this test holds a
+// value the leak checker could take for the block's address.
+__attribute__((noinline)) uintptr_t AllocateAndLose(UINT flags) {
+  HGLOBAL mem = GlobalAlloc(flags, 3000);
+  return ~reinterpret_cast<uintptr_t>(mem);
+}
+
+// The stand-in's own tables must not keep a lost block reachable, or the
+// leak checker would never report a global block that a module forgot.
+// (The check prints its leak report; the test expects that report.)
+TEST_F(Memory, LeakCheckerSeesLostGlobalBlocks) {
+  const char* options = getenv("ASAN_OPTIONS");
+  if (options != nullptr && strstr(options, "detect_leaks=0") != nullptr)
+    GTEST_SKIP() << "leak detection is off";
+  for (UINT flags : {GMEM_MOVEABLE, GMEM_FIXED}) {
+    uintptr_t hidden = AllocateAndLose(flags);
+    ASSERT_NE(hidden, ~uintptr_t{0});
+    EXPECT_NE(__lsan_do_recoverable_leak_check(), 0) << "flags " << flags;
+    EXPECT_EQ(GlobalFree(reinterpret_cast<HGLOBAL>(~hidden)), nullptr);
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "flags " << flags;
+  }
+}
+
+}  // namespace
+#endif

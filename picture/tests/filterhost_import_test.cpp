@@ -1,0 +1,347 @@
+// The converter end to end, as a person runs it: `filterhost import` loads
+// the built wmffilter, hands it a metafile the way the host does and writes
+// the picture that comes back. LibreOffice renders both the metafile and
+// our picture; the two renderings must look alike.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "picture/tests/support/oracle_tools.h"
+#include "picture/tests/support/private_tmpdir.h"
+#include "picture/tests/support/temp_dir.h"
+#include "picture/tests/support/wmf_fixture.h"
+
+namespace ts = testsupport;
+
+namespace {
+
+std::string BuildDir() {
+  const char* dir = getenv("BUILD_DIR");
+  return dir != nullptr ? dir : ".";
+}
+std::string Filterhost() { return BuildDir() + "/bin/filterhost"; }
+std::string Wmffilter() { return BuildDir() + "/lib/wmffilter.so"; }
+
+struct HostRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+HostRun RunFilterhost(const std::vector<std::string>& args) {
+  ts::TempDir scratch;
+  std::vector<std::string> argv = {Filterhost()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const std::string outPath = scratch.File("stdout");
+  ts::ToolRun run = ts::RunTool(argv, "", outPath);
+  const std::vector<uint8_t> out = ts::ReadFileBytes(outPath);
+  return {run.status, std::string(out.begin(), out.end()), run.errors};
+}
+
+std::string Base64(const std::vector<uint8_t>& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t n = bytes[i] << 16;
+    if (i + 1 < bytes.size()) n |= bytes[i + 1] << 8;
+    if (i + 2 < bytes.size()) n |= bytes[i + 2];
+    out += kDigits[(n >> 18) & 63];
+    out += kDigits[(n >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
+  }
+  return out;
+}
+
+bool HasLine(const std::string& text, const std::string& line) {
+  return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+// Shapes in a placeable frame of (-100, -50, 1000, 800) at 1440 per inch.
+std::vector<uint8_t> PlaceableShapes() {
+  ts::WmfBuilder wmf;
+  wmf.placeable = true;
+  wmf.frame = {-100, -50, 1000, 800, 1440};
+  ts::AddCreateBrush(wmf, 0, 0x00C08040, 0);
+  ts::AddSelectObject(wmf, 0);
+  ts::AddWords(wmf, 0x041B, {400, 500, 0, 0});       // Rectangle
+  ts::AddWords(wmf, 0x0418, {700, 900, 300, 400});   // Ellipse
+  return ts::BuildWmf(wmf);
+}
+
+TEST(FilterhostImport, WritesThePictureBehindAZeroPreambleOrRaw) {
+  ts::TempDir dir;
+  ts::PrivateTmpdir tmp;
+  const std::string source = dir.File("shapes.wmf"), output = dir.File("shapes.pct"), raw = dir.File("raw.pct");
+  ASSERT_TRUE(ts::WriteFileBytes(source, PlaceableShapes()));
+
+  HostRun run = RunFilterhost({"import", Wmffilter(), source, output});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const char* line : {"result:       0 OK", "frame:        left -100, top -50, right 1000, bottom 800",
+                           "units/inch:   1440"})
+    EXPECT_TRUE(HasLine(run.out, line)) << line << "\n" << run.out;
+
+  const std::vector<uint8_t> pict = ts::ReadFileBytes(output);
+  ASSERT_GT(pict.size(), 512u + 56u);
+  EXPECT_EQ(std::vector<uint8_t>(pict.begin(), pict.begin() + 512), std::vector<uint8_t>(512, 0));
+  // The size word counts from the header, the version-2 opcodes follow the frame.
+  EXPECT_EQ((pict[512] << 8) | pict[513], static_cast<int>((pict.size() - 512) & 0xFFFF));
+  EXPECT_EQ(pict[522], 0x00);
+  EXPECT_EQ(pict[523], 0x11);
+  EXPECT_EQ(pict[524], 0x02);
+  EXPECT_EQ(pict[525], 0xFF);
+  EXPECT_TRUE(HasLine(run.out, "picture:      " + std::to_string(pict.size() - 512) + " bytes")) << run.out;
+
+  HostRun rawRun = RunFilterhost({"import", "--raw", Wmffilter(), source, raw});
+  ASSERT_EQ(rawRun.exitCode, 0) << rawRun.err;
+  EXPECT_EQ(ts::ReadFileBytes(raw), std::vector<uint8_t>(pict.begin() + 512, pict.end()));
+  EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});
+}
+
+TEST(FilterhostImport, FailuresSayWhyExitWithTheirCodeAndLeaveNothing) {
+  ts::TempDir dir;
+  ts::PrivateTmpdir tmp;
+  ASSERT_FALSE(tmp.path().empty());
+  const std::string source = dir.File("shapes.wmf"), notes = dir.File("notes.wmf");
+  ASSERT_TRUE(ts::WriteFileBytes(source, PlaceableShapes()));
+  ASSERT_TRUE(ts::WriteFileBytes(notes, std::vector<uint8_t>(64, 'n')));
+  const std::string output = dir.File("out.pct");
+
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"import"}, 2, "import takes a library, a source and an output"},
+      {{"import", Wmffilter(), source}, 2, "import takes a library, a source and an output"},
+      {{"import", "--frob", Wmffilter(), source, output}, 2, "unknown option"},
+      {{"import", BuildDir() + "/lib/no_such_filter.so", source, output}, 3, "library not found"},
+      {{"import", BuildDir() + "/lib/libwinmodule.so", source, output}, 5, "exports no Import entry"},
+      {{"import", Wmffilter(), dir.File("missing.wmf"), output}, 7, "cannot open source"},
+      {{"import", Wmffilter(), notes, output}, 6, "failed: 12 ERR_NOT_METAFILE"},
+      {{"import", Wmffilter(), source, dir.File("no/such/dir/out.pct")}, 7, "cannot write output"},
+      {{"import", Wmffilter(), std::string(800, 'a'), output}, 7, "source path too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.size() > 1 ? c.args[1] + " " + c.message : c.message);
+    HostRun run = RunFilterhost(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(ts::FileExists(output));
+    EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});
+  }
+
+  // No temporary directory: the converter's own code, by name.
+  ts::PrivateTmpdir::Point(tmp.path() + "/absent");
+  HostRun run = RunFilterhost({"import", Wmffilter(), source, output});
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_TRUE(HasLine(run.out, "result:       1 ERR_TEMP_FILE")) << run.out;
+  EXPECT_FALSE(ts::FileExists(output));
+}
+
+TEST(FilterhostImport, HelpNamesTheCommandAndItsExitCodes) {
+  HostRun run = RunFilterhost({"--help"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("import [--raw] <library> <source> <output>"), std::string::npos) << run.out;
+  for (const char* code : {"  5  ", "  6  ", "  7  "}) EXPECT_NE(run.out.find(code), std::string::npos) << code;
+  HostRun command = RunFilterhost({"import", "--help"});
+  EXPECT_EQ(command.exitCode, 0);
+  EXPECT_NE(command.out.find("usage: filterhost import [--raw] <library> <source> <output>"), std::string::npos);
+}
+
+// ---- LibreOffice renders the source and our picture alike ---------------------------
+
+// Hand-built metafiles for the records LibreOffice's own export does not
+// write: arcs, pies and chords, hatched brushes, a pattern brush. Each
+// starts as drawing programs start theirs: window, colours. At 288 units per
+// inch the metafile is about as large on the page as the picture made of it.
+ts::WmfBuilder StartedMetafile(int16_t width, int16_t height) {
+  ts::WmfBuilder wmf;
+  wmf.placeable = true;
+  wmf.frame = {0, 0, width, height, 288};
+  ts::AddWords(wmf, 0x020B, {0, 0});             // SetWindowOrg
+  ts::AddWords(wmf, 0x020C, {height, width});    // SetWindowExt
+  ts::AddWords(wmf, 0x0201, {0xFFFF, 0x00FF});   // SetBkColor white
+  ts::AddWords(wmf, 0x0209, {0, 0});             // SetTextColor black
+  return wmf;
+}
+
+std::vector<uint8_t> ArcsPiesChords() {
+  ts::WmfBuilder wmf = StartedMetafile(2000, 1000);
+  ts::AddCreatePen(wmf, 0, 20, 0x000000);
+  ts::AddSelectObject(wmf, 0);
+  ts::AddCreateBrush(wmf, 0, 0x0000C0FF, 0);
+  ts::AddSelectObject(wmf, 1);
+  // Arc, Pie, Chord: end point, start point, then the bounding box.
+  ts::AddWords(wmf, 0x0817, {100, 100, 500, 500, 900, 600, 100, 100});
+  ts::AddWords(wmf, 0x081A, {100, 1000, 500, 1200, 900, 1200, 100, 700});
+  ts::AddWords(wmf, 0x0830, {900, 1500, 100, 1900, 900, 1900, 100, 1300});
+  return ts::BuildWmf(wmf);
+}
+
+std::vector<uint8_t> HatchedRectangles() {
+  ts::WmfBuilder wmf = StartedMetafile(1800, 600);
+  ts::AddCreatePen(wmf, 0, 10, 0x000000);
+  ts::AddSelectObject(wmf, 0);
+  for (int hatch = 0; hatch < 6; ++hatch) {
+    ts::AddCreateBrush(wmf, 2, hatch % 2 ? 0x00800000 : 0x00000080, static_cast<uint16_t>(hatch));
+    ts::AddSelectObject(wmf, static_cast<uint16_t>(1 + hatch));
+    const int x = 50 + 290 * hatch;
+    ts::AddWords(wmf, 0x041B, {550, x + 250, 50, x});
+  }
+  return ts::BuildWmf(wmf);
+}
+
+std::vector<uint8_t> PatternBrushRectangle() {
+  ts::WmfBuilder wmf = StartedMetafile(1200, 600);
+  // An 8 x 8 one-bit checkerboard of 2-pixel squares, black on white.
+  std::vector<uint8_t> rows;
+  for (int y = 0; y < 8; ++y) {
+    rows.push_back((y / 2) % 2 ? 0x33 : 0xCC);
+    rows.insert(rows.end(), 3, 0);
+  }
+  const std::vector<uint8_t> dib = ts::PackedDib(8, 8, 1, 0, {0x000000, 0xFFFFFF}, rows, 0);
+  ts::AddCreatePen(wmf, 0, 10, 0x000000);
+  ts::AddSelectObject(wmf, 0);
+  ts::AddRecord(wmf, 0x0142, ts::Concat(ts::Words({5, 0}), dib));  // CreateDIBPatternBrush
+  ++wmf.objectCount;
+  ts::AddSelectObject(wmf, 1);
+  ts::AddWords(wmf, 0x041B, {550, 1150, 50, 50});
+  return ts::BuildWmf(wmf);
+}
+
+class LibreOfficeRendersAlike : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (const char* tool : {"soffice", "convert", "compare"})
+      if (ts::FindTool(tool).empty()) return;
+    dir_ = new ts::TempDir;
+    const std::string head =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"200\" height=\"100\" viewBox=\"0 0 200 100\">";
+    std::map<std::string, std::string> drawings = {
+        {"shapes",
+         "<rect x=\"10\" y=\"10\" width=\"60\" height=\"40\" fill=\"#ff0000\" stroke=\"#000000\"/>"
+         "<ellipse cx=\"120\" cy=\"30\" rx=\"30\" ry=\"20\" fill=\"#00ff00\"/>"
+         "<polygon points=\"150,90 190,90 170,60\" fill=\"#0000ff\"/>"
+         "<rect x=\"20\" y=\"60\" width=\"80\" height=\"30\" rx=\"8\" fill=\"#ffa000\" stroke=\"#000000\"/>"},
+        {"curves",
+         "<path d=\"M 20 70 A 20 20 0 0 1 60 70\" fill=\"none\" stroke=\"#ff00ff\" stroke-width=\"2\"/>"
+         "<path d=\"M 100 50 L 140 50 A 40 40 0 0 0 100 10 Z\" fill=\"#ffff00\" stroke=\"#000000\"/>"
+         "<path d=\"M 150 90 C 160 20 190 20 195 90\" fill=\"none\" stroke=\"#008000\" stroke-width=\"3\"/>"},
+        {"text",
+         "<text x=\"10\" y=\"40\" font-family=\"DejaVu Sans\" font-size=\"20\" fill=\"#000080\">"
+         "Caf\xC3\xA9 M\xC3\xBCller</text>"
+         "<text x=\"10\" y=\"80\" font-family=\"DejaVu Serif\" font-size=\"14\" font-weight=\"bold\">"
+         "Se\xC3\xB1or \xC3\x85ngstr\xC3\xB6m</text>"},
+    };
+    const std::string png = dir_->File("gradient.png");
+    if (ts::RunTool({"convert", "-size", "6x4", "gradient:red-blue", png}).ok()) {
+      drawings["bitmap"] =
+          "<image x=\"20\" y=\"20\" width=\"60\" height=\"40\" xlink:href=\"data:image/png;base64," +
+          Base64(ts::ReadFileBytes(png)) + "\"/><rect x=\"100\" y=\"20\" width=\"60\" height=\"40\" fill=\"#204080\"/>";
+    }
+    std::vector<std::string> toWmf = {"soffice", "-env:UserInstallation=file://" + dir_->File("profile"),
+                                      "--headless", "--convert-to", "wmf", "--outdir", dir_->path()};
+    for (const auto& [name, body] : drawings) {
+      const std::string svg = head + body + "</svg>";
+      ts::WriteFileBytes(dir_->File(name + ".svg"), std::vector<uint8_t>(svg.begin(), svg.end()));
+      toWmf.push_back(dir_->File(name + ".svg"));
+      names_.push_back(name);
+    }
+    ts::RunTool(toWmf);
+    const std::map<std::string, std::vector<uint8_t>> handBuilt = {
+        {"arcs", ArcsPiesChords()}, {"hatched", HatchedRectangles()}, {"pattern", PatternBrushRectangle()}};
+    for (const auto& [name, bytes] : handBuilt) {
+      ts::WriteFileBytes(dir_->File(name + ".wmf"), bytes);
+      names_.push_back(name);
+    }
+
+    // Our pictures, then LibreOffice's renderings of the metafiles and of them.
+    std::vector<std::string> wmfToPng = {"soffice", "-env:UserInstallation=file://" + dir_->File("profile"),
+                                         "--headless", "--convert-to", "png", "--outdir", dir_->File("from-wmf")};
+    std::vector<std::string> pctToPng = wmfToPng;
+    pctToPng.back() = dir_->File("from-pct");
+    for (const std::string& name : names_) {
+      HostRun run = RunFilterhost({"import", Wmffilter(), dir_->File(name + ".wmf"), dir_->File(name + ".pct")});
+      imports_[name] = run;
+      wmfToPng.push_back(dir_->File(name + ".wmf"));
+      pctToPng.push_back(dir_->File(name + ".pct"));
+    }
+    ts::RunTool(wmfToPng);
+    ts::RunTool(pctToPng);
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+    names_.clear();
+    imports_.clear();
+  }
+  void SetUp() override {
+    for (const char* tool : {"soffice", "convert", "compare"}) SKIP_WITHOUT_TOOL(tool);
+    ASSERT_NE(dir_, nullptr);
+  }
+
+  // How a drawing's two renderings are compared. LibreOffice draws a
+  // metafile's hatched or pattern brush as a solid fill but a PICT pattern as
+  // a blended tone, so for fills only where ink lies is compared.
+  enum Compare { COLOURS, INK };
+
+  // Root-mean-square difference, 0 to 1, of the two renderings cropped to
+  // what they draw, brought to one size and softened so that a pixel's
+  // shift at an edge does not count; -1 when they cannot be compared.
+  static double RenderingDifference(const std::string& name, Compare compare) {
+    std::string normalised[2];
+    const char* from[2] = {"from-wmf", "from-pct"};
+    for (int i = 0; i < 2; ++i) {
+      normalised[i] = dir_->File(name + "-" + from[i] + ".png");
+      std::vector<std::string> argv = {"convert", dir_->File(std::string(from[i]) + "/" + name + ".png"),
+                                       "-flatten", "-trim", "+repage", "-resize", "200x100!"};
+      if (compare == INK) argv.insert(argv.end(), {"-colorspace", "Gray", "-threshold", "97%"});
+      argv.insert(argv.end(), {"-blur", "0x2", normalised[i]});
+      if (!ts::RunTool(argv).ok()) return -1;
+    }
+    ts::ToolRun run = ts::RunTool({"compare", "-metric", "RMSE", normalised[0], normalised[1], "null:"});
+    const size_t open = run.errors.find('(');
+    if (run.status < 0 || run.status > 1 || open == std::string::npos) return -1;
+    return atof(run.errors.c_str() + open + 1);
+  }
+
+  static void ExpectRenderedAlike(const std::string& name, Compare compare) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(imports_.count(name)) << name << ".wmf was not made";
+    const HostRun& run = imports_[name];
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_TRUE(ts::FileExists(dir_->File("from-pct/" + name + ".png"))) << "LibreOffice did not render " << name
+                                                                         << ".pct";
+    const double difference = RenderingDifference(name, compare);
+    ASSERT_GE(difference, 0.0) << "the renderings of " << name << " could not be compared";
+    EXPECT_LT(difference, kTolerance) << name;
+  }
+
+  // Correct conversions differ by up to about 0.1 (edges of bitmaps and of
+  // the narrow gaps between fills land a pixel apart); a lost shape, fill
+  // or bitmap differs by 0.2 and more.
+  static constexpr double kTolerance = 0.12;
+  static ts::TempDir* dir_;
+  static std::vector<std::string> names_;
+  static std::map<std::string, HostRun> imports_;
+};
+
+ts::TempDir* LibreOfficeRendersAlike::dir_ = nullptr;
+std::vector<std::string> LibreOfficeRendersAlike::names_;
+std::map<std::string, HostRun> LibreOfficeRendersAlike::imports_;
+
+// One program run for all drawings: LibreOffice starts once per direction.
+TEST_F(LibreOfficeRendersAlike, EveryDrawing) {
+  for (const char* name : {"shapes", "curves", "text", "bitmap", "arcs"}) ExpectRenderedAlike(name, COLOURS);
+  for (const char* name : {"hatched", "pattern"}) ExpectRenderedAlike(name, INK);
+}
+
+}  // namespace

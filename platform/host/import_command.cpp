@@ -1,0 +1,161 @@
+// filterhost import <library> <source> <output>: the one-call graphics
+// import as the host runs it. The source is opened as the host opens it,
+// the block is filled and handed to the library's Import, and the picture
+// that comes back in global memory is written to the output with its
+// 512-byte zero preamble put back, so ordinary PICT readers open it.
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "host/host_commands.h"
+#include "host/host_library.h"
+#include "hostif/converter_codes.h"
+#include "hostif/graphics_blocks.h"
+#include "kernel/kernel.h"
+
+namespace {
+
+constexpr size_t kPreambleSize = 512;
+
+struct ImportArguments {
+  const char* library = nullptr;
+  const char* source = nullptr;
+  const char* output = nullptr;
+  bool raw = false;
+};
+
+int UsageError(const char* why) {
+  fprintf(stderr, "%s: %s\nusage: %s import [--raw] <library> <source> <output>\n", kHostProgramName, why,
+          kHostProgramName);
+  return HOST_EXIT_USAGE;
+}
+
+bool ParseArguments(int argc, char** argv, ImportArguments* args, const char** error) {
+  std::vector<const char*> positional;
+  for (int i = 0; i < argc; ++i) {
+    if (strcmp(argv[i], "--raw") == 0) {
+      args->raw = true;
+    } else if (strncmp(argv[i], "--", 2) == 0) {
+      *error = "unknown option";
+      return false;
+    } else {
+      positional.push_back(argv[i]);
+    }
+  }
+  if (positional.size() != 3) {
+    *error = "import takes a library, a source and an output";
+    return false;
+  }
+  args->library = positional[0];
+  args->source = positional[1];
+  args->output = positional[2];
+  return true;
+}
+
+std::string CodeText(int code) {
+  const char* name = ConverterCodeName(code);
+  char text[64];
+  snprintf(text, sizeof text, "%d %s", code, name != nullptr ? name : "(not a converter code)");
+  return text;
+}
+
+// Writes the picture (after the preamble unless raw); removes a partial
+// output on failure. 0, or the errno of the failure.
+int WriteOutput(const char* path, const void* picture, size_t length, bool raw) {
+  FILE* out = fopen(path, "wb");
+  if (out == nullptr) return errno;
+  static const uint8_t kZeros[kPreambleSize] = {};
+  int failure = 0;
+  if (!raw && fwrite(kZeros, 1, sizeof kZeros, out) != sizeof kZeros) failure = errno;
+  if (failure == 0 && length != 0 && fwrite(picture, 1, length, out) != length) failure = errno;
+  if (fclose(out) != 0 && failure == 0) failure = errno;
+  if (failure != 0) remove(path);
+  return failure;
+}
+
+// The picture handed back in the block: locked, written, freed.
+int SavePicture(const ImportArguments& args, uint32_t resultHandle) {
+  HGLOBAL memory = reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(resultHandle));
+  const DWORD length = GlobalSize(memory);
+  const void* picture = GlobalLock(memory);
+  int exitCode = HOST_EXIT_OK;
+  if (picture == nullptr) {
+    fprintf(stderr, "%s: the returned picture handle 0x%08X cannot be locked\n", kHostProgramName, resultHandle);
+    exitCode = HOST_EXIT_IMPORT_FAILED;
+  } else if (int failure = WriteOutput(args.output, picture, length, args.raw)) {
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, args.output, strerror(failure));
+    exitCode = HOST_EXIT_FILE;
+  } else {
+    printf("picture:      %lu bytes\n", static_cast<unsigned long>(length));
+    printf("output:       %s (%lu bytes%s)\n", args.output,
+           static_cast<unsigned long>(length + (args.raw ? 0 : kPreambleSize)),
+           args.raw ? ", raw" : ", after a 512-byte zero preamble");
+  }
+  if (picture != nullptr) GlobalUnlock(memory);
+  GlobalFree(memory);
+  return exitCode;
+}
+
+}  // namespace
+
+int RunImportCommand(int argc, char** argv) {
+  ImportArguments args;
+  const char* error = nullptr;
+  if (!ParseArguments(argc, argv, &args, &error)) return UsageError(error);
+
+  GraphicsImportBlock block;
+  memset(&block, 0, sizeof block);
+  const size_t sourceLength = strlen(args.source);
+  if (sourceLength >= sizeof block.sourcePath) {
+    fprintf(stderr, "%s: source path too long for the import block (at most %zu bytes): %s\n", kHostProgramName,
+            sizeof block.sourcePath - 1, args.source);
+    return HOST_EXIT_FILE;
+  }
+
+  LoadedLibrary library;
+  if (!library.Load(args.library)) return HOST_EXIT_CANNOT_LOAD;
+  auto import = reinterpret_cast<GraphicsImportProc>(GetProcAddress(library.handle(), "Import"));
+  if (import == nullptr) {
+    fprintf(stderr, "%s: %s exports no Import entry\n", kHostProgramName, args.library);
+    return HOST_EXIT_NO_ENTRY;
+  }
+
+  // The host opens the file and hands its handle over with the path.
+  HFILE source = _lopen(args.source, OF_READ);
+  if (source == HFILE_ERROR) {
+    fprintf(stderr, "%s: cannot open source %s\n", kHostProgramName, args.source);
+    return HOST_EXIT_FILE;
+  }
+  block.hostFileHandle = static_cast<int16_t>(source);
+  block.selector = 1;
+  memcpy(block.sourcePath, args.source, sourceLength + 1);
+
+  const int32_t returned = import(&block);
+
+  printf("library:      %s\n", args.library);
+  printf("source:       %s\n", args.source);
+  printf("result:       %s\n", CodeText(block.resultCode).c_str());
+  if (returned != block.resultCode)
+    printf("returned:     %s (differs from the block)\n", CodeText(returned).c_str());
+  if (block.resultCode != 0) {
+    fflush(stdout);
+    // With 350 the library may hand over an unlocked block: it is ours to free.
+    if (block.resultHandle != 0) GlobalFree(reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(block.resultHandle)));
+    fprintf(stderr, "%s: import of %s failed: %s\n", kHostProgramName, args.source, CodeText(block.resultCode).c_str());
+    return HOST_EXIT_IMPORT_FAILED;
+  }
+  printf("frame:        left %d, top %d, right %d, bottom %d\n", block.frameLeft, block.frameTop, block.frameRight,
+         block.frameBottom);
+  printf("units/inch:   %d%s\n", block.unitsPerInch, block.unitsPerInch == 0 ? " (no placeable header)" : "");
+  if (block.resultHandle == 0) {
+    fflush(stdout);
+    fprintf(stderr, "%s: the import succeeded but handed back no picture\n", kHostProgramName);
+    return HOST_EXIT_IMPORT_FAILED;
+  }
+  const int exitCode = SavePicture(args, block.resultHandle);
+  fflush(stdout);
+  return exitCode;
+}

@@ -130,6 +130,10 @@ int16_t ReadBmpHeaders(Stream* stream) {
   const int32_t headerStart = StreamTell(stream);
   const int32_t got = StreamRead(bytes, 1, BMP_INFO_HEADER_SIZE, stream);
   if (got <= 0) return ERR_READ;
+  // The size field is 32 bits: a first byte of 40 or 12 followed by other
+  // bits names no header this reader knows, and its value would travel on
+  // into every DIB written from these headers.
+  if (got >= 4 && GetLE32(bytes) != bytes[0]) return ERR_BAD_FORMAT;
   if (bytes[0] == BMP_INFO_HEADER_SIZE) {
     if (got != static_cast<int32_t>(BMP_INFO_HEADER_SIZE)) return ERR_READ;
     GetBitmapInfoHeader(info, bytes);

@@ -393,6 +393,9 @@ TEST_F(ReadBmpHeadersHandBuilt, BadLayoutsGiveTheirCodes) {
   const Case cases[] = {
       {"valid", HandBmp{}, kWhole, 0},
       {"V4 header size", with([](HandBmp& b) { b.headerSize = 108; }), kWhole, ERR_BAD_FORMAT},
+      // Only the whole 32-bit size names a header, not its first byte.
+      {"header size 0x80028", with([](HandBmp& b) { b.headerSize = 0x80028; }), kWhole, ERR_BAD_FORMAT},
+      {"header size 0x100000C", with([](HandBmp& b) { b.headerSize = 0x100000C; }), kWhole, ERR_BAD_FORMAT},
       {"zero width", with([](HandBmp& b) { b.width = 0; }), kWhole, ERR_BMP_LAYOUT},
       {"zero height", with([](HandBmp& b) { b.height = 0; }), kWhole, ERR_BMP_LAYOUT},
       {"negative width", with([](HandBmp& b) {

@@ -450,6 +450,8 @@ TEST_F(WmfBitmaps, SpoolFailuresLeaveNoFile) {
   std::vector<uint8_t> bits(16, 7);
   ts::WmfBuilder wmf;
   ts::AddStretchDib(wmf, 0, 0, 2, 2, 2, 2, ts::PackedDib(2, 2, 24, 0, {}, bits, 0));
+  // Turned over: its rows go to the file one by one.
+  ts::AddStretchDib(wmf, 0, 2, 2, -2, 2, 2, ts::PackedDib(2, 2, 24, 0, {}, bits, 0));
 
   // A spool directory that does not exist.
   strncpy(options_.spoolDir, (dir_.path() + "/missing").c_str(), sizeof options_.spoolDir - 1);

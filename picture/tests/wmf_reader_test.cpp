@@ -15,6 +15,7 @@
 #include "picture/options.h"
 #include "picture/stream.h"
 #include "picture/symbol.h"
+#include "picture/tests/support/oracle_tools.h"
 #include "picture/tests/support/temp_dir.h"
 #include "picture/tests/support/wmf_fixture.h"
 #include "picture/transform.h"
@@ -234,19 +235,25 @@ struct MappingCase {
   SymbolRect expected;
 };
 
+const MappingCase kOrientationCases[] = {
+    {"x right, y down", 100, 200, 1000, 500, 110, 220, 130, 240, 0, {110, 220, 130, 240}},
+    {"y up", 100, 200, 1000, -500, 110, 190, 130, 170, 1, {10, -30, 30, -10}},
+    {"x left, y up", 100, 200, -1000, -500, 110, 190, 130, 170, 2, {10, -490, 30, -470}},
+    {"x left", 100, 200, -1000, 500, 110, 220, 130, 240, 3, {10, 20, 30, 40}},
+};
+
+// SetWindowOrg, SetWindowExt, then the case's Rectangle.
+std::vector<uint8_t> MappingFile(const MappingCase& c) {
+  ts::WmfBuilder wmf;
+  ts::AddWords(wmf, 0x020B, {c.orgY, c.orgX});
+  ts::AddWords(wmf, 0x020C, {c.extY, c.extX});
+  ts::AddWords(wmf, 0x041B, {c.bottom, c.right, c.top, c.left});
+  return ts::BuildWmf(wmf);
+}
+
 TEST(WmfMapping, FourOrientations) {
-  const MappingCase cases[] = {
-      {"x right, y down", 100, 200, 1000, 500, 110, 220, 130, 240, 0, {110, 220, 130, 240}},
-      {"y up", 100, 200, 1000, -500, 110, 190, 130, 170, 1, {10, -30, 30, -10}},
-      {"x left, y up", 100, 200, -1000, -500, 110, 190, 130, 170, 2, {10, -490, 30, -470}},
-      {"x left", 100, 200, -1000, 500, 110, 220, 130, 240, 3, {10, 20, 30, 40}},
-  };
-  for (const MappingCase& c : cases) {
-    ts::WmfBuilder wmf;
-    ts::AddWords(wmf, 0x020B, {c.orgY, c.orgX});
-    ts::AddWords(wmf, 0x020C, {c.extY, c.extX});
-    ts::AddWords(wmf, 0x041B, {c.bottom, c.right, c.top, c.left});
-    ReadResult r = Read(ts::BuildWmf(wmf));
+  for (const MappingCase& c : kOrientationCases) {
+    ReadResult r = Read(MappingFile(c));
     ASSERT_EQ(r.code, 0) << c.name;
     EXPECT_EQ(gOrientation, c.orientation) << c.name;
     ASSERT_EQ(r.symbols.size(), 1u);
@@ -343,6 +350,18 @@ TEST(WmfMapping, ExtremeValuesStayWithin16Bits) {
                     r.symbols[0]->frame.bottom}) {
     EXPECT_GE(v, -32768);
     EXPECT_LE(v, 32767);
+  }
+}
+
+// The well-formed fixtures above are metafiles libwmf reads too.
+TEST(WmfHeaders, FixturesAreValidForLibwmf) {
+  SKIP_WITHOUT_TOOL("wmf2svg");
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+      {"plain", RectangleFile(false)}, {"placeable", RectangleFile(true)}};
+  for (const MappingCase& c : kOrientationCases) files.emplace_back(c.name, MappingFile(c));
+  for (const auto& [name, bytes] : files) {
+    std::string errors;
+    EXPECT_TRUE(ts::Wmf2SvgAccepts(bytes, &errors)) << name << ": " << errors;
   }
 }
 

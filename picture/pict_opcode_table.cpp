@@ -5,6 +5,8 @@
 //
 // The erase verbs of ovals, arcs and polygons have handlers of their own:
 // an erase paints the background, so like EraseRect they draw nothing.
+// FillSameRect and fillArc fill with the fill pattern like every other
+// fill verb, so they have their own handlers too.
 #include "picture/pict_reader.h"
 
 const PictOpcodeRow PictOpcodeTable[PICT_OPCODE_ROWS + 1] = {
@@ -68,7 +70,7 @@ const PictOpcodeRow PictOpcodeTable[PICT_OPCODE_ROWS + 1] = {
     {0x0039, "PaintSameRect", 0, OpPaintSameRect},
     {0x003A, "EraseSameRect", 0, OpSkipFixed},
     {0x003B, "InvertSameRect", 0, OpFrameSameRect},
-    {0x003C, "FillSameRect", 0, OpPaintSameRect},
+    {0x003C, "FillSameRect", 0, OpFillSameRect},
     {0x003D, "NOP", 0, OpSkipFixed},
     {0x003E, "NOP", 0, OpSkipFixed},
     {0x003F, "NOP", 0, OpSkipFixed},
@@ -108,7 +110,7 @@ const PictOpcodeRow PictOpcodeTable[PICT_OPCODE_ROWS + 1] = {
     {0x0061, "paintArc", 12, OpPaintArc},
     {0x0062, "eraseArc", 12, OpEraseArc},
     {0x0063, "invertArc", 12, OpPaintArc},
-    {0x0064, "fillArc", 12, OpPaintArc},
+    {0x0064, "fillArc", 12, OpFillArc},
     {0x0065, "NOP", 12, OpSkipFixed},
     {0x0066, "NOP", 12, OpSkipFixed},
     {0x0067, "NOP", 12, OpSkipFixed},

@@ -43,9 +43,10 @@ int16_t ArcShape(bool sameArc, Verb verb, bool skip) {
   int32_t sh, sv, eh, ev;
   PointOnArc(ch, cv, rh, rv, r.arcStartAngle % 360, &sh, &sv);
   PointOnArc(ch, cv, rh, rv, (r.arcStartAngle + r.arcSweep) % 360, &eh, &ev);
-  // A sweep too small to part the points is as nothing; a whole turn keeps
-  // its equal points (the whole ellipse).
-  if (sh == eh && sv == ev && abs(r.arcSweep) < 360) return 0;
+  // Equal points make the whole ellipse. That is right for a sweep of half
+  // a turn or more, whose points only met by rounding on a small ellipse;
+  // a smaller sweep is as nothing.
+  if (sh == eh && sv == ev && abs(r.arcSweep) < 180) return 0;
 
   const int16_t created = NewPictSymbol();
   if (created != 0) return created;
@@ -74,6 +75,9 @@ int16_t ArcShape(bool sameArc, Verb verb, bool skip) {
 
 int16_t OpFrameArc() { return ArcShape(false, FRAME, SkipFramed()); }
 int16_t OpPaintArc() { return ArcShape(false, PAINT, SkipPainted()); }
+// fillArc fills with the fill pattern, as fillSameArc and the other fill
+// verbs do, not with the pen.
+int16_t OpFillArc() { return ArcShape(false, FILL, SkipPainted()); }
 int16_t OpEraseArc() { return ArcShape(false, ERASE, true); }
 int16_t OpFrameSameArc() { return ArcShape(true, FRAME, SkipFramed()); }
 int16_t OpPaintSameArc() { return ArcShape(true, PAINT, SkipFramed()); }

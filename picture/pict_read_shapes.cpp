@@ -76,16 +76,17 @@ int16_t ShapeWithRect(Family family, Verb verb, Skip skip) {
   const int16_t result = MakeShape(family, verb, inset, &s);
   if (s != nullptr) {
     *RememberedOf(family) = s;
-    *BaseOf(family) = gPictReader.lastRect;
+    *BaseOf(family) = LessOrigin(gPictReader.lastRect);
   }
   return result;
 }
 
-// The remembered shape of the family when it stands on lastRect, else 0:
-// a Same opcode never moves a shape drawn on another rectangle.
+// The remembered shape of the family when it stands where lastRect lies
+// now (an Origin opcode in between moves lastRect), else 0: a Same opcode
+// never moves a shape drawn elsewhere.
 Symbol* RememberedOnLastRect(Family family) {
   Symbol* s = *RememberedOf(family);
-  return s != nullptr && SameRect(*BaseOf(family), gPictReader.lastRect) ? s : nullptr;
+  return s != nullptr && SameRect(*BaseOf(family), LessOrigin(gPictReader.lastRect)) ? s : nullptr;
 }
 
 // Same outline: gives the remembered shape the pen's outline, its geometry
@@ -182,7 +183,7 @@ int16_t OpInvertRect() {
   s->penStyle = 5;
   s->penColor = 0xFFFFFF;
   r.sameRectSymbol = s;
-  r.sameRectBase = r.lastRect;
+  r.sameRectBase = s->frame;
 
   result = NewPictSymbol();
   if (result != 0) return result;
@@ -198,6 +199,10 @@ int16_t OpFrameSameOval() { return SameOutline(OVAL); }
 int16_t OpPaintSameRect() {
   Symbol* painted = nullptr;
   return SameFill(RECT, true, &painted);
+}
+int16_t OpFillSameRect() {
+  Symbol* filled = nullptr;
+  return SameFill(RECT, false, &filled);
 }
 int16_t OpPaintSameRRect() {
   Symbol* painted = nullptr;

@@ -113,7 +113,7 @@ struct PictReaderState {
   Symbol* sameRectSymbol;   // the symbols the Same opcodes change, or 0
   Symbol* sameRRectSymbol;
   Symbol* sameOvalSymbol;
-  SymbolRect sameRectBase;  // lastRect when each remembered symbol was made
+  SymbolRect sameRectBase;  // lastRect less the origin when each remembered symbol was made
   SymbolRect sameRRectBase;
   SymbolRect sameOvalBase;
   bool rectBeforeText;      // no drawing since the last rectangle opcode (TextBackground)
@@ -247,6 +247,7 @@ int16_t OpInvertRect();
 int16_t OpFillRect();
 int16_t OpFrameSameRect();
 int16_t OpPaintSameRect();
+int16_t OpFillSameRect();
 int16_t OpFrameRoundRect();
 int16_t OpPaintRoundRect();
 int16_t OpFillRoundRect();
@@ -262,6 +263,7 @@ int16_t OpPaintSameOval();
 int16_t OpFillSameOval();
 int16_t OpFrameArc();
 int16_t OpPaintArc();
+int16_t OpFillArc();
 int16_t OpEraseArc();
 int16_t OpFrameSameArc();
 int16_t OpPaintSameArc();

@@ -488,17 +488,20 @@ Bytes DataOf(uint16_t op, int version) {
   return d;
 }
 
-// Runs the handler of `op` over its data followed by filler; returns the
-// handler's result and the bytes it consumed.
-std::pair<int16_t, int32_t> Consume(uint16_t op, int version, const Bytes& data) {
+// Runs the handler of `op` over its data followed by filler (none when
+// `filler` is false); returns the handler's result and the bytes it consumed.
+std::pair<int16_t, int32_t> Consume(uint16_t op, int version, const Bytes& data,
+                                    bool filler = true) {
   Bytes bytes = data;
-  bytes.insert(bytes.end(), 64, 0xEE);
+  if (filler) bytes.insert(bytes.end(), 64, 0xEE);
+  if (bytes.empty()) bytes.push_back(0xEE);  // the stream needs a block; cut off below
+  const size_t length = filler || !data.empty() ? bytes.size() : 0;
   MemoryBlockSpec spec{};
   spec.tag[1] = 'm';
   void* block = RtMalloc(bytes.size());
   memcpy(block, bytes.data(), bytes.size());
   spec.data = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block));
-  spec.length = static_cast<int32_t>(bytes.size());
+  spec.length = static_cast<int32_t>(length);
   Stream* stream = StreamOpen(&spec, "rbm");
   InitPictReader();
   gHostBigEndian = 0;
@@ -537,6 +540,42 @@ void CheckEveryOpcode(int version, uint32_t last) {
 
 TEST(PictTable, EveryVersion2OpcodeConsumesExactlyItsData) { CheckEveryOpcode(2, 0xFFFF); }
 TEST(PictTable, EveryVersion1OpcodeConsumesExactlyItsData) { CheckEveryOpcode(1, 0xFE); }
+
+// Each opcode's data cut at every byte: the handler ends with its short-read
+// code and never moves past the data. The fixed skips do not look at their
+// seek, PaintRect and EraseRect do not check their rectangle, and TxFace and
+// TxMode have a code of their own.
+TEST(PictTable, EveryOpcodeCutShortEndsWithItsCode) {
+  std::vector<uint16_t> opcodes;
+  for (uint16_t op = 0; op < 0x00FF; ++op) opcodes.push_back(op);
+  for (uint16_t op :
+       {0x0100, 0x0200, 0x0BFF, 0x0C00, 0x0C01, 0x1000, 0x7F00, 0x8000, 0x8100, 0xFFFF})
+    opcodes.push_back(op);
+  std::vector<std::string> wrong;
+  for (int version : {1, 2})
+    for (uint16_t op : opcodes) {
+      if (version == 1 && op > 0xFF) continue;
+      const Bytes data = DataOf(op, version);
+      const int row = FindOpcodeRow(op);
+      ASSERT_GE(row, 0);
+      int16_t expected = ERR_READ;
+      if (PictOpcodeTable[row].handler == OpSkipFixed || op == 0x31 || op == 0x32) expected = 0;
+      if (op == 0x04 || op == 0x05) expected = ERR_TEXT_ATTR;
+      for (size_t cut = 0; cut < data.size(); ++cut) {
+        const Bytes part(data.begin(), data.begin() + static_cast<long>(cut));
+        const auto [result, consumed] = Consume(op, version, part, /*filler=*/false);
+        if (result != expected || consumed > static_cast<int32_t>(cut)) {
+          char line[96];
+          snprintf(line, sizeof line, "v%d 0x%04X cut at %zu: result %d, consumed %d", version, op,
+                   cut, result, consumed);
+          wrong.push_back(line);
+        }
+      }
+    }
+  std::string all;
+  for (const std::string& line : wrong) all += line + "\n";
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " cuts ended wrongly:\n" << all;
+}
 
 // The skip lengths the table fixes, seen through the loop: each skipped
 // opcode is followed by a FrameRect that must be read as one.

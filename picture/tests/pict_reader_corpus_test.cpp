@@ -173,11 +173,13 @@ const Symbol* OnlyBitmap(const testsupport::PictRead& read) {
   return found;
 }
 
+// ppmtopict gives rows two-byte counts from 202 pixels (rowBytes) on, where
+// the format has one-byte counts up to 250: widths 202 to 250 are left out.
 TEST(PictOracle, PpmtopictPicturesRead) {
   SKIP_WITHOUT_TOOL("ppmtopict");
   testsupport::TempDir dir;
   ASSERT_FALSE(dir.path().empty());
-  for (int width : {8, 64, 300}) {  // ppmtopict needs 8 pixels or more
+  for (int width : {8, 64, 201, 251, 300}) {  // ppmtopict needs 8 pixels or more
     SCOPED_TRACE(width);
     const std::string ppm = dir.File("in.ppm"), pict = dir.File("out.pict");
     ASSERT_TRUE(testsupport::WriteFileBytes(ppm, SamplePpm(width, 9)));
@@ -190,11 +192,14 @@ TEST(PictOracle, PpmtopictPicturesRead) {
   }
 }
 
-// ImageMagick writes direct 32-bit pixel maps with planes packed per row,
-// and 8-bit packed pixel maps for palette images. Direct widths 64 to 83
-// are left out: there ImageMagick gives rows of more than 250 bytes
-// one-byte counts, where the format (and this reader) take words; palette
-// images narrower than 8 pixels ImageMagick packs against the format too.
+// ImageMagick writes direct 32-bit pixel maps with three planes (red,
+// green, blue) packed per row, four planes (alpha first) for images with an
+// alpha channel, and 8-bit packed pixel maps for palette images. Some widths
+// are left out, where ImageMagick chooses the width of the row counts by its
+// own measure instead of by rowBytes (two-byte counts when rowBytes is above
+// 250, as the format and LibreOffice have it): direct widths 63 to 66, with
+// alpha 58 to 62, and palette widths 201 to 250; and palette images narrower
+// than 8 pixels, whose rows it packs where the format has them unpacked.
 TEST(PictOracle, ImageMagickPicturesRead) {
   SKIP_WITHOUT_TOOL("convert");
   testsupport::TempDir dir;
@@ -202,8 +207,9 @@ TEST(PictOracle, ImageMagickPicturesRead) {
   struct Case {
     int width;
     const char* type;
-  } cases[] = {{7, "TrueColor"}, {40, "TrueColor"}, {300, "TrueColor"},
-               {8, "Palette"}, {64, "Palette"}, {300, "Palette"}};
+  } cases[] = {{7, "TrueColor"},       {40, "TrueColor"},       {300, "TrueColor"},
+               {7, "TrueColorAlpha"},  {40, "TrueColorAlpha"},  {300, "TrueColorAlpha"},
+               {8, "Palette"},         {64, "Palette"},         {300, "Palette"}};
   for (const Case& c : cases) {
     const int width = c.width;
     SCOPED_TRACE(std::to_string(width) + " " + c.type);

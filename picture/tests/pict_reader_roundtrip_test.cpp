@@ -14,6 +14,7 @@
 #include "picture/pict_reader.h"
 #include "picture/stream.h"
 #include "picture/wmf_reader.h"
+#include "support/oracle_tools.h"
 #include "support/pict_builder.h"
 #include "support/temp_dir.h"
 
@@ -42,13 +43,11 @@ std::vector<Symbol*> Flatten(Symbol* head) {
   return out;
 }
 
-class PictRoundTripTest : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(PictRoundTripTest, TextsAndShapesComeBack) {
-  const std::string wmf = std::string("/work/shared/corpus/wmf/") + GetParam();
-  if (!fs::exists(wmf)) GTEST_SKIP() << wmf << " is not present";
-  testsupport::TempDir dir;
-  ASSERT_FALSE(dir.path().empty());
+// Writes the metafile as PICT with this converter's writer and reads it
+// back: the texts and every drawn shape come back. The numbers of texts and
+// shapes read back go to *texts and *shapes.
+void ExpectRoundTrip(const std::string& wmf, testsupport::TempDir& dir, size_t* texts = nullptr,
+                     size_t* shapes = nullptr) {
   const std::string pict = dir.File("out.pict");
   ASSERT_TRUE(testsupport::WriteFileBytes(pict, {}));
 
@@ -78,6 +77,18 @@ TEST_P(PictRoundTripTest, TextsAndShapesComeBack) {
   // own (a pie's edges, a background).
   EXPECT_GE(Shapes(back.symbols), Shapes(originalSymbols));
   EXPECT_LE(Shapes(back.symbols), Shapes(originalSymbols) + 2);
+  if (texts != nullptr) *texts = Texts(back.symbols).size();
+  if (shapes != nullptr) *shapes = Shapes(back.symbols);
+}
+
+class PictRoundTripTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PictRoundTripTest, TextsAndShapesComeBack) {
+  const std::string wmf = std::string("/work/shared/corpus/wmf/") + GetParam();
+  if (!fs::exists(wmf)) GTEST_SKIP() << wmf << " is not present";
+  testsupport::TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  ExpectRoundTrip(wmf, dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, PictRoundTripTest,
@@ -90,5 +101,46 @@ INSTANTIATE_TEST_SUITE_P(Corpus, PictRoundTripTest,
                              if (isalnum(static_cast<unsigned char>(*p))) name += *p;
                            return name;
                          });
+
+// Metafiles that LibreOffice makes from drawings at test time.
+TEST(PictRoundTrip, LibreOfficeMetafilesComeBack) {
+  SKIP_WITHOUT_TOOL("soffice");
+  testsupport::TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string head =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"200\" "
+      "viewBox=\"0 0 300 200\">";
+  const std::vector<std::pair<std::string, std::string>> drawings = {
+      {"shapes",
+       "<rect x=\"10\" y=\"10\" width=\"60\" height=\"40\" fill=\"#ff0000\" stroke=\"#000000\"/>"
+       "<ellipse cx=\"120\" cy=\"30\" rx=\"30\" ry=\"20\" fill=\"#00ff00\"/>"
+       "<polygon points=\"150,90 190,90 170,60\" fill=\"#0000ff\"/>"
+       "<polyline points=\"200,20 240,60 280,20\" fill=\"none\" stroke=\"#000000\"/>"
+       "<rect x=\"20\" y=\"60\" width=\"80\" height=\"30\" rx=\"8\" fill=\"#ffa000\"/>"},
+      {"text",
+       "<text x=\"10\" y=\"40\" font-family=\"DejaVu Sans\" font-size=\"20\">"
+       "Caf\xC3\xA9 M\xC3\xBCller</text>"
+       "<text x=\"10\" y=\"120\" font-family=\"DejaVu Serif\" font-size=\"14\" "
+       "font-weight=\"bold\">Totals 1998</text>"},
+  };
+  std::vector<std::string> toWmf = {"soffice", "-env:UserInstallation=file://" + dir.File("profile"),
+                                    "--headless", "--convert-to", "wmf", "--outdir", dir.path()};
+  for (const auto& [name, body] : drawings) {
+    const std::string svg = head + body + "</svg>";
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(name + ".svg"),
+                                            std::vector<uint8_t>(svg.begin(), svg.end())));
+    toWmf.push_back(dir.File(name + ".svg"));
+  }
+  ASSERT_TOOL_RUNS(toWmf);
+  size_t texts[2] = {}, shapes[2] = {};
+  for (size_t i = 0; i < drawings.size(); ++i) {
+    const std::string& name = drawings[i].first;
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::exists(dir.File(name + ".wmf")));
+    ExpectRoundTrip(dir.File(name + ".wmf"), dir, &texts[i], &shapes[i]);
+  }
+  EXPECT_GE(shapes[0], 5u);  // what the drawing holds came through at all
+  EXPECT_GE(texts[1], 2u);
+}
 
 }  // namespace

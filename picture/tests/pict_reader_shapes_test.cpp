@@ -230,10 +230,72 @@ TEST(PictShapes, ArcPointsRunCounterClockwise) {
   PictBuilder full(2);
   full.Op(0x60).Rect(0, 0, 100, 200).Word(0).Word(360);
   EXPECT_EQ(ReadPictBytes(full.Build()).symbols.size(), 1u);
-  // A sweep too small to part the points draws nothing.
-  PictBuilder tiny(2);
-  tiny.Op(0x60).Rect(0, 0, 2, 2).Word(0).Word(1);
-  EXPECT_EQ(ReadPictBytes(tiny.Build()).symbols.size(), 0u);
+  // A sweep too small to part the points draws nothing; on a small ellipse
+  // the points of a sweep of half a turn or more can meet by rounding too,
+  // and those arcs are nearly the whole ellipse, which equal points make.
+  struct Tiny {
+    int sweep;
+    size_t symbols;
+  } tiny[] = {{1, 0}, {-170, 0}, {359, 1}, {-200, 1}};
+  for (const Tiny& t : tiny) {
+    PictBuilder b(2);
+    b.Op(0x60).Rect(0, 0, 2, 2).Word(0).Word(t.sweep);
+    auto read = ReadPictBytes(b.Build());
+    ASSERT_EQ(read.code, 0) << t.sweep;
+    ASSERT_EQ(read.symbols.size(), t.symbols) << t.sweep;
+    if (t.symbols == 1) {
+      const Symbol* s = read.symbols[0];
+      EXPECT_EQ(s->fill.arc.arcStart.x, s->fill.arc.arcEnd.x) << t.sweep;
+      EXPECT_EQ(s->fill.arc.arcStart.y, s->fill.arc.arcEnd.y) << t.sweep;
+    }
+  }
+}
+
+// fillArc and FillSameRect fill with the fill pattern, as the other fill
+// verbs do; paintArc and PaintSameRect take the pen's.
+TEST(PictShapes, FillVerbsTakeTheFillPattern) {
+  const std::vector<uint8_t> fillPattern = {0x80, 0, 0, 0, 0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    std::function<void(PictBuilder&)> draw;
+    uint8_t fillStyle;
+    uint32_t fillColor;
+  } cases[] = {
+      {"fillArc", [](PictBuilder& b) { b.Op(0x64).Rect(0, 0, 100, 200).Word(0).Word(90); },
+       FILL_PATTERN, 0x0000FF},
+      {"paintArc", [](PictBuilder& b) { b.Op(0x61).Rect(0, 0, 100, 200).Word(0).Word(90); },
+       FILL_SOLID, 0x0000FF},
+      {"FillSameRect", [](PictBuilder& b) { b.Op(0x30).Rect(0, 0, 10, 10).Op(0x3C); },
+       FILL_PATTERN, 0x0000FF},
+      {"PaintSameRect", [](PictBuilder& b) { b.Op(0x30).Rect(0, 0, 10, 10).Op(0x39); },
+       FILL_SOLID, 0x0000FF},
+      {"FillSameRect new", [](PictBuilder& b) { b.Op(0x32).Rect(0, 0, 10, 10).Op(0x3C); },
+       FILL_PATTERN, 0x0000FF},
+  };
+  for (const Case& c : cases) {
+    PictBuilder b(2);
+    b.Op(0x0E).Long(205);  // FgColor red
+    b.Op(0x0F).Long(409);  // BkColor blue
+    b.Op(0x0A).Bytes(fillPattern);
+    c.draw(b);
+    auto read = ReadPictBytes(b.Build());
+    ASSERT_EQ(read.code, 0) << c.name;
+    ASSERT_EQ(read.symbols.size(), 1u) << c.name;
+    const Symbol* s = read.symbols[0];
+    EXPECT_EQ(s->fill.fillStyle, c.fillStyle) << c.name;
+    EXPECT_EQ(s->fill.fillColor, c.fillColor) << c.name;
+    if (c.fillStyle == FILL_PATTERN) {
+      EXPECT_EQ(s->backColor, 0xFF0000u) << c.name;
+      ASSERT_NE(s->extraData, nullptr) << c.name;
+      EXPECT_EQ(s->extraData[48 + 4 * 7], 0x80) << c.name;  // the fill pattern's top row
+    } else {
+      EXPECT_EQ(s->extraData, nullptr) << c.name;
+    }
+  }
+  // fillArc keeps its row's skip condition: the hidden pen hides it.
+  PictBuilder hidden(2);
+  PenMode(hidden, 23).Op(0x64).Rect(0, 0, 100, 200).Word(0).Word(90);
+  EXPECT_TRUE(ReadPictBytes(hidden.Build()).symbols.empty());
 }
 
 TEST(PictShapes, PolygonPointsAreHVLessOrigin) {
@@ -346,6 +408,23 @@ TEST(PictSame, ASameOpcodeNeverMovesAShapeDrawnOnAnotherRectangle) {
   EXPECT_EQ(read.symbols[0]->penStyle, 5);
   EXPECT_EQ(read.symbols[2]->type, SYM_RECTANGLE);
   ExpectFrame(read.symbols[2], {100, 100, 200, 200}, "new outline");
+}
+
+TEST(PictSame, AnOriginInBetweenMakesANewShapeWhereLastRectNowLies) {
+  PictBuilder b(2);
+  b.Op(0x31).Rect(0, 0, 10, 10);  // PaintRect
+  Origin(b, 5, 5).Op(0x38);        // FrameSameRect: lastRect now lies at -5, -5
+  auto read = ReadPictBytes(b.Build());
+  ASSERT_EQ(read.symbols.size(), 2u);
+  ExpectFrame(read.symbols[0], {0, 0, 10, 10}, "painted, unchanged");
+  EXPECT_EQ(read.symbols[0]->penStyle, 5);
+  ExpectFrame(read.symbols[1], {-5, -5, 5, 5}, "new outline");
+  EXPECT_EQ(read.symbols[1]->penStyle, 0);
+
+  // Without the Origin the painted rectangle takes the outline itself.
+  PictBuilder same(2);
+  same.Op(0x31).Rect(0, 0, 10, 10).Op(0x38);
+  EXPECT_EQ(ReadPictBytes(same.Build()).symbols.size(), 1u);
 }
 
 TEST(PictSame, OvalsKeepTheirGeometryAndTakeFills) {

@@ -55,6 +55,8 @@ int16_t BezierSegmentPoints(const SymbolPoint* control, SymbolPoint* out, int32_
 }
 
 int32_t BezierSegmentPointCount(const SymbolPoint control[4]) {
+  // Summed in 32 bits: in 16 the sums of a large curve wrap negative and
+  // would leave it with the fewest points.
   int32_t sx = 0, sy = 0;
   for (int i = 1; i < 4; ++i) {
     sx += abs(control[i].x - control[i - 1].x);

@@ -311,29 +311,59 @@ int16_t PutPictColorTable(const Symbol* s, BitmapImage* image) {
   return PutBytes(table, 8 + 8 * n);
 }
 
-// srcRect (in the PixMap's bounds), the destination (the symbol's frame,
-// mirrored with the picture, scaled) and the transfer mode.
-int16_t PutPixMapRects(const Symbol* s, const SourceArea& area, bool direct) {
+// Where a pixel map goes and which way round. The destination is the
+// symbol's frame, whose right and bottom are the last pixels inside it,
+// taken as the grid lines around those pixels. A frame that runs leftwards
+// (a negative destination width) covers the same area with the image turned
+// over left to right; the reader has already turned over a frame that runs
+// upwards. The destination is then mirrored on the axes the transforms
+// mirror the shapes on, so the image stays where the shapes around it go,
+// and the image is turned over on each mirrored axis, as the metafile's
+// mapping draws it.
+struct PixMapPlacement {
+  int64_t left, top, right, bottom;  // the destination, before scaling
+  bool flipX;                        // pixels of each row written right to left
+  bool flipY;                        // rows written bottom row first
+};
+
+PixMapPlacement PlacePixMap(const Symbol* s) {
+  PixMapPlacement p;
+  const int64_t left = s->frame.left, right = s->frame.right;
+  const bool leftwards = right < left;
+  p.left = leftwards ? right + 1 : left;
+  p.right = leftwards ? left : right + 1;
+  p.top = s->frame.top;
+  p.bottom = static_cast<int64_t>(s->frame.bottom) + 1;
+  const MirrorAxes axes = PictureMirrorAxes();
+  const SymbolRect& m = gMirrorFrame;
+  if (axes.x) {
+    const int64_t oldLeft = p.left;
+    p.left = int64_t{m.right} - p.right + m.left;
+    p.right = int64_t{m.right} - oldLeft + m.left;
+  }
+  if (axes.y) {
+    const int64_t oldTop = p.top;
+    p.top = int64_t{m.bottom} - p.bottom + m.top;
+    p.bottom = int64_t{m.bottom} - oldTop + m.top;
+  }
+  p.flipX = leftwards != axes.x;
+  p.flipY = axes.y;
+  return p;
+}
+
+// srcRect (in the PixMap's bounds, whose rows may be turned over), the
+// destination (scaled) and the transfer mode.
+int16_t PutPixMapRects(const Symbol* s, const SourceArea& area, int32_t width, const PixMapPlacement& place,
+                       bool direct) {
+  const int32_t srcLeft = place.flipX ? width - area.right : area.left;
+  const int32_t srcRight = place.flipX ? width - area.left : area.right;
   int16_t status = PutWord(0);
-  if (status == 0) status = PutWord(static_cast<uint16_t>(area.left));
+  if (status == 0) status = PutWord(static_cast<uint16_t>(srcLeft));
   if (status == 0) status = PutWord(static_cast<uint16_t>(area.rows()));
-  if (status == 0) status = PutWord(static_cast<uint16_t>(area.right));
+  if (status == 0) status = PutWord(static_cast<uint16_t>(srcRight));
   if (status != 0) return status;
 
-  int64_t left = s->frame.left, top = s->frame.top;
-  int64_t right = static_cast<int64_t>(s->frame.right) + 1, bottom = static_cast<int64_t>(s->frame.bottom) + 1;
-  const SymbolRect& m = gMirrorFrame;
-  if (gOrientation == 2) {
-    const int64_t oldTop = top;
-    top = m.bottom - bottom;
-    bottom = m.bottom - oldTop;
-  }
-  if (gOrientation == 2 || gOrientation == 3) {
-    const int64_t oldLeft = left;
-    left = m.right - right;
-    right = m.right - oldLeft;
-  }
-  status = PutRect(Saturate32(left), Saturate32(top), Saturate32(right), Saturate32(bottom));
+  status = PutRect(Saturate32(place.left), Saturate32(place.top), Saturate32(place.right), Saturate32(place.bottom));
   if (status != 0) return status;
 
   uint16_t mode = kSrcCopy;
@@ -342,26 +372,63 @@ int16_t PutPixMapRects(const Symbol* s, const SourceArea& area, bool direct) {
   return PutWord(mode);
 }
 
-// The rows of the area, top row first, each turned into PICT form and
-// packed behind its count (or written as it is when rows are unpacked),
-// then the pad byte that evens the rows' total length.
-int16_t PutPixelRows(BitmapImage* image, const PixMapLayout& layout, const SourceArea& area) {
+// The first `width` pixels of an indexed row of `bits` per pixel, right to
+// left, into `out` (zeroed, `length` bytes).
+void ReverseIndexedRow(const uint8_t* row, int32_t width, int32_t bits, uint8_t* out, int32_t length) {
+  memset(out, 0, static_cast<size_t>(length));
+  if (bits == 8) {
+    for (int32_t i = 0; i < width; ++i) out[i] = row[width - 1 - i];
+    return;
+  }
+  const uint32_t mask = (1u << bits) - 1;
+  for (int32_t i = 0; i < width; ++i) {
+    const int32_t from = (width - 1 - i) * bits;
+    const uint32_t pixel = (row[from / 8] >> (8 - bits - from % 8)) & mask;
+    const int32_t to = i * bits;
+    out[to / 8] |= static_cast<uint8_t>(pixel << (8 - bits - to % 8));
+  }
+}
+
+// Each of `planes` planes of `width` bytes reversed in place.
+void ReversePlanes(uint8_t* planes, int32_t width, int32_t count) {
+  for (int32_t c = 0; c < count; ++c) {
+    uint8_t* plane = planes + static_cast<size_t>(c) * width;
+    for (int32_t i = 0, j = width - 1; i < j; ++i, --j) {
+      const uint8_t t = plane[i];
+      plane[i] = plane[j];
+      plane[j] = t;
+    }
+  }
+}
+
+// The rows of the area, top row first (bottom row first when turned over),
+// each turned into PICT form and packed behind its count (or written as it
+// is when rows are unpacked), then the pad byte that evens the rows' total
+// length.
+int16_t PutPixelRows(BitmapImage* image, const PixMapLayout& layout, const SourceArea& area,
+                     const PixMapPlacement& place) {
   const bool direct = layout.opcode == PICT_DIRECT_BITS_RECT;
-  Block fileRow, planes, packed;
+  Block fileRow, planes, packed, reversed;
   if (image->InFile() && AllocBytes(&fileRow, image->stride()) == nullptr) return ReportError(ERR_NO_MEMORY);
   if (direct && AllocBytes(&planes, layout.rowLength) == nullptr) return ReportError(ERR_NO_MEMORY);
+  if (!direct && place.flipX && AllocBytes(&reversed, layout.rowLength) == nullptr) return ReportError(ERR_NO_MEMORY);
   if (layout.countBytes != 0 &&
       AllocBytes(&packed, layout.countBytes + static_cast<int64_t>(PackBitsMaxSize(layout.rowLength))) == nullptr)
     return ReportError(ERR_NO_MEMORY);
 
   int64_t total = 0;
-  for (int32_t index = area.top; index < area.bottom; ++index) {
+  for (int32_t n = 0; n < area.rows(); ++n) {
+    const int32_t index = place.flipY ? area.bottom - 1 - n : area.top + n;
     const uint8_t* row = nullptr;
     if (int16_t status = image->Row(index, fileRow.get(), &row)) return status;
     const uint8_t* data = row;  // an indexed row is sent from the DIB's own bytes
     if (direct) {
       PlanarizeBgrRow(row, image->width(), image->bitCount(), layout.components, planes.get());
+      if (place.flipX) ReversePlanes(planes.get(), image->width(), layout.components);
       data = planes.get();
+    } else if (place.flipX) {
+      ReverseIndexedRow(row, image->width(), image->bitCount(), reversed.get(), layout.rowLength);
+      data = reversed.get();
     }
     if (layout.countBytes == 0) {
       if (int16_t status = PutBytes(data, layout.rowLength)) return status;
@@ -468,7 +535,8 @@ int16_t PictWriteBitmap(Symbol* symbol) {
   int16_t status = PutBitmapColours(symbol, image.bitCount());
   if (status == 0) status = PutPixMap(layout, image.bitCount(), image.width(), area.rows());
   if (status == 0) status = PutPictColorTable(symbol, &image);
-  if (status == 0) status = PutPixMapRects(symbol, area, direct);
-  if (status == 0) status = PutPixelRows(&image, layout, area);
+  const PixMapPlacement place = PlacePixMap(symbol);
+  if (status == 0) status = PutPixMapRects(symbol, area, image.width(), place, direct);
+  if (status == 0) status = PutPixelRows(&image, layout, area, place);
   return status;
 }

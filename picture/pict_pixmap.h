@@ -10,7 +10,9 @@
 struct Symbol;
 
 // The SymbolToPictTable handler of Bitmap and Vbm: writes the pixel map at
-// the symbol's frame and uses up its image (the spooled file is deleted or
+// the symbol's frame, mirrored and turned over on the axes the transforms
+// mirror the shapes on (and turned left to right for a frame that runs
+// leftwards), and uses up its image (the spooled file is deleted or
 // the DIB released, and `image` set to 0), also after a failure.
 // 0 or a result code.
 //

@@ -160,9 +160,13 @@ int16_t FrameArc(Symbol* s) {
   return PutArcAngles(s->fill.arc.arcFrame, s->fill.arc.arcStart, s->fill.arc.arcEnd);
 }
 
-// Flattens an arc type to its points, as drawn counter-clockwise (or
-// clockwise for a Clockwise_arc).
+// Flattens an arc type to its points, counter-clockwise (clockwise for a
+// Clockwise_arc) as the picture shows it. The points are mirrored with the
+// picture after this; mirroring one axis alone turns their sense round, so
+// such an arc is flattened the other way, to run as FrameArc would draw it.
 int16_t FlattenArc(Symbol* s, bool clockwise) {
+  const MirrorAxes axes = PictureMirrorAxes();
+  if (axes.x != axes.y) clockwise = !clockwise;
   return clockwise ? ClockwiseArcToPoints(s) : ArcToPoints(s);
 }
 
@@ -307,7 +311,7 @@ int16_t PictWriteArc(Symbol* s) {
 }
 
 int16_t PictWriteChord(Symbol* s) {
-  int16_t status = ArcToPoints(s);
+  int16_t status = FlattenArc(s, false);
   if (status != 0) return status;
   if (s->fill.poly.points == nullptr || s->fill.poly.pointCount <= 0) return 0;
   status = GrowPoints(s, 1);
@@ -321,7 +325,7 @@ int16_t PictWriteChord(Symbol* s) {
 int16_t PictWritePie(Symbol* s) {
   if (PolygonRoute(s)) {
     SymbolRect f = s->fill.arc.arcFrame;
-    int16_t status = ArcToPoints(s);
+    int16_t status = FlattenArc(s, false);
     if (status != 0) return status;
     if (s->fill.poly.points == nullptr || s->fill.poly.pointCount <= 0) return 0;
     status = GrowPoints(s, 2);

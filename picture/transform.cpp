@@ -77,12 +77,18 @@ void ApplyTransform(G& g, const Symbol* s) {
       if (gGroupScaling == 1) g.Scale(entry.xScale, entry.yScale, group->originX, group->originY);
     }
   }
-  if (gMirrorMode != -1) {
-    bool mx = FlipsX(gOrientation) != FlipsX(gMirrorMode);
-    bool my = FlipsY(gOrientation) != FlipsY(gMirrorMode);
-    if (mx || my) g.Mirror(mx, my);
-  }
+  const MirrorAxes axes = PictureMirrorAxes();
+  if (axes.x || axes.y) g.Mirror(axes.x, axes.y);
 }
+
+}  // namespace
+
+MirrorAxes PictureMirrorAxes() {
+  if (gMirrorMode == -1) return {false, false};
+  return {FlipsX(gOrientation) != FlipsX(gMirrorMode), FlipsY(gOrientation) != FlipsY(gMirrorMode)};
+}
+
+namespace {
 
 struct LabelPoint {
   SymbolPoint* p;

@@ -31,6 +31,16 @@ extern int16_t gMirrorMode;
 // y -> bottom - y + top.
 extern SymbolRect gMirrorFrame;
 
+// The axes the final mirroring step turns over: those that exactly one of
+// gOrientation and gMirrorMode flips; none while gMirrorMode is -1. Whatever
+// a writer places without the transforms (a pixel map's destination) must
+// be mirrored on the same axes to stay with the shapes around it.
+struct MirrorAxes {
+  bool x;
+  bool y;
+};
+MirrorAxes PictureMirrorAxes();
+
 // The path polygon a writer is collecting for an open Closed_path, and
 // whether one is open. Both writers share them; AppendPathPoints adds to
 // pathSymbol->fill.poly.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "hostif/converter_codes.h"
+#include "hostif/filter_options.h"
 #include "kernel/kernel.h"
 #include "picture/byteorder.h"
 #include "picture/pict_opcodes.h"
@@ -26,6 +27,7 @@
 #include "picture/transform.h"
 #include "picture/wmf_reader.h"
 #include "support/oracle_tools.h"
+#include "support/pict_builder.h"
 #include "support/pict_capture.h"
 #include "support/temp_dir.h"
 
@@ -211,7 +213,9 @@ ParsedPixMap Parse(const Bytes& bytes) {
     p.opcode = op;
     break;
   }
-  if (p.opcode == PICT_DIRECT_BITS_RECT) EXPECT_EQ(r.Long(), 0xFFu);
+  if (p.opcode == PICT_DIRECT_BITS_RECT) {
+    EXPECT_EQ(r.Long(), 0xFFu);
+  }
   p.rowBytes = r.Word();
   p.bounds = ReadRect(r);
   EXPECT_EQ(r.Word(), 0);  // pmVersion
@@ -254,7 +258,9 @@ ParsedPixMap Parse(const Bytes& bytes) {
     p.rows.emplace_back(bytes.begin() + static_cast<long>(r.at), bytes.begin() + static_cast<long>(r.at + count));
     r.at += static_cast<size_t>(count);
   }
-  if ((r.at - rowsStart) % 2 != 0) EXPECT_EQ(r.Byte(), 0) << "pad byte";
+  if ((r.at - rowsStart) % 2 != 0) {
+    EXPECT_EQ(r.Byte(), 0) << "pad byte";
+  }
   EXPECT_TRUE(r.ok) << "opcode runs past the bytes written";
   p.end = r.at;
   return p;
@@ -473,15 +479,22 @@ TEST(PictPixMapRects, TransferModeFollowsTheRasterOperation) {
   }
 }
 
+// The destination is mirrored on the axes the transforms mirror the
+// shapes on (gMirrorMode 0, as every conversion to PICT runs), across the
+// whole mirror frame, so the image stays with the shapes drawn around it.
 TEST(PictPixMapRects, DestinationMirrorsWithThePicture) {
   const struct {
-    int16_t orientation;
+    int16_t orientation, mirrorMode;
+    SymbolRect mirror;
     Rect dst;
   } cases[] = {
-      {0, {20, 10, 22, 18}},
-      {1, {20, 10, 22, 18}},      // a y flip alone leaves it
-      {3, {20, 702, 22, 710}},    // x flipped: across the mirror frame's right edge
-      {2, {518, 702, 520, 710}},  // both
+      {0, 0, {0, 0, 720, 540}, {20, 10, 22, 18}},
+      {1, 0, {0, 0, 720, 540}, {518, 10, 520, 18}},     // y flipped
+      {3, 0, {0, 0, 720, 540}, {20, 702, 22, 710}},     // x flipped
+      {2, 0, {0, 0, 720, 540}, {518, 702, 520, 710}},   // both
+      {2, 0, {-1000, -600, 0, 0}, {-622, -1018, -620, -1010}},
+      {3, 3, {0, 0, 720, 540}, {20, 10, 22, 18}},       // the mode undoes the orientation
+      {1, -1, {0, 0, 720, 540}, {20, 10, 22, 18}},      // no mirroring at all
   };
   for (const auto& c : cases) {
     DibFixture d;
@@ -490,13 +503,93 @@ TEST(PictPixMapRects, DestinationMirrorsWithThePicture) {
     Symbol* s = BitmapSymbol(PackedDib(d));
     testsupport::ResetPictEnvironment();
     gOrientation = c.orientation;
+    gMirrorMode = c.mirrorMode;
+    gMirrorFrame = c.mirror;
+    PictCapture out;
+    ASSERT_EQ(PictWriteBitmap(s), 0);
+    EXPECT_EQ(Parse(out.Bytes()).dst, c.dst) << c.orientation << " " << c.mirrorMode;
+    FreeSymbolList(s);
+  }
+  testsupport::ResetPictEnvironment();
+}
+
+// The image turns over with its destination: rows bottom first on a
+// mirrored y axis, pixels right to left on a mirrored x axis or when the
+// frame runs leftwards (a negative destination width), the source area
+// following the pixels.
+TEST(PictPixMapRects, ImageTurnsOverOnEachMirroredAxis) {
+  // 4 bits, 3 x 2: top row 1 2 3, bottom row 4 5 6; rows of 2 bytes, unpacked.
+  DibFixture d;
+  d.width = 3;
+  d.height = 2;
+  d.bits = 4;
+  d.table.assign(64, 0);
+  d.rowsBottomUp = B({0x45, 0x60, 0, 0, 0x12, 0x30, 0, 0});
+  const struct {
+    int16_t orientation;
+    bool leftwards;
+    SymbolRect source;
+    std::vector<Bytes> rows;
+    Rect src, dst;
+  } cases[] = {
+      {0, false, {0, 0, 3, 2}, {B({0x12, 0x30}), B({0x45, 0x60})}, {0, 0, 2, 3}, {20, 10, 22, 13}},
+      {1, false, {0, 0, 3, 2}, {B({0x45, 0x60}), B({0x12, 0x30})}, {0, 0, 2, 3}, {518, 10, 520, 13}},
+      {3, false, {0, 0, 3, 2}, {B({0x32, 0x10}), B({0x65, 0x40})}, {0, 0, 2, 3}, {20, 707, 22, 710}},
+      {2, false, {0, 0, 3, 2}, {B({0x65, 0x40}), B({0x32, 0x10})}, {0, 0, 2, 3}, {518, 707, 520, 710}},
+      // A frame that runs leftwards from 13 (a width of -3 at x 13, so its
+      // right is 13 - 3 - 1): the same area, turned over.
+      {0, true, {0, 0, 3, 2}, {B({0x32, 0x10}), B({0x65, 0x40})}, {0, 0, 2, 3}, {20, 10, 22, 13}},
+      {3, true, {0, 0, 3, 2}, {B({0x12, 0x30}), B({0x45, 0x60})}, {0, 0, 2, 3}, {20, 707, 22, 710}},
+      // Pixels 1 to 3 of the source: columns 0 to 2 once the rows are reversed.
+      {3, false, {1, 0, 3, 2}, {B({0x32, 0x10}), B({0x65, 0x40})}, {0, 0, 2, 2}, {20, 707, 22, 710}},
+  };
+  for (const auto& c : cases) {
+    Symbol* s = BitmapSymbol(PackedDib(d));
+    s->frame = c.leftwards ? SymbolRect{13, 20, 9, 21} : SymbolRect{10, 20, 12, 21};
+    s->bitmap.sourceRect = c.source;
+    testsupport::ResetPictEnvironment();
+    gOrientation = c.orientation;
+    gMirrorMode = 0;
     gMirrorFrame = {0, 0, 720, 540};
     PictCapture out;
     ASSERT_EQ(PictWriteBitmap(s), 0);
-    EXPECT_EQ(Parse(out.Bytes()).dst, c.dst) << c.orientation;
+    ParsedPixMap p = Parse(out.Bytes());
+    SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << (c.leftwards ? " leftwards" : ""));
+    EXPECT_EQ(p.rows, c.rows);
+    EXPECT_EQ(p.src, c.src);
+    EXPECT_EQ(p.dst, c.dst);
     FreeSymbolList(s);
   }
-  gOrientation = 0;
+
+  // One-bit rows and direct planes turn over the same way.
+  DibFixture one;
+  one.width = 3;
+  one.height = 1;
+  one.table.assign(8, 0);
+  one.rowsBottomUp = B({0xC0, 0, 0, 0});  // pixels 1 1 0
+  DibFixture rgb;
+  rgb.width = 3;
+  rgb.height = 1;
+  rgb.bits = 24;
+  rgb.rowsBottomUp = B({1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0});
+  for (const DibFixture* f : {&one, &rgb}) {
+    Symbol* s = BitmapSymbol(PackedDib(*f));
+    testsupport::ResetPictEnvironment();
+    gOrientation = 3;
+    gMirrorMode = 0;
+    PictCapture out;
+    ASSERT_EQ(PictWriteBitmap(s), 0);
+    ParsedPixMap p = Parse(out.Bytes());
+    ASSERT_EQ(p.rows.size(), 1u);
+    if (f == &one) {
+      EXPECT_EQ(p.rows[0], B({0x60, 0}));  // 0 1 1
+    } else {
+      // Red 9 6 3, green 8 5 2, blue 7 4 1: one literal behind its count.
+      EXPECT_EQ(p.rows[0], B({0x08, 9, 6, 3, 8, 5, 2, 7, 4, 1}));
+    }
+    FreeSymbolList(s);
+  }
+  testsupport::ResetPictEnvironment();
 }
 
 TEST(PictPixMapRects, DestinationIsScaledAndSourceIsNot) {
@@ -838,7 +931,9 @@ TEST_F(ImageMagickPixMaps, PixelExactAtEveryDepthAndWidth) {
                      (inFile ? "spooled file" : "in memory"));
         std::string spooled = dir_.File("spool.bmp");
         Symbol* s = BitmapSymbol(dib, inFile ? spooled : "");
-        if (inFile) ASSERT_TRUE(testsupport::WriteFileBytes(spooled, bmp));  // netpbm's own file
+        if (inFile) {
+          ASSERT_TRUE(testsupport::WriteFileBytes(spooled, bmp));  // netpbm's own file
+        }
         Bytes pict = WholePicture(s, width, height);
         EXPECT_EQ(s->bitmap.image, nullptr);
         EXPECT_FALSE(testsupport::FileExists(spooled));
@@ -905,6 +1000,158 @@ TEST_F(ImageMagickPixMaps, OtherDirectDepthsAndSourceAreas) {
     Bytes expected(image.rgb.begin() + top * width * 3, image.rgb.begin() + bottom * width * 3);
     EXPECT_EQ(FirstDifference(rgb, expected, width), "");
     FreeSymbolList(s);
+  }
+}
+
+// ---- our own PICT reader reads what we write -------------------------------------------
+
+// A DIB of random pixels (with runs) at any depth the writer takes, and the
+// colours its pixels stand for, top row first.
+struct RandomDib {
+  DibFixture dib;
+  SourceImage rgb;
+};
+
+RandomDib MakeRandomDib(int width, int height, int bits, std::mt19937& random) {
+  RandomDib r;
+  r.dib.width = width;
+  r.dib.height = height;
+  r.dib.bits = bits;
+  r.rgb = {width, height, Bytes(static_cast<size_t>(width) * height * 3)};
+  std::vector<uint32_t> palette;
+  if (bits <= 8) {
+    for (int i = 0; i < (1 << bits); ++i) {
+      const uint32_t c = random() & 0xFFFFFF;
+      palette.push_back(c);
+      Append(r.dib.table, B({static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                             static_cast<int>(c >> 16), 0}));
+    }
+  }
+  std::vector<Bytes> rows(static_cast<size_t>(height));
+  uint32_t last = 0;
+  for (int y = 0; y < height; ++y) {
+    Bytes& row = rows[static_cast<size_t>(y)];
+    row.assign(static_cast<size_t>(Stride(width, bits)), 0);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t value = (x > 0 && random() % 3 == 0) ? last : static_cast<uint32_t>(random());
+      last = value;
+      uint32_t c = 0;  // the colour the pixel stands for, 0xRRGGBB
+      if (bits <= 8) {
+        const uint32_t index = value % (1u << bits);
+        c = palette[index];
+        const int bit = x * bits;
+        row[static_cast<size_t>(bit / 8)] |= static_cast<uint8_t>(index << (8 - bits - bit % 8));
+      } else if (bits == 16) {
+        const uint32_t red = (value >> 10) & 0x1F, green = (value >> 5) & 0x1F, blue = value & 0x1F;
+        row[2 * static_cast<size_t>(x)] = static_cast<uint8_t>(value & 0x7FFF);
+        row[2 * static_cast<size_t>(x) + 1] = static_cast<uint8_t>((value & 0x7FFF) >> 8);
+        c = ((red << 3 | red >> 2) << 16) | ((green << 3 | green >> 2) << 8) | (blue << 3 | blue >> 2);
+      } else {
+        c = value & 0xFFFFFF;
+        uint8_t* p = &row[static_cast<size_t>(x) * (bits / 8)];
+        p[0] = static_cast<uint8_t>(c);
+        p[1] = static_cast<uint8_t>(c >> 8);
+        p[2] = static_cast<uint8_t>(c >> 16);
+      }
+      uint8_t* out = &r.rgb.rgb[(static_cast<size_t>(y) * width + x) * 3];
+      out[0] = static_cast<uint8_t>(c >> 16);
+      out[1] = static_cast<uint8_t>(c >> 8);
+      out[2] = static_cast<uint8_t>(c);
+    }
+  }
+  for (int y = height - 1; y >= 0; --y) Append(r.dib.rowsBottomUp, rows[static_cast<size_t>(y)]);
+  return r;
+}
+
+// The pixels of the reader's Bitmap symbol (a BMP image in memory or in its
+// spool file) through its colour table, top row first.
+SourceImage ReaderPixels(const Symbol* s) {
+  Bytes bmp;
+  if (s->penStyle == BITMAP_IN_MEMORY) {
+    const uint8_t* p = static_cast<const uint8_t*>(s->bitmap.image);
+    bmp.assign(p, p + GetLE32(p + 2));
+  } else {
+    bmp = testsupport::ReadFileBytes(static_cast<const char*>(s->bitmap.image));
+  }
+  SourceImage out;
+  if (bmp.size() < 54) return out;
+  const uint32_t offBits = GetLE32(&bmp[10]);
+  const int width = static_cast<int32_t>(GetLE32(&bmp[18]));
+  const int height = static_cast<int32_t>(GetLE32(&bmp[22]));
+  const int bits = GetLE16(&bmp[28]);
+  const size_t stride = static_cast<size_t>(Stride(width, bits));
+  if (width < 1 || height < 1 || bmp.size() < offBits + stride * height) return out;
+  out = {width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = &bmp[offBits + static_cast<size_t>(height - 1 - y) * stride];
+    for (int x = 0; x < width; ++x) {
+      if (bits == 24) {
+        out.rgb.insert(out.rgb.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
+        continue;
+      }
+      const int index = (row[x * bits / 8] >> (8 - bits - (x * bits) % 8)) & ((1 << bits) - 1);
+      const uint8_t* c = &bmp[54 + 4 * static_cast<size_t>(index)];
+      out.rgb.insert(out.rgb.end(), {c[2], c[1], c[0]});
+    }
+  }
+  return out;
+}
+
+// Every depth and row form the writer produces (unpacked rows, one- and
+// two-byte counts, three planes and three planes behind an alpha plane)
+// comes back from this converter's own PICT reader pixel for pixel.
+TEST(PictPixMapRoundTrip, OurReaderReadsEveryFormWeWrite) {
+  std::mt19937 random(4242);
+  TempDir dir;
+  const int widths[] = {1, 2, 3, 7, 8, 62, 63, 64, 65, 66, 67, 100, 251, 300};
+  for (int bits : {1, 4, 8, 16, 24, 32}) {
+    for (int width : widths) {
+      for (bool inFile : {false, true}) {
+        if (inFile && bits != 8 && bits != 24) continue;
+        SCOPED_TRACE(std::to_string(bits) + "-bit, " + std::to_string(width) + " wide" +
+                     (inFile ? ", spooled" : ""));
+        const int height = 4;
+        RandomDib source = MakeRandomDib(width, height, bits, random);
+        Symbol* s = BitmapSymbol(PackedDib(source.dib), inFile ? dir.File("spool.bmp") : "");
+        const Bytes pict = WholePicture(s, width, height);
+        FreeSymbolList(s);
+
+        FilterOptions options;
+        memset(&options, 0, sizeof options);
+        testsupport::PictRead back = testsupport::ReadPictBytes(pict, &options);
+        ASSERT_EQ(back.code, 0) << ConverterCodeName(back.code);
+        const Symbol* bitmap = nullptr;
+        for (const Symbol* t : back.symbols)
+          if (t->type == SYM_BITMAP) bitmap = t;
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap->bitmap.bitCount, bits <= 8 ? bits : 24);
+        EXPECT_EQ(FirstDifference(ReaderPixels(bitmap).rgb, source.rgb.rgb, width), "");
+      }
+    }
+  }
+}
+
+// A source area below the top: the reader gets exactly those rows.
+TEST(PictPixMapRoundTrip, SourceAreaRowsComeBack) {
+  std::mt19937 random(17);
+  for (int bits : {8, 24}) {
+    SCOPED_TRACE(std::to_string(bits) + "-bit");
+    const int width = 9, height = 6, top = 2, bottom = 5;
+    RandomDib source = MakeRandomDib(width, height, bits, random);
+    Symbol* s = BitmapSymbol(PackedDib(source.dib));
+    s->bitmap.sourceRect = {0, top, width, bottom};
+    const Bytes pict = WholePicture(s, width, bottom - top);
+    FreeSymbolList(s);
+    FilterOptions options;
+    memset(&options, 0, sizeof options);
+    testsupport::PictRead back = testsupport::ReadPictBytes(pict, &options);
+    ASSERT_EQ(back.code, 0) << ConverterCodeName(back.code);
+    const Symbol* bitmap = nullptr;
+    for (const Symbol* t : back.symbols)
+      if (t->type == SYM_BITMAP) bitmap = t;
+    ASSERT_NE(bitmap, nullptr);
+    const Bytes expected(source.rgb.rgb.begin() + top * width * 3, source.rgb.rgb.begin() + bottom * width * 3);
+    EXPECT_EQ(FirstDifference(ReaderPixels(bitmap).rgb, expected, width), "");
   }
 }
 

@@ -327,6 +327,33 @@ TEST_F(PictSymbols, ChordIsAClosedPolygonOfTheArc) {
   EXPECT_EQ((bytes[head.b.size()] << 8) | bytes[head.b.size() + 1], 10 + 4 * 14);
 }
 
+// The points of a chord are mirrored with the picture after they are made;
+// in a picture mirrored on one axis the chord still shows the segment
+// between its mirrored points counter-clockwise, as FrameArc draws a pie:
+// the same polygon as the chord of the mirrored points in a plain picture.
+TEST_F(PictSymbols, ChordInAPictureMirroredOnOneAxisKeepsItsSegment) {
+  const SymbolRect frame = {0, 0, 94, 62};
+  const struct {
+    int16_t orientation;
+    SymbolPoint start, end;        // as read
+    SymbolPoint shownStart, shownEnd;  // mirrored
+  } cases[] = {
+      {1, {94, 31}, {47, 0}, {94, 31}, {47, 62}},  // y flipped
+      {3, {94, 31}, {47, 0}, {0, 31}, {47, 0}},    // x flipped
+      {2, {94, 31}, {47, 0}, {0, 31}, {47, 62}},   // both: a half turn, the sense stays
+  };
+  for (const auto& c : cases) {
+    testsupport::ResetPictEnvironment();
+    gOrientation = c.orientation;
+    gMirrorMode = 0;
+    gMirrorFrame = frame;
+    std::vector<uint8_t> mirrored = Handle(ArcSymbol(SYM_CHORD, frame, c.start, c.end, FILL_SOLID));
+    testsupport::ResetPictEnvironment();
+    std::vector<uint8_t> plain = Handle(ArcSymbol(SYM_CHORD, frame, c.shownStart, c.shownEnd, FILL_SOLID));
+    EXPECT_EQ(Hex(mirrored), Hex(plain)) << "orientation " << c.orientation;
+  }
+}
+
 TEST_F(PictSymbols, FailedFlatteningIsReturned) {
   // Off the axes an arc is flattened; a start at the centre cannot be.
   Symbol* s = ArcSymbol(SYM_ARC, {0, 0, 100, 100}, {50, 50}, {50, 0});

@@ -41,12 +41,18 @@ demo() {
   # The main job: a metafile imported as the host imports it, the picture
   # written as a PICT file that ordinary PICT readers open.
   build/bin/filterhost import build/lib/wmffilter.so samples/shapes.wmf build/shapes.pct
+  echo
+  # And back: the PICT file exported as the host exports a picture, into a
+  # metafile again.
+  build/bin/filterhost export build/lib/wmffilter.so build/shapes.pct build/shapes-back.wmf
 }
 
-# Metafile-to-PICT throughput, in an optimised build without sanitizers.
+# Throughput of both directions (metafile to PICT, PICT to metafile), in an
+# optimised build without sanitizers.
 bench() {
   configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DBUILD_TESTING=OFF -DBENCH=ON
   build-bench/bin/wmf_to_pict_bench
+  build-bench/bin/pict_to_wmf_bench
 }
 
 # Fuzz targets run for a bounded time each; any crash or sanitizer report fails.

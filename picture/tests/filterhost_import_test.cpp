@@ -6,12 +6,14 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "picture/tests/support/oracle_tools.h"
 #include "picture/tests/support/private_tmpdir.h"
+#include "picture/tests/support/render_compare.h"
 #include "picture/tests/support/temp_dir.h"
 #include "picture/tests/support/wmf_fixture.h"
 
@@ -32,11 +34,14 @@ struct HostRun {
   std::string err;
 };
 
+// Where the program's output is caught: made before any test points TMPDIR
+// somewhere else (or nowhere), so that output is still seen then.
+const ts::TempDir gScratch;
+
 HostRun RunFilterhost(const std::vector<std::string>& args) {
-  ts::TempDir scratch;
   std::vector<std::string> argv = {Filterhost()};
   argv.insert(argv.end(), args.begin(), args.end());
-  const std::string outPath = scratch.File("stdout");
+  const std::string outPath = gScratch.File("stdout");
   ts::ToolRun run = ts::RunTool(argv, "", outPath);
   const std::vector<uint8_t> out = ts::ReadFileBytes(outPath);
   return {run.status, std::string(out.begin(), out.end()), run.errors};
@@ -216,6 +221,46 @@ std::vector<uint8_t> PatternBrushRectangle() {
   return ts::BuildWmf(wmf);
 }
 
+// A window whose y axis runs up (or whose x axis runs left) from the
+// origin, as plotting programs set theirs up: a black square, a bitmap of
+// positive logical size (which the mapping turns over), one of negative
+// width (turned over left to right by itself) and a chord. The bitmaps must
+// land beside the square, turned as the metafile draws them, and the chord
+// must cut off the segment between its points counter-clockwise on the page.
+std::vector<uint8_t> TurnedWindow(bool xLeft, bool yUp) {
+  const int sx = xLeft ? -1 : 1, sy = yUp ? -1 : 1;
+  ts::WmfBuilder wmf;
+  ts::AddWords(wmf, 0x020B, {0, 0});                      // SetWindowOrg
+  ts::AddWords(wmf, 0x020C, {sy * 600, sx * 1000});       // SetWindowExt
+  ts::AddWords(wmf, 0x0201, {0xFFFF, 0x00FF});            // SetBkColor white
+  ts::AddCreateBrush(wmf, 0, 0x000000, 0);
+  ts::AddSelectObject(wmf, 0);
+  ts::AddWords(wmf, 0x041B, {sy * 300, sx * 300, sy * 100, sx * 100});  // Rectangle
+  // Chord of the box (100, 350)-(500, 590) from its 3 o'clock point to 12 o'clock.
+  ts::AddWords(wmf, 0x0830, {sy * 350, sx * 300, sy * 470, sx * 500, sy * 590, sx * 500, sy * 350, sx * 100});
+  // 32 x 32 in quadrants: blue and green above red and yellow (large
+  // enough that the smoothing of a scaled image stays at the edges).
+  std::vector<uint8_t> rows;
+  for (int y = 0; y < 32; ++y) {  // bottom-up
+    for (int x = 0; x < 32; ++x) {
+      const uint32_t rgb = y < 16 ? (x < 16 ? 0xFF0000 : 0xFFFF00) : (x < 16 ? 0x0000FF : 0x00FF00);
+      rows.push_back(static_cast<uint8_t>(rgb));
+      rows.push_back(static_cast<uint8_t>(rgb >> 8));
+      rows.push_back(static_cast<uint8_t>(rgb >> 16));
+    }
+  }
+  const std::vector<uint8_t> dib = ts::PackedDib(32, 32, 24, 0, {}, rows, 0);
+  // Device area (x0..x1, y0..y1) as logical starts: the smaller logical end
+  // for a positive size, the larger for a negative one.
+  auto start = [](int a, int b, int s, bool negative) {
+    const int p = s * a, q = s * b;
+    return static_cast<int16_t>(negative ? std::max(p, q) : std::min(p, q));
+  };
+  ts::AddStretchDib(wmf, start(450, 650, sx, false), start(100, 300, sy, false), 200, 200, 32, 32, dib);
+  ts::AddStretchDib(wmf, start(750, 950, sx, true), start(100, 300, sy, false), -200, 200, 32, 32, dib);
+  return ts::BuildWmf(wmf);
+}
+
 class LibreOfficeRendersAlike : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -257,7 +302,8 @@ class LibreOfficeRendersAlike : public ::testing::Test {
     }
     ts::RunTool(toWmf);
     const std::map<std::string, std::vector<uint8_t>> handBuilt = {
-        {"arcs", ArcsPiesChords()}, {"hatched", HatchedRectangles()}, {"pattern", PatternBrushRectangle()}};
+        {"arcs", ArcsPiesChords()},         {"hatched", HatchedRectangles()}, {"pattern", PatternBrushRectangle()},
+        {"yup", TurnedWindow(false, true)}, {"xleft", TurnedWindow(true, false)}};
     for (const auto& [name, bytes] : handBuilt) {
       ts::WriteFileBytes(dir_->File(name + ".wmf"), bytes);
       names_.push_back(name);
@@ -291,26 +337,13 @@ class LibreOfficeRendersAlike : public ::testing::Test {
   // How a drawing's two renderings are compared. LibreOffice draws a
   // metafile's hatched or pattern brush as a solid fill but a PICT pattern as
   // a blended tone, so for fills only where ink lies is compared.
-  enum Compare { COLOURS, INK };
+  enum Compare { COLOURS = ts::RENDER_COLOURS, INK = ts::RENDER_INK };
 
-  // Root-mean-square difference, 0 to 1, of the two renderings cropped to
-  // what they draw, brought to one size and softened so that a pixel's
-  // shift at an edge does not count; -1 when they cannot be compared.
+  // The difference of the metafile's and the picture's renderings; -1 when
+  // they cannot be compared.
   static double RenderingDifference(const std::string& name, Compare compare) {
-    std::string normalised[2];
-    const char* from[2] = {"from-wmf", "from-pct"};
-    for (int i = 0; i < 2; ++i) {
-      normalised[i] = dir_->File(name + "-" + from[i] + ".png");
-      std::vector<std::string> argv = {"convert", dir_->File(std::string(from[i]) + "/" + name + ".png"),
-                                       "-flatten", "-trim", "+repage", "-resize", "200x100!"};
-      if (compare == INK) argv.insert(argv.end(), {"-colorspace", "Gray", "-threshold", "97%"});
-      argv.insert(argv.end(), {"-blur", "0x2", normalised[i]});
-      if (!ts::RunTool(argv).ok()) return -1;
-    }
-    ts::ToolRun run = ts::RunTool({"compare", "-metric", "RMSE", normalised[0], normalised[1], "null:"});
-    const size_t open = run.errors.find('(');
-    if (run.status < 0 || run.status > 1 || open == std::string::npos) return -1;
-    return atof(run.errors.c_str() + open + 1);
+    return ts::RenderingDifference(dir_->File("from-wmf/" + name + ".png"), dir_->File("from-pct/" + name + ".png"),
+                                   dir_->path(), static_cast<ts::RenderCompare>(compare));
   }
 
   static void ExpectRenderedAlike(const std::string& name, Compare compare) {
@@ -340,7 +373,8 @@ std::map<std::string, HostRun> LibreOfficeRendersAlike::imports_;
 
 // One program run for all drawings: LibreOffice starts once per direction.
 TEST_F(LibreOfficeRendersAlike, EveryDrawing) {
-  for (const char* name : {"shapes", "curves", "text", "bitmap", "arcs"}) ExpectRenderedAlike(name, COLOURS);
+  for (const char* name : {"shapes", "curves", "text", "bitmap", "arcs", "yup", "xleft"})
+    ExpectRenderedAlike(name, COLOURS);
   for (const char* name : {"hatched", "pattern"}) ExpectRenderedAlike(name, INK);
 }
 

@@ -10,6 +10,7 @@ enum HostExitCode {
   HOST_EXIT_BAD_DESCRIPTOR = 4,  // no ZEPHDESC resource, or a malformed one
   HOST_EXIT_NO_ENTRY = 5,        // the library lacks the entry point the command calls
   HOST_EXIT_IMPORT_FAILED = 6,   // the translator returned a failure code
+  HOST_EXIT_EXPORT_FAILED = 6,   // the same, for an export
   HOST_EXIT_FILE = 7,            // the source cannot be opened or the output written
 };
 
@@ -22,6 +23,7 @@ struct HostCommand {
 
 int RunDescribeCommand(int argc, char** argv);
 int RunImportCommand(int argc, char** argv);
+int RunExportCommand(int argc, char** argv);
 
 // Names the program in messages.
 inline constexpr char kHostProgramName[] = "filterhost";

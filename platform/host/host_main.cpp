@@ -14,6 +14,10 @@ constexpr HostCommand kCommands[] = {
      "convert <source> with the library's Import and write the picture to <output> behind a 512-byte "
      "zero preamble (--raw: as returned, without it)",
      RunImportCommand},
+    {"export", "<library> <source> <output>",
+     "convert the PICT picture in <source> with the library's Export into the metafile <output>; a 512-byte "
+     "preamble in front of the picture is dropped, as the host hands over pictures without it",
+     RunExportCommand},
 };
 
 bool IsHelp(const char* arg) { return strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0; }

@@ -1,0 +1,157 @@
+// filterhost export <library> <source> <output>: the picture export as the
+// host runs it. The host holds its picture in memory without the 512-byte
+// preamble of a PICT file, so a preamble in the source file is dropped. The
+// destination is created empty and opened, its handle and path go into the
+// block with the picture, and the library's Export writes the metafile.
+#include <errno.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "host/host_commands.h"
+#include "host/host_library.h"
+#include "hostif/converter_codes.h"
+#include "hostif/graphics_blocks.h"
+#include "kernel/kernel.h"
+
+namespace {
+
+constexpr size_t kPreambleSize = 512;
+constexpr size_t kBlockSize = 128;
+constexpr char kUsage[] = "<library> <source> <output>";
+
+int UsageError(const char* why) {
+  fprintf(stderr, "%s: %s\nusage: %s export %s\n", kHostProgramName, why, kHostProgramName, kUsage);
+  return HOST_EXIT_USAGE;
+}
+
+std::string CodeText(int code) {
+  const char* name = ConverterCodeName(code);
+  char text[64];
+  snprintf(text, sizeof text, "%d %s", code, name != nullptr ? name : "(not a converter code)");
+  return text;
+}
+
+int16_t BigEndianShort(const std::vector<uint8_t>& bytes, size_t at) {
+  return static_cast<int16_t>(bytes[at] << 8 | bytes[at + 1]);
+}
+
+// Whether a PICT picture starts at `at`: the version opcode right after the
+// size word and the frame (version 1 with a frame that is not empty).
+bool PictureAt(const std::vector<uint8_t>& bytes, size_t at) {
+  if (bytes.size() < at + 14) return false;
+  const uint8_t* op = bytes.data() + at + 10;
+  if (op[0] == 0x00 && op[1] == 0x11 && op[2] == 0x02 && op[3] == 0xFF) return true;
+  if (op[0] != 0x11 || op[1] != 0x01) return false;
+  const int16_t top = BigEndianShort(bytes, at + 2), left = BigEndianShort(bytes, at + 4);
+  const int16_t bottom = BigEndianShort(bytes, at + 6), right = BigEndianShort(bytes, at + 8);
+  return right > left && top < bottom;
+}
+
+// A file carries the preamble when its picture stands behind 512 bytes
+// (or behind 512 and a further 128-byte block). As the converter does, the
+// places behind a preamble are tried first.
+bool HasPreamble(const std::vector<uint8_t>& bytes) {
+  return PictureAt(bytes, kPreambleSize) || PictureAt(bytes, kPreambleSize + kBlockSize);
+}
+
+// The whole file; false with errno when it cannot be read.
+bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
+  FILE* in = fopen(path, "rb");
+  if (in == nullptr) return false;
+  uint8_t chunk[65536];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, in)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
+  const bool failed = ferror(in) != 0;
+  const int saved = errno;
+  fclose(in);
+  errno = saved;
+  return !failed;
+}
+
+long FileLength(const char* path) {
+  FILE* file = fopen(path, "rb");
+  if (file == nullptr) return -1;
+  const long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
+  fclose(file);
+  return length;
+}
+
+}  // namespace
+
+int RunExportCommand(int argc, char** argv) {
+  std::vector<const char*> positional;
+  for (int i = 0; i < argc; ++i) {
+    if (strncmp(argv[i], "--", 2) == 0) return UsageError("unknown option");
+    positional.push_back(argv[i]);
+  }
+  if (positional.size() != 3) return UsageError("export takes a library, a source and an output");
+  const char* libraryPath = positional[0];
+  const char* sourcePath = positional[1];
+  const char* outputPath = positional[2];
+
+  GraphicsExportBlock block;
+  memset(&block, 0, sizeof block);
+  const size_t outputLength = strlen(outputPath);
+  if (outputLength >= sizeof block.destPath) {
+    fprintf(stderr, "%s: output path too long for the export block (at most %zu bytes): %s\n", kHostProgramName,
+            sizeof block.destPath - 1, outputPath);
+    return HOST_EXIT_FILE;
+  }
+
+  std::vector<uint8_t> file;
+  if (!ReadWholeFile(sourcePath, &file)) {
+    fprintf(stderr, "%s: cannot open source %s: %s\n", kHostProgramName, sourcePath, strerror(errno));
+    return HOST_EXIT_FILE;
+  }
+  if (file.size() > INT32_MAX) {
+    fprintf(stderr, "%s: source %s is too large for the export block\n", kHostProgramName, sourcePath);
+    return HOST_EXIT_FILE;
+  }
+  const bool preamble = HasPreamble(file);
+  const size_t skipped = preamble ? kPreambleSize : 0;
+
+  LoadedLibrary library;
+  if (!library.Load(libraryPath)) return HOST_EXIT_CANNOT_LOAD;
+  auto exportEntry = reinterpret_cast<GraphicsExportProc>(GetProcAddress(library.handle(), "Export"));
+  if (exportEntry == nullptr) {
+    fprintf(stderr, "%s: %s exports no Export entry\n", kHostProgramName, libraryPath);
+    return HOST_EXIT_NO_ENTRY;
+  }
+
+  // Export opens the path and never creates it: the host creates the empty
+  // file and hands over its handle, which Export closes.
+  const HFILE destination = _lcreat(outputPath, 0);
+  if (destination == HFILE_ERROR) {
+    fprintf(stderr, "%s: cannot write output %s\n", kHostProgramName, outputPath);
+    return HOST_EXIT_FILE;
+  }
+  block.hostFileHandle = static_cast<int16_t>(destination);
+  block.selector = 1;
+  block.pictData = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(file.data() + skipped));
+  block.pictLength = static_cast<int32_t>(file.size() - skipped);
+  memcpy(block.destPath, outputPath, outputLength + 1);
+
+  const int32_t returned = exportEntry(&block);
+
+  printf("library:      %s\n", libraryPath);
+  printf("source:       %s (%zu bytes%s)\n", sourcePath, file.size(),
+         preamble ? ", 512-byte preamble dropped" : ", no preamble");
+  printf("picture:      %d bytes\n", block.pictLength);
+  printf("result:       %s\n", CodeText(block.resultCode).c_str());
+  if (returned != block.resultCode)
+    printf("returned:     %s (differs from the block)\n", CodeText(returned).c_str());
+  if (block.resultCode != 0) {
+    fflush(stdout);
+    // What a failed conversion left is no metafile.
+    remove(outputPath);
+    fprintf(stderr, "%s: export of %s failed: %s\n", kHostProgramName, sourcePath, CodeText(block.resultCode).c_str());
+    return HOST_EXIT_EXPORT_FAILED;
+  }
+  printf("output:       %s (%ld bytes)\n", outputPath, FileLength(outputPath));
+  fflush(stdout);
+  return HOST_EXIT_OK;
+}

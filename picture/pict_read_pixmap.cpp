@@ -199,15 +199,18 @@ int16_t ReadPixMapForm(uint16_t rowBytes, bool withMask, PixelImage* im) {
 
 // How a direct pixel map's rows are stored: packType 0 is the default
 // packing of the depth (3 for 16 bits, 4 for 32), 1 leaves rows as they
-// are, 2 drops the pad byte of 32-bit pixels.
+// are, 2 drops the pad byte of 32-bit pixels. Rows shorter than 8 bytes are
+// never packed, whatever the packType says (as for indexed rows): they
+// stand as the pixels lie in memory, 16-bit words or x, r, g, b bytes.
 int16_t DirectRows(PixelImage* im) {
   const PixMapRecord& pm = gPixMap;
   const uint32_t rowBytes = im->rowBytes;
+  const bool shortRows = rowBytes < 8;
   if (pm.pixelSize == 16) {
     im->layout = DirectLayout::kWords555;
     im->rowLength = rowBytes;
     if (pm.packType == 0 || pm.packType == 3) {
-      im->packed = im->wordPacked = true;
+      im->packed = im->wordPacked = !shortRows;
       return 0;
     }
     return pm.packType == 1 ? 0 : ERR_BAD_FORMAT;
@@ -216,6 +219,11 @@ int16_t DirectRows(PixelImage* im) {
   switch (pm.packType) {
     case 0:
     case 4:
+      if (shortRows) {
+        im->layout = DirectLayout::kChunkyXRGB;
+        im->rowLength = rowBytes;
+        return 0;
+      }
       im->packed = true;
       if (pm.cmpCount == 3) {
         im->layout = DirectLayout::kPlanesRGB;

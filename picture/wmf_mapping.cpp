@@ -19,33 +19,22 @@ int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
 
 }  // namespace
 
+// Every coordinate lands in the picture window's own units, its origin
+// included, whichever way the axes run. The PICT writer mirrors a flipped
+// axis within that same window and writes it as the picture's frame, so the
+// mirroring alone turns the drawing the right way round; coordinates left
+// relative to the origin, or turned over here too, would land outside the
+// frame or upside down.
 void MapWmfRect(WmfRect* rect) {
   const int64_t px = windowOrg.x, py = windowOrg.y;
   const int64_t pw = windowExt.x, ph = windowExt.y;
   const int64_t wx = gWmf.winOrgX, wy = gWmf.winOrgY;
   const int64_t ex = gWmf.winExtX, ey = gWmf.winExtY;
 
-  int64_t left = Scale(pw, rect->left - wx, ex);
-  int64_t right = Scale(pw, rect->right - wx, ex);
-  int64_t top, bottom;
-  if (ey > 0 && pw > 0) {
-    top = Scale(ph, rect->top - wy, ey) + py;
-    bottom = Scale(ph, rect->bottom - wy, ey) + py;
-    left += px;
-    right += px;
-  } else if (ey < 0 && pw < 0) {
-    // The window's far edge is where y counts from when both axes run back.
-    int64_t edge = static_cast<int16_t>(static_cast<uint16_t>((wy + ey) & 0xFFFF));
-    top = Scale(ph, rect->top - edge, Abs64(ey));
-    bottom = Scale(ph, rect->bottom - edge, Abs64(ey));
-  } else {
-    top = Scale(ph, rect->top - wy, ey);
-    bottom = Scale(ph, rect->bottom - wy, ey);
-  }
-  rect->left = Cut16(left);
-  rect->top = Cut16(top);
-  rect->right = Cut16(right);
-  rect->bottom = Cut16(bottom);
+  rect->left = Cut16(px + Scale(pw, rect->left - wx, ex));
+  rect->right = Cut16(px + Scale(pw, rect->right - wx, ex));
+  rect->top = Cut16(py + Scale(ph, rect->top - wy, ey));
+  rect->bottom = Cut16(py + Scale(ph, rect->bottom - wy, ey));
 }
 
 int16_t MapWmfCoord(int16_t value, WmfAxis axis) {

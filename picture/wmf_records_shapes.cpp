@@ -3,7 +3,6 @@
 
 #include "hostif/converter_codes.h"
 #include "picture/byteorder.h"
-#include "picture/transform.h"
 #include "picture/wmf_records.h"
 #include "picture/wmf_state.h"
 
@@ -38,15 +37,13 @@ int16_t ReadPoints(uint32_t count, SymbolPoint** out) {
   return 0;
 }
 
-// Gives a poly shape its points, frame and origin.
+// Gives a poly shape its points and frame. Its origin stays 0: the mapping
+// already puts the points at the picture window's origin, in every
+// orientation, so the writer must not add that origin again.
 void SetPoints(Symbol* s, SymbolPoint* points, uint32_t count) {
   s->fill.poly.points = points;
   s->fill.poly.pointCount = static_cast<int16_t>(count);
   s->frame = ToSymbolRect(BoundsOf(points, count));
-  if (gOrientation == 1) {
-    s->originX = static_cast<int16_t>(windowOrg.x);
-    s->originY = static_cast<int16_t>(windowOrg.y);
-  }
 }
 
 // Polyline and Polygon: count, then count points.

@@ -92,12 +92,11 @@ int16_t MetaSetWindowExt() {
   gWmf.windowExtCount += 1;
   if (gWmf.windowExtCount == 1) {
     windowExt = {x, y};
-    if (gWmf.windowOrgCount == 0) {
-      pictureFrame.left = 0;
-      pictureFrame.top = 0;
-    }
-    pictureFrame.right = pictureFrame.left + x;
-    pictureFrame.bottom = pictureFrame.top + y;
+    // The frame is the picture window itself, from the origin it has now
+    // (a placeable header's corner when no SetWindowOrg came first): the
+    // writer mirrors within this frame and writes the window as the
+    // picture's frame, so the two must be one rectangle.
+    pictureFrame = {windowOrg.x, windowOrg.y, windowOrg.x + x, windowOrg.y + y};
     UpdateOrientation();
     gWmf.extentSeen = true;
   }
@@ -129,8 +128,8 @@ int16_t MetaSetWindowOrg() {
     pictureFrame.left = x;
     pictureFrame.top = y;
     if (gWmf.extentSeen) {
-      pictureFrame.right += x;
-      pictureFrame.bottom += y;
+      pictureFrame.right = x + windowExt.x;
+      pictureFrame.bottom = y + windowExt.y;
       UpdateOrientation();
     }
   }

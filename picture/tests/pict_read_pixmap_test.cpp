@@ -559,6 +559,58 @@ INSTANTIATE_TEST_SUITE_P(
                       DirectCase{"wideWords", 0x9A, 16, 3, 3, 300}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Rows shorter than 8 bytes are stored as the pixels lie, whatever the
+// packType says: 16-bit words, or x, r, g, b bytes for 32 bits. Read as
+// packed, the first pixel's byte would be taken for a count and every
+// later row and opcode would be read out of step.
+TEST(PictDirect, RowsShorterThanEightBytesAreNeverPacked) {
+  struct Case {
+    const char* name;
+    int pixelSize, packType, cmpCount, width;
+  };
+  const Case cases[] = {
+      {"32-bit default", 32, 0, 3, 1},    {"32-bit planes", 32, 4, 3, 1}, {"32-bit alpha planes", 32, 4, 4, 1},
+      {"16-bit default", 16, 0, 3, 3},    {"16-bit words", 16, 3, 3, 3},
+  };
+  const int height = 3;
+  for (const Case& c : cases) {
+    const int rowBytes = c.width * c.pixelSize / 8;
+    PictBuilder b(2);
+    b.Op(0x9A).Long(0xFF).Word(0x8000 | rowBytes);
+    Rect(b, {0, 0, height, c.width});
+    PixMapFields(b, c.packType, 16, c.pixelSize, c.cmpCount, c.pixelSize == 16 ? 5 : 8);
+    Rect(b, {0, 0, height, c.width});
+    Rect(b, {0, 0, height, c.width});
+    b.Word(0);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const auto p = DirectPixel(x, y);
+        if (c.pixelSize == 16) {
+          const int word = (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
+          b.Byte(word >> 8).Byte(word & 0xFF);
+        } else {
+          b.Byte(0xAA).Byte(p[0]).Byte(p[1]).Byte(p[2]);
+        }
+      }
+    }
+    b.Pad();
+    Marker(b);
+    auto read = ReadPictBytes(b.Build());
+    ASSERT_EQ(read.code, 0) << c.name;
+    EXPECT_TRUE(MarkerRead(read)) << c.name;
+    const Symbol* s = OnlyBitmap(read);
+    ASSERT_NE(s, nullptr) << c.name;
+    const Rgb image = Decode(BmpOf(s));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        auto expected = DirectPixel(x, y);
+        if (c.pixelSize == 16)
+          for (int& v : expected) v &= 0xF8;
+        EXPECT_EQ(image.At(x, y), expected) << c.name << " " << x << "," << y;
+      }
+  }
+}
+
 TEST(PictDirect, PackTypesWithoutAMeaningAreRefused) {
   struct Case {
     int pixelSize, packType;
@@ -1072,7 +1124,12 @@ INSTANTIATE_TEST_SUITE_P(
                       OracleCase{"convertTrueColour", "convert", 45, 31, 0, 0x9A},
                       OracleCase{"convertTrueColourLarge", "convert", 260, 120, 0, 0x9A},
                       OracleCase{"convertPalette", "convert", 53, 17, 12, 0x98},
-                      OracleCase{"convertOnePixelWide", "convert", 1, 9, 0, 0x9A}),
+                      // The narrowest true-colour picture ImageMagick writes
+                      // as QuickDraw does: one pixel wide, it packs rows of 4
+                      // bytes, which are never packed (nor read back by it or
+                      // by LibreOffice); the hand-built short rows above cover
+                      // that width.
+                      OracleCase{"convertTwoPixelsWide", "convert", 2, 9, 0, 0x9A}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The part of an image inside a rectangle.

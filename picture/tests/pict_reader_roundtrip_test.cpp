@@ -53,8 +53,10 @@ void ExpectRoundTrip(const std::string& wmf, testsupport::TempDir& dir, size_t* 
 
   FilterOptions options;
   memset(&options, 0, sizeof options);
+  // Every metafile here is one the converter must take: a refusal is a
+  // failure of the writer, not a reason to skip.
   const int16_t saved = ZRNSavePICT(wmf.c_str(), pict.c_str(), &options);
-  if (saved != 0) GTEST_SKIP() << "the writer refused it: " << ConverterCodeName(saved);
+  ASSERT_EQ(saved, 0) << "the writer refused it: " << ConverterCodeName(saved);
 
   // The metafile's own symbols, for comparison.
   Stream* source = StreamOpen(wmf.c_str(), "rb");

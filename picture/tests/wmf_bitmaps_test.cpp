@@ -164,8 +164,9 @@ TEST_F(WmfBitmaps, DibBitBltIsPlacedThroughTheWindowMapping) {
   } cases[] = {
       // A second extent twice the picture's window halves everything.
       {"second window extent", {{0x020C, 1000, 1000}, {0x020C, 2000, 2000}}, {50, 100, 57, 107}},
-      // y up from an origin: coordinates count from the origin.
-      {"y up from an origin", {{0x020B, 1000, 50}, {0x020C, -2000, 2000}}, {50, -800, 65, -785}},
+      // y up from an origin: the window's own coordinates, origin included,
+      // as the frame the writer mirrors them in has them.
+      {"y up from an origin", {{0x020B, 1000, 50}, {0x020C, -2000, 2000}}, {100, 200, 115, 215}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,6 +20,7 @@
 #include "picture/tests/support/wmf_fixture.h"
 #include "picture/transform.h"
 #include "picture/wmf_records.h"
+#include "picture/wmf_state.h"
 
 namespace ts = testsupport;
 
@@ -235,11 +236,14 @@ struct MappingCase {
   SymbolRect expected;
 };
 
+// One window throughout: the shapes keep the window's own coordinates,
+// origin included, whichever way its axes run (the writer turns them over
+// within the frame).
 const MappingCase kOrientationCases[] = {
     {"x right, y down", 100, 200, 1000, 500, 110, 220, 130, 240, 0, {110, 220, 130, 240}},
-    {"y up", 100, 200, 1000, -500, 110, 190, 130, 170, 1, {10, -30, 30, -10}},
-    {"x left, y up", 100, 200, -1000, -500, 110, 190, 130, 170, 2, {10, -490, 30, -470}},
-    {"x left", 100, 200, -1000, 500, 110, 220, 130, 240, 3, {10, 20, 30, 40}},
+    {"y up", 100, 200, 1000, -500, 110, 190, 130, 170, 1, {110, 170, 130, 190}},
+    {"x left, y up", 100, 200, -1000, -500, 110, 190, 130, 170, 2, {110, 170, 130, 190}},
+    {"x left", 100, 200, -1000, 500, 110, 220, 130, 240, 3, {110, 220, 130, 240}},
 };
 
 // SetWindowOrg, SetWindowExt, then the case's Rectangle.
@@ -265,6 +269,93 @@ TEST(WmfMapping, FourOrientations) {
     // The frame the writer gets is ordered whatever the orientation.
     EXPECT_LE(pictureFrame.left, pictureFrame.right) << c.name;
     EXPECT_LE(pictureFrame.top, pictureFrame.bottom) << c.name;
+  }
+}
+
+// MapWmfRect from the current window into the picture window: x' = px +
+// pw (x - wx) / ex and y' = py + ph (y - wy) / ey, truncated toward zero and
+// cut to 16 bits, in every orientation.
+TEST(WmfMapping, MapWmfRectTable) {
+  struct Case {
+    const char* name;
+    int32_t px, py, pw, ph;  // windowOrg, windowExt
+    int16_t wx, wy, ex, ey;  // the current window
+    WmfRect in, out;
+  };
+  const Case cases[] = {
+      {"down, origin 0", 0, 0, 1000, 600, 0, 0, 1000, 600, {10, 20, 30, 40}, {10, 20, 30, 40}},
+      {"down, origin", 100, 200, 1000, 600, 100, 200, 1000, 600, {110, 220, 130, 240}, {110, 220, 130, 240}},
+      {"up, origin 0", 0, 0, 1000, -600, 0, 0, 1000, -600, {10, -20, 30, -40}, {10, -20, 30, -40}},
+      {"up, origin", 0, 600, 1000, -600, 0, 600, 1000, -600, {10, 580, 30, 560}, {10, 580, 30, 560}},
+      {"left, origin 0", 0, 0, -1000, 600, 0, 0, -1000, 600, {-10, 20, -30, 40}, {-10, 20, -30, 40}},
+      {"left, origin", 1000, 0, -1000, 600, 1000, 0, -1000, 600, {990, 20, 970, 40}, {990, 20, 970, 40}},
+      {"left and up, origin 0", 0, 0, -1000, -600, 0, 0, -1000, -600, {-10, -20, -30, -40}, {-10, -20, -30, -40}},
+      {"left and up, origin", 1000, 600, -1000, -600, 1000, 600, -1000, -600, {990, 580, 970, 560},
+       {990, 580, 970, 560}},
+      // A later window of half the size, at origin 0.
+      {"scaled", 100, 200, 1000, 600, 0, 0, 500, 300, {50, 30, 250, 150}, {200, 260, 600, 500}},
+      // A later window running down inside a picture running up: 20 units
+      // below the top is 580 in the picture's units.
+      {"turned against the picture", 0, 600, 1000, -600, 0, 0, 1000, 600, {10, 20, 30, 40}, {10, 580, 30, 560}},
+      {"left inside a picture running right", 0, 0, 1000, 600, 1000, 0, -1000, 600, {990, 20, 970, 40},
+       {10, 20, 30, 40}},
+      {"truncated toward zero", 0, 0, 1000, -600, 0, 0, 3, 7, {1, 1, 2, 2}, {333, -85, 666, -171}},
+      {"extent 0 maps at scale 1", 100, 200, 0, 0, 100, 200, 0, 0, {110, 220, 130, 240}, {110, 220, 130, 240}},
+      {"cut to 16 bits", 30000, 0, 1000, 600, 0, 0, 1000, 600, {5000, 0, 0, 0}, {-30536, 0, 30000, 0}},
+  };
+  for (const Case& c : cases) {
+    windowOrg = {c.px, c.py};
+    windowExt = {c.pw, c.ph};
+    gWmf.winOrgX = c.wx;
+    gWmf.winOrgY = c.wy;
+    gWmf.winExtX = c.ex;
+    gWmf.winExtY = c.ey;
+    WmfRect r = c.in;
+    MapWmfRect(&r);
+    EXPECT_EQ(r.left, c.out.left) << c.name;
+    EXPECT_EQ(r.top, c.out.top) << c.name;
+    EXPECT_EQ(r.right, c.out.right) << c.name;
+    EXPECT_EQ(r.bottom, c.out.bottom) << c.name;
+  }
+  InitWmfReader();
+}
+
+// The frame the writer mirrors in is the picture window, also when a
+// placeable header's corner is the window's origin.
+TEST(WmfMapping, FrameIsThePictureWindow) {
+  struct Case {
+    const char* name;
+    bool placeable;
+    bool originFirst;
+    WmfRect expected;  // pictureFrame after the read (ordered)
+    int16_t orientation;
+  };
+  const Case cases[] = {
+      {"origin, then extent", false, true, {100, -400, 1100, 200}, 1},
+      {"extent, then origin", false, false, {100, -400, 1100, 200}, 1},
+      {"placeable corner, extent only", true, false, {-50, -630, 950, -30}, 1},
+  };
+  for (const Case& c : cases) {
+    ts::WmfBuilder wmf;
+    if (c.placeable) {
+      wmf.placeable = true;
+      wmf.frame = {-50, -30, 950, 570, 288};
+      ts::AddWords(wmf, 0x020C, {-600, 1000});
+    } else if (c.originFirst) {
+      ts::AddWords(wmf, 0x020B, {200, 100});
+      ts::AddWords(wmf, 0x020C, {-600, 1000});
+    } else {
+      ts::AddWords(wmf, 0x020C, {-600, 1000});
+      ts::AddWords(wmf, 0x020B, {200, 100});
+    }
+    ts::AddWords(wmf, 0x041B, {10, 20, 0, 10});
+    ReadResult r = Read(ts::BuildWmf(wmf));
+    ASSERT_EQ(r.code, 0) << c.name;
+    EXPECT_EQ(gOrientation, c.orientation) << c.name;
+    EXPECT_EQ(pictureFrame.left, c.expected.left) << c.name;
+    EXPECT_EQ(pictureFrame.top, c.expected.top) << c.name;
+    EXPECT_EQ(pictureFrame.right, c.expected.right) << c.name;
+    EXPECT_EQ(pictureFrame.bottom, c.expected.bottom) << c.name;
   }
 }
 
@@ -328,10 +419,10 @@ TEST(WmfMapping, ZeroExtentMapsAtScaleOne) {
   ASSERT_EQ(r.code, 0);
   ASSERT_EQ(r.symbols.size(), 3u);
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(r.symbols[i]->frame.left, 10);
-    EXPECT_EQ(r.symbols[i]->frame.top, 20);
-    EXPECT_EQ(r.symbols[i]->frame.right, 30);
-    EXPECT_EQ(r.symbols[i]->frame.bottom, 40);
+    EXPECT_EQ(r.symbols[i]->frame.left, 110);
+    EXPECT_EQ(r.symbols[i]->frame.top, 220);
+    EXPECT_EQ(r.symbols[i]->frame.right, 130);
+    EXPECT_EQ(r.symbols[i]->frame.bottom, 240);
   }
 }
 

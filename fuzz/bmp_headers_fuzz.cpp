@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "kernel/kernel.h"
+#include "fuzz/fuzz_support.h"
 #include "picture/dib.h"
 #include "picture/stream.h"
 
@@ -61,18 +61,10 @@ uint32_t ReadPromisedRows(Stream* stream, uint8_t* keep, uint32_t keepSize) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  void* block = RtMalloc(size == 0 ? 1 : size);
-  if (block == nullptr) return 0;
-  if (size > 0) memcpy(block, data, size);
-  MemoryBlockSpec spec{};
-  spec.tag[1] = MEMORY_SPEC_TAG;
-  spec.data = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block));
-  spec.length = static_cast<int32_t>(size);
-  Stream* stream = StreamOpen(&spec, "rbm");
-  if (stream == nullptr) {
-    RtFree(block);
-    return 0;
-  }
+  fuzzsupport::InputBlock input(data, size);
+  if (!input.ok()) return 0;
+  Stream* stream = StreamOpen(&input.spec, "rbm");
+  if (stream == nullptr) return 0;
 
   if (ReadBmpHeaders(stream) == 0) {
     const bool hasFileHeader = size >= 2 && (data[0] == 'B' || data[1] == 'M');
@@ -97,6 +89,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   StreamClose(stream);
-  RtFree(reinterpret_cast<void*>(static_cast<uintptr_t>(spec.data)));
   return 0;
 }

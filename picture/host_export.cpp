@@ -4,31 +4,18 @@
 // conversion reads.
 #include <string.h>
 
-#include <string>
-
 #include "hostif/converter_codes.h"
-#include "hostif/filter_options.h"
 #include "hostif/graphics_blocks.h"
 #include "kernel/kernel.h"
 #include "picture/entry_points.h"
+#include "picture/file_handle.h"
+#include "picture/host_call.h"
 #include "picture/pict_to_wmf.h"
 #include "picture/pict_writer.h"
-#include "picture/temp_file.h"
 
 namespace {
 
 constexpr uint32_t kChunkSize = 32768;
-
-struct CreatedFile {
-  HFILE handle = HFILE_ERROR;
-  ~CreatedFile() { Close(); }
-  bool Close() {
-    if (handle == HFILE_ERROR) return true;
-    const bool closed = _lclose(handle) != HFILE_ERROR;
-    handle = HFILE_ERROR;
-    return closed;
-  }
-};
 
 // The 512 zero bytes in front of the picture, "PICT" at their start, in
 // zero-filled moveable global memory; false when none can be had.
@@ -62,29 +49,21 @@ bool WritePicture(HFILE file, const char* data, int32_t length) {
 }
 
 int16_t RunExport(GraphicsExportBlock* block) {
-  _lclose(block->hostFileHandle);
-  FilterOptions options;
-  memset(&options, 0, sizeof options);
-
-  ConverterTempFile picture;
-  if (!picture.Create("pct")) return ERR_TEMP_FILE;
-
-  // Only a path is taken from the host's block, never a tagged form read
-  // out of its bytes.
-  const size_t pathLength = strnlen(block->destPath, sizeof block->destPath);
-  if (pathLength == 0 || pathLength == sizeof block->destPath) return ERR_OPEN_OUTPUT;
-  const std::string destPath(block->destPath, pathLength);
+  HostCall call;
+  if (int16_t result =
+          StartHostCall(block->hostFileHandle, block->destPath, sizeof block->destPath, ERR_OPEN_OUTPUT, &call))
+    return result;
 
   {
-    CreatedFile file;
-    file.handle = _lcreat(picture.path(), 0);
+    OwnedFile file;
+    file.handle = _lcreat(call.picture.path(), 0);
     if (file.handle == HFILE_ERROR || !WritePreamble(file.handle)) return ERR_TEMP_FILE;
     // A picture that is not written whole is not converted at all.
     const char* data = reinterpret_cast<const char*>(static_cast<uintptr_t>(block->pictData));
     if (!WritePicture(file.handle, data, block->pictLength)) return ERR_TEMP_FILE;
     if (!file.Close()) return ERR_TEMP_FILE;
   }
-  return ConvertPictToWmf(picture.path(), destPath.c_str(), &options);
+  return ConvertPictToWmf(call.picture.path(), call.path.c_str(), &call.options);
 }
 
 }  // namespace

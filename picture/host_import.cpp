@@ -1,36 +1,24 @@
 // Import: the host's one-call import of a metafile named by path. The
 // picture goes through a temporary PICT file and comes back in moveable
 // global memory without its 512-byte preamble.
-#include <string.h>
-
 #include <string>
 
 #include "hostif/converter_codes.h"
-#include "hostif/filter_options.h"
 #include "hostif/graphics_blocks.h"
 #include "kernel/kernel.h"
 #include "picture/byteorder.h"
 #include "picture/entry_points.h"
+#include "picture/file_handle.h"
+#include "picture/host_call.h"
 #include "picture/pict_writer.h"
-#include "picture/temp_file.h"
 #include "picture/wmf_reader.h"
 
 namespace {
 
-// Closes a file handle of our own on every path out.
-struct OpenFile {
-  HFILE handle = HFILE_ERROR;
-  ~OpenFile() { Close(); }
-  void Close() {
-    if (handle != HFILE_ERROR) _lclose(handle);
-    handle = HFILE_ERROR;
-  }
-};
-
 // The frame and resolution of the source's placeable header, or zeros when
 // it has none. ERR_READ when the source cannot be read again.
 int16_t ReadPlaceableFrame(const std::string& sourcePath, GraphicsImportBlock* block) {
-  OpenFile source;
+  OwnedFile source;
   source.handle = _lopen(sourcePath.c_str(), OF_READ);
   if (source.handle == HFILE_ERROR) return ERR_READ;
   uint8_t header[WMF_PLACEABLE_SIZE];
@@ -58,7 +46,7 @@ int16_t ReadPlaceableFrame(const std::string& sourcePath, GraphicsImportBlock* b
 // Loads the temporary PICT file, less its preamble, into moveable global
 // memory and hands the handle to the block.
 int16_t LoadPicture(const char* tempPath, GraphicsImportBlock* block) {
-  OpenFile picture;
+  OwnedFile picture;
   picture.handle = _lopen(tempPath, OF_READ);
   if (picture.handle == HFILE_ERROR) return ERR_READ;
   const LONG fileLength = _llseek(picture.handle, 0, 2);
@@ -86,23 +74,14 @@ int16_t LoadPicture(const char* tempPath, GraphicsImportBlock* block) {
 }
 
 int16_t RunImport(GraphicsImportBlock* block) {
-  _lclose(block->hostFileHandle);
-  FilterOptions options;
-  memset(&options, 0, sizeof options);
+  HostCall call;
+  if (int16_t result =
+          StartHostCall(block->hostFileHandle, block->sourcePath, sizeof block->sourcePath, ERR_OPEN_INPUT, &call))
+    return result;
 
-  ConverterTempFile picture;
-  if (!picture.Create("pct")) return ERR_TEMP_FILE;
-
-  // Only a path is taken from the host's block: an empty one (or one with
-  // no terminator inside its field) is no source, never a tagged form read
-  // out of the host's bytes.
-  const size_t pathLength = strnlen(block->sourcePath, sizeof block->sourcePath);
-  if (pathLength == 0 || pathLength == sizeof block->sourcePath) return ERR_OPEN_INPUT;
-  const std::string sourcePath(block->sourcePath, pathLength);
-
-  if (int16_t result = ZRNSavePICT(sourcePath.c_str(), picture.path(), &options)) return result;
-  if (int16_t result = ReadPlaceableFrame(sourcePath, block)) return result;
-  return LoadPicture(picture.path(), block);
+  if (int16_t result = ZRNSavePICT(call.path.c_str(), call.picture.path(), &call.options)) return result;
+  if (int16_t result = ReadPlaceableFrame(call.path, block)) return result;
+  return LoadPicture(call.picture.path(), block);
 }
 
 }  // namespace

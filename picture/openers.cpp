@@ -12,28 +12,59 @@ Stream* gDestStream = nullptr;
 
 namespace {
 
-// The mode for a spec, or 0 for one that names no source or destination.
-const char* ModeForSpec(const void* spec, const char* pathMode, const char* memoryMode) {
-  if (spec == nullptr) return nullptr;
-  const uint8_t* tag = static_cast<const uint8_t*>(spec);
-  if (tag[0] != 0) return pathMode;
-  return tag[1] == MEMORY_SPEC_TAG ? memoryMode : nullptr;
+// Opens a spec of a told form into *stream: a path or a memory block in
+// the mode given for it, a handle in the handle's own mode. 0 or failure.
+int16_t OpenOfForm(const void* spec, SpecForm form, const char* pathMode, const char* memoryMode, Stream** stream,
+                   int16_t failure) {
+  switch (form) {
+    case SPEC_PATH:
+      *stream = StreamOpen(spec, pathMode);
+      break;
+    case SPEC_MEMORY:
+      *stream = StreamOpen(spec, memoryMode);
+      break;
+    case SPEC_HANDLE:
+      *stream = StreamOpen(HandleSpecFields(spec), nullptr);
+      break;
+    case SPEC_NONE:
+      *stream = nullptr;
+      break;
+  }
+  return *stream != nullptr ? 0 : failure;
+}
+
+// The same for a path or a memory block only: noSpec for anything else.
+int16_t OpenPathOrMemory(const void* spec, const char* pathMode, const char* memoryMode, Stream** stream,
+                         int16_t noSpec, int16_t failure) {
+  const SpecForm form = SpecFormOf(spec);
+  if (form != SPEC_PATH && form != SPEC_MEMORY) {
+    *stream = nullptr;
+    return noSpec;
+  }
+  return OpenOfForm(spec, form, pathMode, memoryMode, stream, failure);
 }
 
 }  // namespace
 
 int16_t OpenInputStream(const void* spec) {
-  gSourceStream = nullptr;
-  const char* mode = ModeForSpec(spec, "rb", "rbm");
-  if (mode == nullptr) return ERR_NO_INPUT;
-  gSourceStream = StreamOpen(spec, mode);
-  return gSourceStream != nullptr ? 0 : ERR_OPEN_INPUT;
+  return OpenPathOrMemory(spec, "rb", "rbm", &gSourceStream, ERR_NO_INPUT, ERR_OPEN_INPUT);
 }
 
 int16_t OpenOutputStream(const void* spec) {
-  gDestStream = nullptr;
-  const char* mode = ModeForSpec(spec, "wb+", "wbm+");
-  if (mode == nullptr) return ERR_NO_OUTPUT;
-  gDestStream = StreamOpen(spec, mode);
-  return gDestStream != nullptr ? 0 : ERR_OPEN_OUTPUT;
+  return OpenPathOrMemory(spec, "wb+", "wbm+", &gDestStream, ERR_NO_OUTPUT, ERR_OPEN_OUTPUT);
+}
+
+int16_t OpenSourceOfForm(const void* spec, SpecForm form) {
+  return OpenOfForm(spec, form, "rb", "rbm", &gSourceStream, ERR_OPEN_INPUT);
+}
+
+int16_t OpenDestinationOfForm(const void* spec, SpecForm form, const char* pathMode) {
+  return OpenOfForm(spec, form, pathMode, "wbm", &gDestStream, ERR_OPEN_OUTPUT);
+}
+
+bool CloseConversionStream(Stream** stream) {
+  if (*stream == nullptr) return true;
+  const int closed = StreamClose(*stream);
+  *stream = nullptr;
+  return closed == 0;
 }

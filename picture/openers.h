@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "picture/conversion_forms.h"
+
 struct Stream;
 
 // The open source and destination of the conversion in progress; 0 when not
@@ -21,3 +23,17 @@ int16_t OpenInputStream(const void* spec);
 // is opened, not created), a memory block with "wbm+".
 // Returns 0, ERR_NO_OUTPUT or ERR_OPEN_OUTPUT.
 int16_t OpenOutputStream(const void* spec);
+
+// The conversion drivers' openers, for a spec whose form SpecFormOf has
+// told. The source goes to gSourceStream: a path with "rb", a memory block
+// with "rbm", a handle in the handle's own mode. 0 or ERR_OPEN_INPUT.
+int16_t OpenSourceOfForm(const void* spec, SpecForm form);
+
+// The destination goes to gDestStream: a path with pathMode (a path is
+// opened, never created: it must name an existing file), a memory block
+// with "wbm", a handle in its own mode. 0 or ERR_OPEN_OUTPUT.
+int16_t OpenDestinationOfForm(const void* spec, SpecForm form, const char* pathMode);
+
+// Closes a stream still open and forgets it; true when it closed cleanly
+// or was not open.
+bool CloseConversionStream(Stream** stream);

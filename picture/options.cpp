@@ -6,7 +6,7 @@
 
 FilterOptions* gOptions = nullptr;
 
-int16_t ParsePictOptions(FilterOptions* options) {
+int16_t ParseOptionText(FilterOptions* options, uint32_t wFlag) {
   if (options == nullptr) return 0;
   // The text lives in the caller's record: never read past its field, even
   // when the caller left no terminator.
@@ -22,8 +22,11 @@ int16_t ParsePictOptions(FilterOptions* options) {
     }
     if (i + 1 >= length) break;  // a switch character that ends the text
     switch (text[i + 1]) {
-      case 'P': case 'p': case 'W': case 'w':
+      case 'P': case 'p':
         options->flags |= OPT_P;
+        break;
+      case 'W': case 'w':
+        options->flags |= wFlag;
         break;
       case 'V': case 'v':
         if (options->progressStart == 0 && options->progressEnd == 0) options->progressEnd = 100;
@@ -35,3 +38,7 @@ int16_t ParsePictOptions(FilterOptions* options) {
   }
   return 0;
 }
+
+int16_t ParsePictOptions(FilterOptions* options) { return ParseOptionText(options, OPT_P); }
+
+int16_t ParseWmfOptions(FilterOptions* options) { return ParseOptionText(options, OPT_NO_PLACEABLE); }

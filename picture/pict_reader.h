@@ -151,11 +151,6 @@ int FindOpcodeRow(uint16_t opcode);
 
 // ---- the reader ---------------------------------------------------------------
 
-// Parses the option text for this direction: P sets OPT_P, W
-// OPT_NO_PLACEABLE, V asks for progress 0 to 100 when no range is set.
-// Returns 0.
-int16_t ParseWmfOptions(FilterOptions* options);
-
 // Whether the source holds a PICT picture: 1 with *start set to its offset
 // (0, 128, 512 or 640), else 0. May set OPT_NO_PICT_PREAMBLE in gOptions
 // (kept when the picture is found without a preamble).

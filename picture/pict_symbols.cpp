@@ -129,19 +129,7 @@ struct BoxOpcodes {
 
 // The rectangle of a box symbol as a closed five-point polygon.
 int16_t RectangleAsPolygon(Symbol* s) {
-  SymbolRect r = s->fill.box.shapeRect;
-  SymbolPoint* points = AllocPoints(5);
-  if (points == nullptr) return ReportError(ERR_NO_MEMORY);
-  int16_t l = static_cast<int16_t>(r.left), t = static_cast<int16_t>(r.top);
-  int16_t rt = static_cast<int16_t>(r.right), b = static_cast<int16_t>(r.bottom);
-  points[0] = {l, t};
-  points[1] = {rt, t};
-  points[2] = {rt, b};
-  points[3] = {l, b};
-  points[4] = {l, t};
-  s->type = SYM_POLYGON_CLOSED;
-  s->fill.poly.points = points;
-  s->fill.poly.pointCount = 5;
+  if (!BoxToClosedPolygon(s)) return ReportError(ERR_NO_MEMORY);
   return PictWritePolygon(s);
 }
 

@@ -11,6 +11,7 @@
 #include "hostif/converter_codes.h"
 #include "hostif/filter_options.h"
 #include "picture/byteorder.h"
+#include "picture/conversion_driver.h"
 #include "picture/conversion_forms.h"
 #include "picture/openers.h"
 #include "picture/options.h"
@@ -48,92 +49,29 @@ class ProgressRangeKeeper {
   uint16_t end_ = 0;
 };
 
-int16_t OpenSource(const void* spec, SpecForm form) {
-  switch (form) {
-    case SPEC_PATH:
-      return OpenInputStream(spec);
-    case SPEC_MEMORY:
-      gSourceStream = StreamOpen(spec, "rbm");
-      break;
-    case SPEC_HANDLE:
-      gSourceStream = StreamOpen(HandleSpecFields(spec), nullptr);
-      break;
-    case SPEC_NONE:
-      gSourceStream = nullptr;
-      break;
-  }
-  return gSourceStream != nullptr ? 0 : ERR_OPEN_INPUT;
-}
-
-// A path is opened, never created: it must name an existing file.
-int16_t OpenDestination(const void* spec, SpecForm form) {
-  switch (form) {
-    case SPEC_PATH:
-      return OpenOutputStream(spec);
-    case SPEC_MEMORY:
-      gDestStream = StreamOpen(spec, "wbm");
-      break;
-    case SPEC_HANDLE:
-      gDestStream = StreamOpen(HandleSpecFields(spec), nullptr);
-      break;
-    case SPEC_NONE:
-      gDestStream = nullptr;
-      break;
-  }
-  return gDestStream != nullptr ? 0 : ERR_OPEN_OUTPUT;
-}
-
-// Closes a stream still open; true when it closed cleanly or was not open.
-bool CloseStream(Stream** stream) {
-  if (*stream == nullptr) return true;
-  const int closed = StreamClose(*stream);
-  *stream = nullptr;
-  return closed == 0;
-}
-
-// Halfway through the range: the 16-bit difference taken as signed and
-// halved toward zero.
-uint16_t Midpoint(const FilterOptions* options) {
-  const int32_t span = static_cast<int32_t>(options->progressEnd) - static_cast<int32_t>(options->progressStart);
-  return static_cast<uint16_t>(options->progressStart + span / 2);
-}
-
 int16_t ReadThenWrite(const void* source, SpecForm sourceForm, const void* destination,
                       SpecForm destinationForm, FilterOptions* options, Symbol** root) {
-  if (int16_t result = OpenSource(source, sourceForm)) return result;
+  if (int16_t result = OpenSourceOfForm(source, sourceForm)) return result;
 
-  // The reader reports over the first half of the range, the writer over
-  // the second.
-  const bool reporting = ProgressHookOf(options) != nullptr;
-  const uint16_t end = reporting ? options->progressEnd : 0;
-  if (reporting) options->progressEnd = Midpoint(options);
-
+  ProgressHalves progress(options);
   // ReadPict looks for the picture from the source's start (ERR_BAD_FORMAT
   // when there is none) and reads it from where it stands.
   if (int16_t result = ReadPict(gSourceStream, root)) return result;
-  CloseStream(&gSourceStream);  // the source is read; how it closes does not matter
+  CloseConversionStream(&gSourceStream);  // the source is read; how it closes does not matter
 
-  if (int16_t result = OpenDestination(destination, destinationForm)) return result;
+  // A path is opened for update, as OpenOutputStream opens it.
+  if (int16_t result = OpenDestinationOfForm(destination, destinationForm, "wb+")) return result;
   gMirrorMode = 0;
   gOrientation = 0;
-  if (reporting) {
-    options->progressStart = options->progressEnd;
-    options->progressEnd = end;
-  }
+  progress.SecondHalf();
   return WriteWmf(gDestStream, *root);
 }
 
 }  // namespace
 
 int16_t ConvertPictToWmf(const void* source, const void* destination, FilterOptions* options) {
-  gSourceStream = nullptr;
-  gDestStream = nullptr;
-
-  // Both specs are looked at before anything is opened.
-  const SpecForm sourceForm = SpecFormOf(source);
-  if (sourceForm == SPEC_NONE) return ERR_OPEN_INPUT;
-  const SpecForm destinationForm = SpecFormOf(destination);
-  if (destinationForm == SPEC_NONE) return ERR_OPEN_OUTPUT;
+  SpecForm sourceForm, destinationForm;
+  if (int16_t result = StartConversion(source, destination, &sourceForm, &destinationForm)) return result;
 
   const ProgressRangeKeeper range(options);
   gOptions = options;
@@ -141,18 +79,9 @@ int16_t ConvertPictToWmf(const void* source, const void* destination, FilterOpti
   gHostBigEndian = 0;  // PICT numbers are big-endian: every value is swapped
 
   Symbol* root = nullptr;
-  int16_t result = ReadThenWrite(source, sourceForm, destination, destinationForm, options, &root);
+  const int16_t result = ReadThenWrite(source, sourceForm, destination, destinationForm, options, &root);
 
   // The list owns the bitmaps the writer did not reach, spool files included.
   FreeSymbolList(root);
-  const bool sourceClosed = CloseStream(&gSourceStream);
-  const bool destinationClosed = CloseStream(&gDestStream);
-  if (result == 0 && !(sourceClosed && destinationClosed)) result = ERR_CLOSE;
-
-  if (result == 0) {
-    if (ProgressHookFn hook = ProgressHookOf(options)) hook(options->progressEnd);
-  }
-  // The record may live on the caller's stack: forget it with the conversion.
-  gOptions = nullptr;
-  return result;
+  return FinishConversion(result, options);
 }

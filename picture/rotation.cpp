@@ -1,4 +1,5 @@
-// Rotations of symbol geometry about a pivot, and the off-axis test.
+// Rotations of symbol geometry about a pivot, the off-axis test and the
+// polygon route of a box.
 #include <math.h>
 
 #include "picture/geometry_int.h"
@@ -137,4 +138,21 @@ int16_t IsRotatedOffAxis(const Symbol* s) {
   if (!IsRightAngle(s->rotation)) return 1;
   if (StackRotatedOffAxis(gPath) || StackRotatedOffAxis(gComp)) return 1;
   return 0;
+}
+
+bool BoxToClosedPolygon(Symbol* s) {
+  SymbolPoint* points = AllocPoints(5);
+  if (points == nullptr) return false;
+  const SymbolRect r = s->fill.box.shapeRect;
+  const int16_t l = static_cast<int16_t>(r.left), t = static_cast<int16_t>(r.top);
+  const int16_t rt = static_cast<int16_t>(r.right), b = static_cast<int16_t>(r.bottom);
+  points[0] = {l, t};
+  points[1] = {rt, t};
+  points[2] = {rt, b};
+  points[3] = {l, b};
+  points[4] = {l, t};
+  s->type = SYM_POLYGON_CLOSED;
+  s->fill.poly.points = points;
+  s->fill.poly.pointCount = 5;
+  return true;
 }

@@ -86,6 +86,11 @@ void RotatePointArray(SymbolPoint* points, int32_t count, const Symbol* r);
 // is not a multiple of 900 (-900 is on the axes, -450 is not); else 0.
 int16_t IsRotatedOffAxis(const Symbol* s);
 
+// The route of an off-axis rectangle: the box symbol becomes a closed
+// polygon of five points round its shapeRect (corners as 16-bit values).
+// false, with the symbol unchanged, when there is no memory for the points.
+bool BoxToClosedPolygon(Symbol* s);
+
 // ---- the path polygon ---------------------------------------------------------
 
 // Adds count points to pathSymbol's polygon, old points first. An empty

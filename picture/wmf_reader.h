@@ -6,6 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "picture/wmf_format.h"
+
 struct Stream;
 struct Symbol;
 
@@ -35,10 +37,6 @@ struct WmfPlaceableHeader {
   uint32_t reserved;
   uint16_t checksum;
 };
-
-constexpr uint32_t WMF_PLACEABLE_KEY = 0x9AC6CDD7u;
-constexpr size_t WMF_PLACEABLE_SIZE = 22;
-constexpr size_t WMF_HEADER_SIZE = 18;
 
 // What a read leaves for the PICT writer and the transforms (valid after
 // ReadWmf until the next read starts). gOrientation lives in transform.h.

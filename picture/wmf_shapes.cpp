@@ -98,7 +98,7 @@ void SelectWmfPen(const Symbol* s) {
 
 void SelectWmfBrush(uint32_t fillColor, uint8_t fillStyle, const Symbol* s) {
   const Symbol* path = OutermostClosedPath();
-  WmfBrush brush = gWmfWriter.brush;
+  WmfWriterBrush brush = gWmfWriter.brush;
   brush.color = path != nullptr ? path->fill.fillColor : fillColor;
   const uint32_t f = fillStyle;
   if ((f & 0xC0) == 0xC0) {
@@ -122,7 +122,7 @@ void SelectWmfBrush(uint32_t fillColor, uint8_t fillStyle, const Symbol* s) {
       brush.color = fillColor;
     }
   }
-  WmfBrush& current = gWmfWriter.brush;
+  WmfWriterBrush& current = gWmfWriter.brush;
   if (brush.style == current.style && brush.hatch == current.hatch && brush.color == current.color &&
       brush.style != 5 && brush.style != 3)
     return;
@@ -151,19 +151,7 @@ int16_t WmfWriteRectangle(Symbol* s) {
     TransformRect(&s->fill.box.shapeRect, s);
     return EmitBox(META_RECTANGLE, s->fill.box.shapeRect);
   }
-  SymbolPoint* p = AllocPoints(5);
-  if (p == nullptr) return ReportError(ERR_NO_MEMORY);
-  const SymbolRect r = s->fill.box.shapeRect;
-  const int16_t l = static_cast<int16_t>(r.left), t = static_cast<int16_t>(r.top);
-  const int16_t rt = static_cast<int16_t>(r.right), b = static_cast<int16_t>(r.bottom);
-  p[0] = {l, t};
-  p[1] = {rt, t};
-  p[2] = {rt, b};
-  p[3] = {l, b};
-  p[4] = {l, t};
-  s->type = SYM_POLYGON_CLOSED;
-  s->fill.poly.points = p;
-  s->fill.poly.pointCount = 5;
+  if (!BoxToClosedPolygon(s)) return ReportError(ERR_NO_MEMORY);
   return WmfWritePolygon(s);
 }
 

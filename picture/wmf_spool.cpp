@@ -8,6 +8,7 @@
 #include "kernel/kernel.h"
 #include "picture/byteorder.h"
 #include "picture/dib.h"
+#include "picture/file_handle.h"
 #include "picture/options.h"
 #include "picture/stream.h"
 #include "picture/symbol.h"
@@ -17,14 +18,6 @@
 namespace {
 
 constexpr char kSpoolPrefix[] = "pct";
-
-// The open spool file, closed on every path out.
-struct SpoolFile {
-  HFILE handle = HFILE_ERROR;
-  ~SpoolFile() {
-    if (handle != HFILE_ERROR) _lclose(handle);
-  }
-};
 
 int16_t WriteAll(HFILE file, const uint8_t* bytes, uint32_t count) {
   if (count == 0) return 0;
@@ -52,7 +45,7 @@ int16_t CopyToFile(HFILE file, uint32_t count) {
 
 // Creates the spool file and names it in the symbol. On failure nothing is
 // left on the disk.
-int16_t OpenSpoolFile(Symbol* symbol, SpoolFile* file) {
+int16_t OpenSpoolFile(Symbol* symbol, OwnedFile* file) {
   symbol->penStyle = BITMAP_IN_FILE;
   char path[MAX_PATH];
   if (int16_t result = CreateSpoolFile(path)) return result;
@@ -64,8 +57,7 @@ int16_t OpenSpoolFile(Symbol* symbol, SpoolFile* file) {
   size_t length = strlen(path);
   char* copy = static_cast<char*>(RtMalloc(length + 1));
   if (copy == nullptr) {
-    _lclose(file->handle);
-    file->handle = HFILE_ERROR;
+    file->Close();  // before the file can go
     DeleteFileA(path);
     return ReportError(ERR_NO_MEMORY);
   }
@@ -155,7 +147,7 @@ int16_t CreateSpoolFile(char* path) {
 }
 
 int16_t SpoolDibToFile(Symbol* symbol) {
-  SpoolFile file;
+  OwnedFile file;
   if (int16_t result = OpenSpoolFile(symbol, &file)) return result;
   if (int16_t result = WriteHeaders(file.handle)) return result;
   if (int16_t result = CopyToFile(file.handle, CurrentDib.colourCount * 4u)) return result;
@@ -172,7 +164,7 @@ int16_t SpoolCompressedDibToFile(Symbol* symbol) {
   info.biSizeImage = static_cast<uint32_t>(info.biHeight) * CurrentDib.stride;
   CurrentDib.fileHeader.bfSize = info.biSizeImage + CurrentDib.fileHeader.bfOffBits;
 
-  SpoolFile file;
+  OwnedFile file;
   if (int16_t result = OpenSpoolFile(symbol, &file)) return result;
   if (int16_t result = WriteHeaders(file.handle)) return result;
   if (int16_t result = CopyToFile(file.handle, CurrentDib.colourCount * 4u)) return result;

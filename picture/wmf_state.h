@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "picture/symbol.h"
+#include "picture/wmf_format.h"
 #include "picture/wmf_reader.h"
 
 struct Stream;
@@ -23,22 +24,6 @@ enum : int16_t {
   OBJ_NEW = 9,
 };
 
-// Brush styles of the metafile.
-enum : int32_t {
-  BRUSH_SOLID = 0,
-  BRUSH_NULL = 1,
-  BRUSH_HATCHED = 2,
-  BRUSH_PATTERN = 3,
-  BRUSH_DIB_PATTERN = 5,
-};
-
-struct WmfPen {
-  int32_t style;
-  int32_t width;
-  int32_t height;
-  uint32_t color;
-};
-
 // A brush owns its pattern DIB (styles 3 and 5): every holder (object slot,
 // selected brush, saved state) has its own copy, so deleting one never
 // leaves another pointing at freed memory.
@@ -48,23 +33,6 @@ struct WmfBrush {
   int32_t hatch;          // style 2: the hatch style
   uint8_t* pattern;       // styles 3 and 5: packed DIB, owned, or 0
   uint32_t patternSize;   // bytes at pattern
-};
-
-struct WmfLogFont {
-  int32_t height;
-  int32_t width;
-  int32_t escapement;
-  int32_t orientation;
-  int32_t weight;
-  uint8_t italic;
-  uint8_t underline;
-  uint8_t strikeOut;
-  uint8_t charSet;
-  uint8_t outPrecision;
-  uint8_t clipPrecision;
-  uint8_t quality;
-  uint8_t pitchAndFamily;
-  char faceName[32];
 };
 
 // A palette object: version (u16), entry count (u16), then 4-byte entries,

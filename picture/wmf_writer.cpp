@@ -78,7 +78,7 @@ const WmfSymbolRow SymbolToWmfTable[SYMBOL_TYPE_COUNT + 1] = {
 int16_t WmfWriteNull(Symbol*) { return 0; }
 
 WmfPen DefaultWmfPen() { return WmfPen{0, 1, 0, 0}; }
-WmfBrush DefaultWmfBrush() { return WmfBrush{0, 0xFFFFFF, 0}; }
+WmfWriterBrush DefaultWmfBrush() { return WmfWriterBrush{0, 0xFFFFFF, 0}; }
 WmfLogFont DefaultWmfFont() {
   WmfLogFont font = {};
   font.weight = 350;
@@ -205,7 +205,7 @@ int16_t WriteWmfHeader(int16_t withWindowRecords, int16_t parameterCount) {
   int16_t rc = EmitSaveDC();
   for (uint16_t base = 0; rc == 0 && base <= 3; base += 3) {
     const WmfPen& p = gWmfWriter.pen;
-    const WmfBrush& b = gWmfWriter.brush;
+    const WmfWriterBrush& b = gWmfWriter.brush;
     rc = EmitCreatePenIndirect(p.style, p.width, p.height, p.color, base + WMF_SLOT_PEN);
     if (rc == 0) rc = EmitCreateBrushIndirect(b.style, b.color, b.hatch, base + WMF_SLOT_BRUSH);
     if (rc == 0) rc = EmitCreateFontIndirect(gWmfWriter.font, base + WMF_SLOT_FONT);

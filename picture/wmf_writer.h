@@ -14,6 +14,7 @@
 #include <stdint.h>
 
 #include "picture/symbol.h"
+#include "picture/wmf_format.h"
 
 struct Stream;
 
@@ -28,42 +29,13 @@ enum : uint16_t {
   WMF_SLOT_PALETTE = 6,
 };
 
-inline constexpr int32_t WMF_PLACEABLE_SIZE = 22;
-inline constexpr int32_t WMF_HEADER_SIZE = 18;
-inline constexpr uint32_t WMF_PLACEABLE_KEY = 0x9AC6CDD7u;
-inline constexpr int32_t WMF_FACE_SIZE = 32;
-
 // ---- the writer's drawing objects -------------------------------------------
-struct WmfPen {
-  int32_t style;
-  int32_t width;
-  int32_t height;
-  uint32_t color;
-};
-
-struct WmfBrush {
-  int32_t style;     // 0 solid, 1 null, 2 hatched, 3 pattern, 5 DIB pattern
+// The pen and font are the metafile's records (wmf_format.h); the brush is
+// the writer's own.
+struct WmfWriterBrush {
+  int32_t style;     // BRUSH_*: 0 solid, 1 null, 2 hatched, 3 pattern, 5 DIB pattern
   uint32_t color;
   uintptr_t hatch;   // hatch style, or the pattern DIB's address for style 5
-};
-
-// A LOGFONT as the font record stores it. The face name is always
-// NUL-terminated within its 32 bytes.
-struct WmfLogFont {
-  int32_t height;
-  int32_t width;
-  int32_t escapement;
-  int32_t orientation;
-  int32_t weight;
-  uint8_t italic;
-  uint8_t underline;
-  uint8_t strikeOut;
-  uint8_t charSet;
-  uint8_t outPrecision;
-  uint8_t clipPrecision;
-  uint8_t quality;
-  uint8_t pitchAndFamily;
-  char faceName[WMF_FACE_SIZE];
 };
 
 struct WmfWriterState {
@@ -79,10 +51,10 @@ struct WmfWriterState {
   int16_t clipScoped;       // 1 while a Clip's SaveDC scope is open
   int16_t currentRop2;      // the raster operation last set (13 after the header)
   WmfPen pen;               // slot 0
-  WmfBrush brush;           // slot 1
+  WmfWriterBrush brush;     // slot 1
   WmfLogFont font;          // slot 2
   WmfPen savedPen;          // the one-level snapshot of EmitSaveDC
-  WmfBrush savedBrush;
+  WmfWriterBrush savedBrush;
   WmfLogFont savedFont;
   int16_t trueTypeOn;       // IsTrueTypeEnabled, taken at the end of the header
   int16_t lastProgress;     // kept from one conversion to the next
@@ -135,7 +107,7 @@ uint16_t PlaceableChecksum(const uint8_t header[WMF_PLACEABLE_SIZE]);
 
 // The default pen, brush and font of the header.
 WmfPen DefaultWmfPen();
-WmfBrush DefaultWmfBrush();
+WmfWriterBrush DefaultWmfBrush();
 WmfLogFont DefaultWmfFont();
 
 // A handler that writes nothing.

@@ -15,9 +15,12 @@
 #include "picture/stream.h"
 #include "support/oracle_tools.h"
 #include "support/temp_dir.h"
+#include "support/wmf_fixture.h"
 
 namespace {
 
+using testsupport::PutLE16;
+using testsupport::PutLE32;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
@@ -27,16 +30,6 @@ struct MemoryBudget {
   explicit MemoryBudget(size_t bytes) { StandInSetMemoryLimit(StandInMemoryInUse() + bytes); }
   ~MemoryBudget() { StandInSetMemoryLimit(SIZE_MAX); }
 };
-
-void AppendLE16(std::vector<uint8_t>& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void AppendLE32(std::vector<uint8_t>& out, uint32_t value) {
-  AppendLE16(out, value & 0xFFFF);
-  AppendLE16(out, value >> 16);
-}
 
 // ---- packing -------------------------------------------------------------
 
@@ -330,27 +323,27 @@ struct HandBmp {
     std::vector<uint8_t> out;
     if (withFileHeader) {
       out.insert(out.end(), {'B', 'M'});
-      AppendLE32(out, fileSize.value_or(offBits + pixels));
-      AppendLE32(out, 0);
-      AppendLE32(out, offBits);
+      PutLE32(out, fileSize.value_or(offBits + pixels));
+      PutLE32(out, 0);
+      PutLE32(out, offBits);
     }
-    AppendLE32(out, headerSize);
+    PutLE32(out, headerSize);
     if (core) {
-      AppendLE16(out, static_cast<uint32_t>(width));
-      AppendLE16(out, static_cast<uint32_t>(height));
-      AppendLE16(out, planes);
-      AppendLE16(out, bitCount);
+      PutLE16(out, static_cast<uint32_t>(width));
+      PutLE16(out, static_cast<uint32_t>(height));
+      PutLE16(out, planes);
+      PutLE16(out, bitCount);
     } else {
-      AppendLE32(out, static_cast<uint32_t>(width));
-      AppendLE32(out, static_cast<uint32_t>(height));
-      AppendLE16(out, planes);
-      AppendLE16(out, bitCount);
-      AppendLE32(out, 0);
-      AppendLE32(out, sizeImage);
-      AppendLE32(out, 2835);
-      AppendLE32(out, 2835);
-      AppendLE32(out, clrUsed);
-      AppendLE32(out, 0);
+      PutLE32(out, static_cast<uint32_t>(width));
+      PutLE32(out, static_cast<uint32_t>(height));
+      PutLE16(out, planes);
+      PutLE16(out, bitCount);
+      PutLE32(out, 0);
+      PutLE32(out, sizeImage);
+      PutLE32(out, 2835);
+      PutLE32(out, 2835);
+      PutLE32(out, clrUsed);
+      PutLE32(out, 0);
     }
     for (uint32_t i = 0; i < tableEntries; ++i) {
       out.insert(out.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i + 1), static_cast<uint8_t>(i + 2)});

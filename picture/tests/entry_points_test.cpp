@@ -18,21 +18,19 @@
 #include "picture/entry_points.h"
 #include "picture/options.h"
 #include "picture/stream.h"
+#include "picture/tests/support/memory_blocks.h"
 #include "picture/tests/support/private_tmpdir.h"
 #include "picture/tests/support/temp_dir.h"
 #include "picture/tests/support/wmf_fixture.h"
 
 namespace ts = testsupport;
+using ts::AddressOf;
+using ts::PointerOf;
+using ts::ZeroOptions;
 
 namespace {
 
 constexpr size_t kPreamble = 512;
-
-FilterOptions ZeroOptions() {
-  FilterOptions options;
-  memset(&options, 0, sizeof options);
-  return options;
-}
 
 // A drawing of a few shapes and a line of text in an unlisted face.
 std::vector<uint8_t> DrawingWmf(bool placeable, int rectangles = 6) {
@@ -68,8 +66,6 @@ void ExpectPictWithPreamble(const std::vector<uint8_t>& pict) {
   EXPECT_EQ(pict[pict.size() - 1], 0xFF);
 }
 
-uint32_t AddressOf(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
-void* PointerOf(uint32_t address) { return reinterpret_cast<void*>(static_cast<uintptr_t>(address)); }
 
 struct MemoryResult {
   int16_t code = -1;
@@ -78,25 +74,8 @@ struct MemoryResult {
 
 // Metafile bytes to PICT bytes, memory block to memory block.
 MemoryResult SaveInMemory(const std::vector<uint8_t>& wmf, FilterOptions* options) {
-  MemoryBlockSpec source;
-  memset(&source, 0, sizeof source);
-  source.tag[1] = MEMORY_SPEC_TAG;
-  void* input = RtMalloc(wmf.size());
-  memcpy(input, wmf.data(), wmf.size());
-  source.data = AddressOf(input);
-  source.length = static_cast<int32_t>(wmf.size());
-  MemoryBlockSpec destination;
-  memset(&destination, 0, sizeof destination);
-  destination.tag[1] = MEMORY_SPEC_TAG;
-
   MemoryResult result;
-  result.code = ZRNSavePICT(&source, &destination, options);
-  const uint8_t* out = static_cast<const uint8_t*>(PointerOf(destination.data));
-  if (out != nullptr) result.pict.assign(out, out + destination.length);
-  // Both blocks come back to the caller at close.
-  EXPECT_NE(source.data, 0u);
-  RtFree(PointerOf(source.data));
-  RtFree(PointerOf(destination.data));
+  result.code = ts::ConvertMemoryBlocks(ZRNSavePICT, wmf, options, &result.pict);
   return result;
 }
 

@@ -13,11 +13,13 @@
 #include "hostif/converter_codes.h"
 #include "kernel/kernel.h"
 #include "picture/stream.h"
+#include "support/memory_blocks.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using testsupport::FileExists;
+using testsupport::MemorySpec;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
@@ -115,20 +117,11 @@ TEST_F(Openers, LongPathsOpenForReadingAndForUpdate) {
   EXPECT_EQ(std::string(written.begin(), written.begin() + 3), "new");
 }
 
-MemoryBlockSpec BlockSpec(void* data, int32_t length) {
-  MemoryBlockSpec spec{};
-  spec.tag[0] = 0;
-  spec.tag[1] = MEMORY_SPEC_TAG;
-  spec.data = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
-  spec.length = length;
-  return spec;
-}
-
 TEST_F(Openers, MemoryBlocksOpenAsMemoryStreams) {
   void* block = RtMalloc(5);
   ASSERT_NE(block, nullptr);
   memcpy(block, "hello", 5);
-  MemoryBlockSpec source = BlockSpec(block, 5);
+  MemoryBlockSpec source = MemorySpec(block, 5);
   ASSERT_EQ(OpenInputStream(&source), 0);
   ASSERT_NE(gSourceStream, nullptr);
   char read[6] = {};
@@ -139,7 +132,7 @@ TEST_F(Openers, MemoryBlocksOpenAsMemoryStreams) {
   ASSERT_NE(source.data, 0u) << "the block comes back to its owner";
   RtFree(reinterpret_cast<void*>(static_cast<uintptr_t>(source.data)));
 
-  MemoryBlockSpec dest = BlockSpec(nullptr, 0);
+  MemoryBlockSpec dest = MemorySpec(nullptr, 0);
   ASSERT_EQ(OpenOutputStream(&dest), 0);
   ASSERT_NE(gDestStream, nullptr);
   EXPECT_EQ(StreamWrite("written", 1, 7, gDestStream), 7);

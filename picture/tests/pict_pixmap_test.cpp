@@ -29,6 +29,7 @@
 #include "support/oracle_tools.h"
 #include "support/pict_builder.h"
 #include "support/pict_capture.h"
+#include "support/render_compare.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -1233,8 +1234,9 @@ TEST(LibreOfficePixMaps, DirectRowFormsAreReadAsWritten) {
 
   TempDir dir;
   ASSERT_TRUE(testsupport::WriteFileBytes(dir.File("bitmaps.pct"), pict));
-  ASSERT_TOOL_RUNS({"soffice", "-env:UserInstallation=file://" + dir.File("profile"), "--headless",
-                    "--convert-to", "png", "--outdir", dir.path(), dir.File("bitmaps.pct")});
+  const testsupport::ToolRun office =
+      testsupport::RenderWithLibreOffice({dir.File("bitmaps.pct")}, dir.path(), dir.File("profile"));
+  ASSERT_TRUE(office.ok()) << "exit " << office.status << ": " << office.errors;
   ASSERT_TOOL_RUNS({"convert", dir.File("bitmaps.png"), "-background", "white", "-flatten",
                     "ppm:" + dir.File("bitmaps.ppm")});
   SourceImage page = ReadPpm(testsupport::ReadFileBytes(dir.File("bitmaps.ppm")));

@@ -13,19 +13,15 @@
 #include "picture/options.h"
 #include "picture/pict_reader.h"
 #include "picture/stream.h"
+#include "support/memory_blocks.h"
 #include "support/pict_builder.h"
 
 namespace {
 
 using testsupport::PictBuilder;
+using testsupport::ZeroOptions;
 using testsupport::ReadPictBytes;
 using Bytes = std::vector<uint8_t>;
-
-FilterOptions ZeroOptions() {
-  FilterOptions options;
-  memset(&options, 0, sizeof options);
-  return options;
-}
 
 // A picture whose one FrameRect proves that it was read from its start.
 PictBuilder OneRect(int version) {

@@ -15,6 +15,7 @@
 #include "picture/symbol.h"
 #include "picture/tests/support/oracle_tools.h"
 #include "picture/tests/support/pict_capture.h"
+#include "picture/tests/support/render_compare.h"
 #include "picture/tests/support/temp_dir.h"
 
 namespace {
@@ -187,8 +188,7 @@ class LibreOfficeRender : public ::testing::Test {
   bool Render(const std::vector<uint8_t>& pict, Image* image) {
     std::string in = dir_.File("picture.pct");
     if (!testsupport::WriteFileBytes(in, pict)) return false;
-    auto run = testsupport::RunTool({"soffice", "-env:UserInstallation=file://" + dir_.File("profile"),
-                                     "--headless", "--convert-to", "png", "--outdir", dir_.path(), in});
+    auto run = testsupport::RenderWithLibreOffice({in}, dir_.path(), dir_.File("profile"));
     if (!run.ok()) {
       ADD_FAILURE() << run.errors;
       return false;

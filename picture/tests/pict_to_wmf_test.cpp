@@ -8,7 +8,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,34 +19,20 @@
 #include "picture/options.h"
 #include "picture/pict_to_wmf.h"
 #include "picture/stream.h"
+#include "picture/tests/support/memory_blocks.h"
 #include "picture/tests/support/pict_builder.h"
 #include "picture/tests/support/private_tmpdir.h"
 #include "picture/tests/support/temp_dir.h"
 #include "picture/wmf_writer.h"
 
 namespace ts = testsupport;
+using ts::AddressOf;
+using ts::ZeroOptions;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
 
 constexpr size_t kPreamble = 512;
-
-FilterOptions ZeroOptions() {
-  FilterOptions options;
-  memset(&options, 0, sizeof options);
-  return options;
-}
-
-std::vector<std::string> EntriesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, error))
-    names.push_back(entry.path().filename().string());
-  return names;
-}
-
-uint32_t AddressOf(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
-void* PointerOf(uint32_t address) { return reinterpret_cast<void*>(static_cast<uintptr_t>(address)); }
 
 // A small version-2 drawing: a painted rectangle, a framed oval, a line and
 // a line of text.
@@ -99,27 +84,8 @@ struct MemoryRun {
 
 // With a budget, the heap may grow by only that much during the conversion.
 MemoryRun ConvertInMemory(const Bytes& pict, FilterOptions* options, size_t budget = SIZE_MAX) {
-  MemoryBlockSpec source;
-  memset(&source, 0, sizeof source);
-  source.tag[1] = MEMORY_SPEC_TAG;
-  void* input = RtMalloc(pict.empty() ? 1 : pict.size());
-  if (!pict.empty()) memcpy(input, pict.data(), pict.size());
-  source.data = AddressOf(input);
-  source.length = static_cast<int32_t>(pict.size());
-  MemoryBlockSpec destination;
-  memset(&destination, 0, sizeof destination);
-  destination.tag[1] = MEMORY_SPEC_TAG;
-
   MemoryRun run;
-  if (budget != SIZE_MAX) StandInSetMemoryLimit(StandInMemoryInUse() + budget);
-  run.code = ConvertPictToWmf(&source, &destination, options);
-  StandInSetMemoryLimit(SIZE_MAX);
-  // The source block comes back to its owner whatever happened.
-  EXPECT_NE(source.data, 0u);
-  RtFree(PointerOf(source.data));
-  const uint8_t* out = static_cast<const uint8_t*>(PointerOf(destination.data));
-  if (out != nullptr) run.wmf.assign(out, out + destination.length);
-  RtFree(PointerOf(destination.data));
+  run.code = ts::ConvertMemoryBlocks(ConvertPictToWmf, pict, options, &run.wmf, budget);
   return run;
 }
 
@@ -370,7 +336,7 @@ TEST_F(PictToWmfTest, TheSpooledBitmapIsWrittenAndItsFileDeleted) {
   strcpy(options.spoolDir, spool.c_str());
   EXPECT_EQ(ConvertInMemory(SpooledPicture(), &options).wmf, run.wmf);
   EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});
-  EXPECT_EQ(EntriesIn(spool), std::vector<std::string>{});
+  EXPECT_EQ(ts::DirectoryEntries(spool), std::vector<std::string>{});
 }
 
 TEST_F(PictToWmfTest, NoSpoolFileIsLeftAfterAnyFailure) {

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "support/memory_blocks.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::MemorySpec;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -57,15 +59,6 @@ class StreamTest : public ::testing::Test {
 
   fs::path dir_;
 };
-
-MemoryBlockSpec MemorySpec(void* data, int32_t length) {
-  MemoryBlockSpec spec{};
-  spec.tag[0] = 0;
-  spec.tag[1] = MEMORY_SPEC_TAG;
-  spec.data = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
-  spec.length = length;
-  return spec;
-}
 
 HandleSpec HandleSpecFor(HFILE handle, int32_t startOffset) {
   HandleSpec spec{};

@@ -27,10 +27,7 @@ namespace {
 class WmfWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetWriterWorld();
-    // A Windows directory without WIN.INI: the TrueType switch takes its default.
-    setenv("WINDIR", dir_.path().c_str(), 1);
-    StandInSetVersion(WINDOWS_95_VERSION);
+    StartWriterTest(dir_.path());
     pictureBounds = {0, 0, 200, 100};
   }
   void TearDown() override {

@@ -15,6 +15,7 @@
 #include "picture/stream.h"
 #include "picture/wmf_writer.h"
 #include "support/oracle_tools.h"
+#include "support/render_compare.h"
 #include "support/temp_dir.h"
 #include "support/wmf_fixture.h"
 #include "support/wmf_write_capture.h"
@@ -39,9 +40,7 @@ std::vector<std::string> CorpusPictures() {
 class WmfWriterCorpusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetWriterWorld();
-    setenv("WINDIR", dir_.path().c_str(), 1);
-    StandInSetVersion(WINDOWS_95_VERSION);
+    StartWriterTest(dir_.path());
     gHostBigEndian = 0;
   }
   void TearDown() override { gHostBigEndian = 1; }
@@ -74,6 +73,8 @@ TEST_F(WmfWriterCorpusTest, LibwmfAndLibreOfficeReadTheMetafilesOfRealPictures) 
   if (pictures.empty()) GTEST_SKIP() << "no PICT corpus";
   const bool office = !FindTool("soffice").empty();
   int converted = 0;
+  std::vector<std::string> metafiles;  // for LibreOffice, in one run
+  std::vector<std::string> sources;
   for (const std::string& path : pictures) {
     SCOPED_TRACE(path);
     int16_t readResult = 0;
@@ -83,15 +84,18 @@ TEST_F(WmfWriterCorpusTest, LibwmfAndLibreOfficeReadTheMetafilesOfRealPictures) 
     std::string errors;
     EXPECT_TRUE(Wmf2SvgAccepts(wmf, &errors)) << errors;
     if (office) {
-      const std::string name = "pict" + std::to_string(converted);
-      const std::string in = dir_.File(name + ".wmf");
+      const std::string in = dir_.File("pict" + std::to_string(converted) + ".wmf");
       ASSERT_TRUE(WriteFileBytes(in, wmf));
-      RunTool({"soffice", "-env:UserInstallation=file://" + dir_.File("profile"), "--headless",
-               "--convert-to", "png", "--outdir", dir_.path(), in});
-      EXPECT_TRUE(FileExists(dir_.File(name + ".png")));
+      metafiles.push_back(in);
+      sources.push_back(path);
     }
   }
   EXPECT_GT(converted, 0);
+  RenderWithLibreOffice(metafiles, dir_.path(), dir_.File("profile"));
+  for (size_t i = 0; i < metafiles.size(); ++i) {
+    SCOPED_TRACE(sources[i]);
+    EXPECT_TRUE(FileExists(metafiles[i].substr(0, metafiles[i].size() - 4) + ".png"));
+  }
 }
 
 // LibreOffice's rendering of our metafile looks like its rendering of the
@@ -113,23 +117,12 @@ TEST_F(WmfWriterCorpusTest, OurMetafilesRenderLikeTheirSources) {
     const std::string source = dir_.File("source.pict");
     ASSERT_TRUE(WriteFileBytes(ours, wmf));
     ASSERT_TRUE(WriteFileBytes(source, ReadFileBytes(path)));
-    for (const std::string& in : {ours, source})
-      RunTool({"soffice", "-env:UserInstallation=file://" + dir_.File("profile"), "--headless",
-               "--convert-to", "png", "--outdir", dir_.path(), in});
-    std::vector<std::string> small;
-    for (const char* png : {"ours", "source"}) {
-      const std::string out = dir_.File(std::string(png) + "64.png");
-      ASSERT_TOOL_RUNS({"convert", dir_.File(std::string(png) + ".png"), "-flatten", "-trim", "+repage",
-                        "-resize", "64x64!", out});
-      small.push_back(out);
-    }
-    const std::string metric = dir_.File("metric.txt");
-    RunTool({"sh", "-c", "compare -metric RMSE \"$0\" \"$1\" null: 2> \"$2\"", small[0], small[1], metric});
-    const std::vector<uint8_t> text = ReadFileBytes(metric);
-    const std::string value(text.begin(), text.end());
-    const size_t open = value.find('(');
-    ASSERT_NE(open, std::string::npos) << value;
-    EXPECT_LT(std::stod(value.substr(open + 1)), 0.25) << value;
+    RenderWithLibreOffice({ours, source}, dir_.path(), dir_.File("profile"));
+    const double difference =
+        RenderingDifference(dir_.File("ours.png"), dir_.File("source.png"), dir_.path(), RENDER_COLOURS,
+                            "64x64!", RENDER_SHARP_EDGES);
+    ASSERT_GE(difference, 0.0);
+    EXPECT_LT(difference, 0.25);
   }
 }
 

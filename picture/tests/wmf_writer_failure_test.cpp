@@ -30,9 +30,7 @@ namespace {
 class WmfWriterFailureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetWriterWorld();
-    setenv("WINDIR", dir_.path().c_str(), 1);
-    StandInSetVersion(WINDOWS_95_VERSION);
+    StartWriterTest(dir_.path());
   }
   void TearDown() override { StandInSetMemoryLimit(SIZE_MAX); }
 

@@ -15,6 +15,7 @@
 #include "picture/dib.h"
 #include "picture/wmf_writer.h"
 #include "support/oracle_tools.h"
+#include "support/render_compare.h"
 #include "support/temp_dir.h"
 #include "support/wmf_fixture.h"
 #include "support/wmf_write_capture.h"
@@ -26,9 +27,7 @@ namespace {
 class WmfWriterOracleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetWriterWorld();
-    setenv("WINDIR", dir_.path().c_str(), 1);
-    StandInSetVersion(WINDOWS_95_VERSION);
+    StartWriterTest(dir_.path());
     pictureBounds = {0, 0, 200, 100};
   }
 
@@ -43,8 +42,7 @@ class WmfWriterOracleTest : public ::testing::Test {
   std::string RenderWithLibreOffice(const std::vector<uint8_t>& wmf, const std::string& name) {
     const std::string in = dir_.File(name + ".wmf");
     EXPECT_TRUE(WriteFileBytes(in, wmf));
-    RunTool({"soffice", "-env:UserInstallation=file://" + dir_.File("profile"), "--headless", "--convert-to",
-             "png", "--outdir", dir_.path(), in});
+    testsupport::RenderWithLibreOffice({in}, dir_.path(), dir_.File("profile"));
     const std::string png = dir_.File(name + ".png");
     return FileExists(png) ? png : "";
   }

@@ -23,9 +23,7 @@ namespace {
 class WmfLabelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetWriterWorld();
-    setenv("WINDIR", dir_.path().c_str(), 1);
-    StandInSetVersion(WINDOWS_95_VERSION);
+    StartWriterTest(dir_.path());
     gWmfWriter.trueTypeOn = IsTrueTypeEnabled();
   }
   void TearDown() override { gOptions = nullptr; }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/converter_result.h"
 #include "host/host_commands.h"
 #include "host/host_library.h"
 #include "hostif/converter_codes.h"
@@ -19,20 +20,12 @@
 
 namespace {
 
-constexpr size_t kPreambleSize = 512;
 constexpr size_t kBlockSize = 128;
 constexpr char kUsage[] = "<library> <source> <output>";
 
 int UsageError(const char* why) {
   fprintf(stderr, "%s: %s\nusage: %s export %s\n", kHostProgramName, why, kHostProgramName, kUsage);
   return HOST_EXIT_USAGE;
-}
-
-std::string CodeText(int code) {
-  const char* name = ConverterCodeName(code);
-  char text[64];
-  snprintf(text, sizeof text, "%d %s", code, name != nullptr ? name : "(not a converter code)");
-  return text;
 }
 
 int16_t BigEndianShort(const std::vector<uint8_t>& bytes, size_t at) {
@@ -55,7 +48,7 @@ bool PictureAt(const std::vector<uint8_t>& bytes, size_t at) {
 // (or behind 512 and a further 128-byte block). As the converter does, the
 // places behind a preamble are tried first.
 bool HasPreamble(const std::vector<uint8_t>& bytes) {
-  return PictureAt(bytes, kPreambleSize) || PictureAt(bytes, kPreambleSize + kBlockSize);
+  return PictureAt(bytes, kPictPreambleSize) || PictureAt(bytes, kPictPreambleSize + kBlockSize);
 }
 
 // The whole file; false with errno when it cannot be read.
@@ -112,7 +105,7 @@ int RunExportCommand(int argc, char** argv) {
     return HOST_EXIT_FILE;
   }
   const bool preamble = HasPreamble(file);
-  const size_t skipped = preamble ? kPreambleSize : 0;
+  const size_t skipped = preamble ? kPictPreambleSize : 0;
 
   LoadedLibrary library;
   if (!library.Load(libraryPath)) return HOST_EXIT_CANNOT_LOAD;
@@ -141,14 +134,13 @@ int RunExportCommand(int argc, char** argv) {
   printf("source:       %s (%zu bytes%s)\n", sourcePath, file.size(),
          preamble ? ", 512-byte preamble dropped" : ", no preamble");
   printf("picture:      %d bytes\n", block.pictLength);
-  printf("result:       %s\n", CodeText(block.resultCode).c_str());
-  if (returned != block.resultCode)
-    printf("returned:     %s (differs from the block)\n", CodeText(returned).c_str());
+  PrintConverterResult(block.resultCode, returned);
   if (block.resultCode != 0) {
     fflush(stdout);
     // What a failed conversion left is no metafile.
     remove(outputPath);
-    fprintf(stderr, "%s: export of %s failed: %s\n", kHostProgramName, sourcePath, CodeText(block.resultCode).c_str());
+    fprintf(stderr, "%s: export of %s failed: %s\n", kHostProgramName, sourcePath,
+            ConverterCodeText(block.resultCode).c_str());
     return HOST_EXIT_EXPORT_FAILED;
   }
   printf("output:       %s (%ld bytes)\n", outputPath, FileLength(outputPath));

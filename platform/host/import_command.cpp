@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/converter_result.h"
 #include "host/host_commands.h"
 #include "host/host_library.h"
 #include "hostif/converter_codes.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr size_t kPreambleSize = 512;
 
 struct ImportArguments {
   const char* library = nullptr;
@@ -55,19 +55,12 @@ bool ParseArguments(int argc, char** argv, ImportArguments* args, const char** e
   return true;
 }
 
-std::string CodeText(int code) {
-  const char* name = ConverterCodeName(code);
-  char text[64];
-  snprintf(text, sizeof text, "%d %s", code, name != nullptr ? name : "(not a converter code)");
-  return text;
-}
-
 // Writes the picture (after the preamble unless raw); removes a partial
 // output on failure. 0, or the errno of the failure.
 int WriteOutput(const char* path, const void* picture, size_t length, bool raw) {
   FILE* out = fopen(path, "wb");
   if (out == nullptr) return errno;
-  static const uint8_t kZeros[kPreambleSize] = {};
+  static const uint8_t kZeros[kPictPreambleSize] = {};
   int failure = 0;
   if (!raw && fwrite(kZeros, 1, sizeof kZeros, out) != sizeof kZeros) failure = errno;
   if (failure == 0 && length != 0 && fwrite(picture, 1, length, out) != length) failure = errno;
@@ -91,7 +84,7 @@ int SavePicture(const ImportArguments& args, uint32_t resultHandle) {
   } else {
     printf("picture:      %lu bytes\n", static_cast<unsigned long>(length));
     printf("output:       %s (%lu bytes%s)\n", args.output,
-           static_cast<unsigned long>(length + (args.raw ? 0 : kPreambleSize)),
+           static_cast<unsigned long>(length + (args.raw ? 0 : kPictPreambleSize)),
            args.raw ? ", raw" : ", after a 512-byte zero preamble");
   }
   if (picture != nullptr) GlobalUnlock(memory);
@@ -137,14 +130,13 @@ int RunImportCommand(int argc, char** argv) {
 
   printf("library:      %s\n", args.library);
   printf("source:       %s\n", args.source);
-  printf("result:       %s\n", CodeText(block.resultCode).c_str());
-  if (returned != block.resultCode)
-    printf("returned:     %s (differs from the block)\n", CodeText(returned).c_str());
+  PrintConverterResult(block.resultCode, returned);
   if (block.resultCode != 0) {
     fflush(stdout);
     // With 350 the library may hand over an unlocked block: it is ours to free.
     if (block.resultHandle != 0) GlobalFree(reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(block.resultHandle)));
-    fprintf(stderr, "%s: import of %s failed: %s\n", kHostProgramName, args.source, CodeText(block.resultCode).c_str());
+    fprintf(stderr, "%s: import of %s failed: %s\n", kHostProgramName, args.source,
+            ConverterCodeText(block.resultCode).c_str());
     return HOST_EXIT_IMPORT_FAILED;
   }
   printf("frame:        left %d, top %d, right %d, bottom %d\n", block.frameLeft, block.frameTop, block.frameRight,

@@ -15,49 +15,16 @@
 #include "picture/options.h"
 #include "picture/pict_writer.h"
 #include "picture/stream.h"
+#include "picture/tests/support/memory_capture.h"
 #include "picture/transform.h"
 #include "picture/wmf_reader.h"
 
 namespace testsupport {
 
-// A memory stream (MemoryBlockSpec, "wbm+") that the writer's emitters
-// write to while the capture lives.
-class PictCapture {
+// The capture gPictWriter writes to.
+class PictCapture : public MemoryCapture {
  public:
-  PictCapture() {
-    memset(&spec_, 0, sizeof spec_);
-    spec_.tag[1] = 'm';
-    stream_ = StreamOpen(&spec_, "wbm+");
-    gPictWriter.stream = stream_;
-  }
-  ~PictCapture() {
-    Close();
-    RtFree(reinterpret_cast<void*>(static_cast<uintptr_t>(spec_.data)));
-    if (gPictWriter.stream == stream_) gPictWriter.stream = nullptr;
-  }
-  PictCapture(const PictCapture&) = delete;
-  PictCapture& operator=(const PictCapture&) = delete;
-
-  Stream* stream() const { return stream_; }
-
-  // Closes the stream (once) and returns everything written.
-  std::vector<uint8_t> Bytes() {
-    Close();
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(spec_.data));
-    if (data == nullptr) return {};
-    return std::vector<uint8_t>(data, data + spec_.length);
-  }
-
- private:
-  void Close() {
-    if (stream_ != nullptr) {
-      StreamClose(stream_);
-      if (gPictWriter.stream == stream_) gPictWriter.stream = nullptr;
-      stream_ = nullptr;
-    }
-  }
-  MemoryBlockSpec spec_;
-  Stream* stream_ = nullptr;
+  PictCapture() : MemoryCapture(&gPictWriter.stream) {}
 };
 
 // The state a conversion leaves for the writer, set to plain values: a

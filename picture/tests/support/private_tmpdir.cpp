@@ -2,9 +2,6 @@
 
 #include <stdlib.h>
 
-#include <algorithm>
-#include <filesystem>
-
 namespace testsupport {
 
 PrivateTmpdir::PrivateTmpdir() {
@@ -23,13 +20,6 @@ PrivateTmpdir::~PrivateTmpdir() {
 
 void PrivateTmpdir::Point(const std::string& dir) { setenv("TMPDIR", dir.c_str(), 1); }
 
-std::vector<std::string> PrivateTmpdir::Entries() const {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_.path(), error))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> PrivateTmpdir::Entries() const { return DirectoryEntries(dir_.path()); }
 
 }  // namespace testsupport

@@ -7,17 +7,17 @@
 
 namespace testsupport {
 
-void RenderWithLibreOffice(const std::vector<std::string>& files, const std::string& outDir,
-                           const std::string& profileDir) {
-  if (files.empty()) return;
+ToolRun RenderWithLibreOffice(const std::vector<std::string>& files, const std::string& outDir,
+                              const std::string& profileDir) {
+  if (files.empty()) return ToolRun{0, ""};
   std::vector<std::string> argv = {"soffice", "-env:UserInstallation=file://" + profileDir, "--headless",
                                    "--convert-to", "png", "--outdir", outDir};
   argv.insert(argv.end(), files.begin(), files.end());
-  RunTool(argv);
+  return RunTool(argv);
 }
 
 double RenderingDifference(const std::string& first, const std::string& second, const std::string& workDir,
-                           RenderCompare compare, const std::string& size) {
+                           RenderCompare compare, const std::string& size, RenderEdges edges) {
   static int serial = 0;
   const std::string images[2] = {first, second};
   std::string normalised[2];
@@ -25,7 +25,8 @@ double RenderingDifference(const std::string& first, const std::string& second, 
     normalised[i] = workDir + "/normalised-" + std::to_string(++serial) + ".png";
     std::vector<std::string> argv = {"convert", images[i], "-flatten", "-trim", "+repage", "-resize", size};
     if (compare == RENDER_INK) argv.insert(argv.end(), {"-colorspace", "Gray", "-threshold", "97%"});
-    argv.insert(argv.end(), {"-blur", "0x2", normalised[i]});
+    if (edges == RENDER_SOFT_EDGES) argv.insert(argv.end(), {"-blur", "0x2"});
+    argv.push_back(normalised[i]);
     if (!RunTool(argv).ok()) return -1;
   }
   const ToolRun run = RunTool({"compare", "-metric", "RMSE", normalised[0], normalised[1], "null:"});

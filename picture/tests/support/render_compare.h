@@ -7,24 +7,32 @@
 #include <string>
 #include <vector>
 
+#include "picture/tests/support/oracle_tools.h"
+
 namespace testsupport {
 
 // LibreOffice renders every file to <outDir>/<name without extension>.png,
 // in one program run (it starts slowly); the profile lives in profileDir.
-// Whether each PNG exists is the caller's to check.
-void RenderWithLibreOffice(const std::vector<std::string>& files, const std::string& outDir,
-                           const std::string& profileDir);
+// Returns how the run went (a success when there was nothing to render);
+// whether each PNG exists is the caller's to check.
+ToolRun RenderWithLibreOffice(const std::vector<std::string>& files, const std::string& outDir,
+                              const std::string& profileDir);
 
 // How two renderings are compared: their colours, or only where ink lies
 // (for fills one program draws solid and the other as a blended tone).
 enum RenderCompare { RENDER_COLOURS, RENDER_INK };
 
+// Whether the images are softened before they are compared, so that a
+// pixel's shift at an edge does not count, or compared as they are.
+enum RenderEdges { RENDER_SOFT_EDGES, RENDER_SHARP_EDGES };
+
 // Root-mean-square difference, 0 to 1, of two images cropped to what they
-// draw, brought to one size ("200x100!") and softened so that a pixel's
-// shift at an edge does not count; -1 when they cannot be compared. The
-// normalised images are written into workDir.
+// draw, brought to one size ("200x100!") and (unless sharp) softened; -1
+// when they cannot be compared. The normalised images are written into
+// workDir.
 double RenderingDifference(const std::string& first, const std::string& second, const std::string& workDir,
-                           RenderCompare compare = RENDER_COLOURS, const std::string& size = "200x100!");
+                           RenderCompare compare = RENDER_COLOURS, const std::string& size = "200x100!",
+                           RenderEdges edges = RENDER_SOFT_EDGES);
 
 // Both libwmf programs (wmf2svg, and wmf2gd when installed) read the
 // metafile at `path` without an error; what they said goes to *errors.

@@ -28,5 +28,7 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path);
 // Creates or replaces the file; false when it cannot be written.
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool FileExists(const std::string& path);
+// Names of the entries in a directory, sorted; none when it cannot be read.
+std::vector<std::string> DirectoryEntries(const std::string& dir);
 
 }  // namespace testsupport

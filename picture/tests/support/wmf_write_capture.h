@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <initializer_list>
@@ -17,46 +18,16 @@
 #include "picture/pict_reader.h"
 #include "picture/stream.h"
 #include "picture/symbol.h"
+#include "picture/tests/support/memory_capture.h"
 #include "picture/transform.h"
 #include "picture/wmf_writer.h"
 
 namespace testsupport {
 
-// A memory stream ("wbm+") the writer and its emitters write to.
-class WmfCapture {
+// The capture gWmfWriter and its emitters write to.
+class WmfCapture : public MemoryCapture {
  public:
-  WmfCapture() {
-    memset(&spec_, 0, sizeof spec_);
-    spec_.tag[1] = 'm';
-    stream_ = StreamOpen(&spec_, "wbm+");
-    gWmfWriter.stream = stream_;
-  }
-  ~WmfCapture() {
-    Close();
-    RtFree(reinterpret_cast<void*>(static_cast<uintptr_t>(spec_.data)));
-    if (gWmfWriter.stream == stream_) gWmfWriter.stream = nullptr;
-  }
-  WmfCapture(const WmfCapture&) = delete;
-  WmfCapture& operator=(const WmfCapture&) = delete;
-
-  Stream* stream() const { return stream_; }
-
-  // Closes the stream and returns everything written.
-  std::vector<uint8_t> Bytes() {
-    Close();
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(spec_.data));
-    if (data == nullptr) return {};
-    return std::vector<uint8_t>(data, data + spec_.length);
-  }
-
- private:
-  void Close() {
-    if (stream_ != nullptr) StreamClose(stream_);
-    if (gWmfWriter.stream == stream_) gWmfWriter.stream = nullptr;
-    stream_ = nullptr;
-  }
-  MemoryBlockSpec spec_;
-  Stream* stream_ = nullptr;
+  WmfCapture() : MemoryCapture(&gWmfWriter.stream) {}
 };
 
 // A neutral converter state: no options, no transforms, empty stacks.
@@ -74,6 +45,14 @@ inline void ResetWriterWorld() {
   gWmfWriter.brush = DefaultWmfBrush();
   gWmfWriter.font = DefaultWmfFont();
   gWmfWriter.currentRop2 = 13;
+}
+
+// ResetWriterWorld on a Windows 95 whose Windows directory, windowsDir, has
+// no WIN.INI: the TrueType switch takes its default.
+inline void StartWriterTest(const std::string& windowsDir) {
+  ResetWriterWorld();
+  setenv("WINDIR", windowsDir.c_str(), 1);
+  StandInSetVersion(WINDOWS_95_VERSION);
 }
 
 // ---- expected bytes -----------------------------------------------------------

@@ -1,0 +1,19 @@
+// How the import and export commands show what a translator's entry
+// answered.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+
+// A PICT file's 512-byte preamble, which the host's pictures in memory lack.
+inline constexpr size_t kPictPreambleSize = 512;
+
+// "<code> <name>", e.g. "0 OK"; a code the converter does not define is
+// "(not a converter code)".
+std::string ConverterCodeText(int code);
+
+// The "result:" line of the block's code and, when the entry returned
+// something else, a "returned:" line saying so.
+void PrintConverterResult(int16_t blockCode, int32_t returned);

@@ -633,10 +633,15 @@ int16_t PictWriteComment(Symbol* s) {
   return status;
 }
 
+// The clip is in the picture's coordinates as read, like the shapes it
+// clips: it is mirrored with them, but takes no rotation, group scaling or
+// origin of its own.
 int16_t PictWriteClip(Symbol* s) {
+  SymbolRect clip = s->frame;
+  MirrorPictureRect(&clip);
   int16_t status = PutOpcode(PICT_CLIP);
   if (status == 0) status = PutWord(10);
-  if (status == 0) status = PutRect(Ordered(s->frame));
+  if (status == 0) status = PutRect(Ordered(clip));
   return status;
 }
 

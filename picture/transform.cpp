@@ -88,6 +88,11 @@ MirrorAxes PictureMirrorAxes() {
   return {FlipsX(gOrientation) != FlipsX(gMirrorMode), FlipsY(gOrientation) != FlipsY(gMirrorMode)};
 }
 
+void MirrorPictureRect(SymbolRect* rect) {
+  const MirrorAxes axes = PictureMirrorAxes();
+  MirrorRect(rect, axes.x, axes.y);
+}
+
 namespace {
 
 struct LabelPoint {

@@ -41,6 +41,11 @@ struct MirrorAxes {
 };
 MirrorAxes PictureMirrorAxes();
 
+// The final mirroring step alone, for a rectangle that takes none of the
+// other transforms (a clip): mirrored on PictureMirrorAxes within
+// gMirrorFrame, the sides on a mirrored axis exchanged.
+void MirrorPictureRect(SymbolRect* rect);
+
 // The path polygon a writer is collecting for an open Closed_path, and
 // whether one is open. Both writers share them; AppendPathPoints adds to
 // pathSymbol->fill.poly.

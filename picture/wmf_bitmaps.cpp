@@ -155,9 +155,8 @@ int16_t NewBitmapSymbol(DibRowRule rule, Symbol** out) {
   DibCheck check;
   if (int16_t result = ReadDibHeader(rule, &check)) return result;
   if (check == DibCheck::Skip) return 0;
-  if (int16_t result = NewWmfSymbol()) return result;
-  Symbol* s = gWmf.tail;
-  s->type = SYM_BITMAP;
+  Symbol* s;
+  if (int16_t result = NewWmfSymbolOfType(SYM_BITMAP, &s)) return result;
   s->penStyle = 0;  // no image yet
   *out = s;
   return 0;
@@ -255,9 +254,8 @@ int16_t MetaBitBlt() {
   int16_t width = NextParam16();
   int16_t y = NextParam16();
   int16_t x = NextParam16();
-  if (int16_t result = NewWmfSymbol()) return result;
-  Symbol* s = gWmf.tail;
-  s->type = SYM_BITMAP;
+  Symbol* s;
+  if (int16_t result = NewWmfSymbolOfType(SYM_BITMAP, &s)) return result;
   s->penStyle = 0;
   s->bitmap.rasterOp = operation;
   s->originX = x;

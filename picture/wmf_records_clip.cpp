@@ -13,9 +13,9 @@ namespace {
 constexpr uint16_t kPictureComment = 15;
 
 int16_t NewClip(const WmfRect& frame) {
-  if (int16_t result = NewWmfSymbol()) return result;
-  gWmf.tail->type = SYM_CLIP;
-  gWmf.tail->frame = ToSymbolRect(frame);
+  Symbol* s;
+  if (int16_t result = NewWmfSymbolOfType(SYM_CLIP, &s)) return result;
+  s->frame = ToSymbolRect(frame);
   return 0;
 }
 
@@ -40,11 +40,7 @@ void ForgetFont() {
 
 int16_t MetaIntersectClipRect() {
   if (!HaveParams(8)) return ERR_BAD_FORMAT;
-  int16_t bottom = NextParam16();
-  int16_t right = NextParam16();
-  int16_t top = NextParam16();
-  int16_t left = NextParam16();
-  WmfRect frame{left, top, right, bottom};
+  WmfRect frame = NextParamRect();
   MapIfActive(&frame);
   // The clip is replaced, not intersected.
   gWmf.clipLeft = frame.left;

@@ -52,9 +52,8 @@ int16_t PolyRecord(uint8_t type) {
   uint32_t count = NextParamU16();
   if (count == 0) return 0;
   if (count > kMaxPoints || !HaveParams(count * 4)) return ERR_BAD_FORMAT;
-  if (int16_t result = NewWmfSymbol()) return result;
-  Symbol* s = gWmf.tail;
-  s->type = type;
+  Symbol* s;
+  if (int16_t result = NewWmfSymbolOfType(type, &s)) return result;
   SymbolPoint* points;
   if (int16_t result = ReadPoints(count, &points)) return result;
   SetPoints(s, points, count);
@@ -66,14 +65,9 @@ int16_t PolyRecord(uint8_t type) {
 // Rectangle, Ellipse and RoundRect: bottom, right, top, left.
 int16_t BoxRecord(uint8_t type, int16_t cornerSize) {
   if (!HaveParams(8)) return ERR_BAD_FORMAT;
-  int16_t bottom = NextParam16();
-  int16_t right = NextParam16();
-  int16_t top = NextParam16();
-  int16_t left = NextParam16();
-  if (int16_t result = NewWmfSymbol()) return result;
-  Symbol* s = gWmf.tail;
-  s->type = type;
-  WmfRect r{left, top, right, bottom};
+  WmfRect r = NextParamRect();
+  Symbol* s;
+  if (int16_t result = NewWmfSymbolOfType(type, &s)) return result;
   MapIfActive(&r);
   NormaliseRect(&r);
   s->frame = ToSymbolRect(r);
@@ -89,15 +83,10 @@ int16_t ArcRecord(uint8_t type) {
   int16_t xEnd = NextParam16();
   int16_t yStart = NextParam16();
   int16_t xStart = NextParam16();
-  int16_t bottom = NextParam16();
-  int16_t right = NextParam16();
-  int16_t top = NextParam16();
-  int16_t left = NextParam16();
-  if (int16_t result = NewWmfSymbol()) return result;
-  Symbol* s = gWmf.tail;
-  s->type = type;
+  WmfRect box = NextParamRect();
+  Symbol* s;
+  if (int16_t result = NewWmfSymbolOfType(type, &s)) return result;
 
-  WmfRect box{left, top, right, bottom};
   NormaliseRect(&box);
   WmfRect ends{xStart, yStart, xEnd, yEnd};
   int16_t result = ApplyWmfFill(s, true);
@@ -140,9 +129,8 @@ int16_t MetaPatBlt() {
   int32_t width = NextParam16();
   int32_t y = NextParam16();
   int32_t x = NextParam16();
-  if (int16_t result = NewWmfSymbol()) return result;
-  Symbol* s = gWmf.tail;
-  s->type = SYM_RECTANGLE;
+  Symbol* s;
+  if (int16_t result = NewWmfSymbolOfType(SYM_RECTANGLE, &s)) return result;
   s->penStyle = 5;  // no outline
   WmfRect r{x, y, x + width + 1, y + height + 1};
   MapIfActive(&r);
@@ -182,9 +170,8 @@ int16_t MetaPolyPolygon() {
     if (int16_t result = NewWmfSymbol()) return result;
     gWmf.tail->type = SYM_BEGIN_GROUP;
   }
-  if (int16_t result = NewWmfSymbol()) return result;
-  Symbol* s = gWmf.tail;
-  s->type = SYM_POLYGON_CLOSED;
+  Symbol* s;
+  if (int16_t result = NewWmfSymbolOfType(SYM_POLYGON_CLOSED, &s)) return result;
   SymbolPoint* points;
   if (int16_t result = ReadPoints(total, &points)) return result;
   SetPoints(s, points, total);
@@ -201,9 +188,8 @@ int16_t MetaLineTo() {
   if (!HaveParams(4)) return ERR_BAD_FORMAT;
   int16_t y = NextParam16();
   int16_t x = NextParam16();
-  if (int16_t result = NewWmfSymbol()) return result;
-  Symbol* s = gWmf.tail;
-  s->type = SYM_LINE;
+  Symbol* s;
+  if (int16_t result = NewWmfSymbolOfType(SYM_LINE, &s)) return result;
   WmfRect ends{gWmf.curX, gWmf.curY, x, y};
   gWmf.curX = x;
   gWmf.curY = y;

@@ -24,9 +24,8 @@ char* CopyText(const uint8_t* bytes, uint32_t count) {
 // A new Label with the text, the font and the text layout; frame and
 // reference point are the caller's.
 int16_t NewLabel(const uint8_t* bytes, uint32_t count, Symbol** out) {
-  if (int16_t result = NewWmfSymbol()) return result;
-  Symbol* s = gWmf.tail;
-  s->type = SYM_LABEL;
+  Symbol* s;
+  if (int16_t result = NewWmfSymbolOfType(SYM_LABEL, &s)) return result;
   s->penStyle = gWmf.faceStyle;
   s->penColor = gWmf.textColor;
   s->rotation = gWmf.fontEscapement;

@@ -75,6 +75,14 @@ int16_t NewWmfSymbol() {
   return 0;
 }
 
+int16_t NewWmfSymbolOfType(uint8_t type, Symbol** out) {
+  *out = nullptr;
+  if (int16_t result = NewWmfSymbol()) return result;
+  *out = gWmf.tail;
+  (*out)->type = type;
+  return 0;
+}
+
 int16_t ApplyWmfFill(Symbol* symbol, bool arcRecord) {
   symbol->fill.fillStyle = gWmf.fillKind;
   symbol->fill.fillColor = gWmf.fillColor;
@@ -104,6 +112,14 @@ uint32_t NextParam32() {
   uint32_t value = GetLE32(gWmf.params + gWmf.cursor);
   gWmf.cursor += 4;
   return value;
+}
+
+WmfRect NextParamRect() {
+  const int16_t bottom = NextParam16();
+  const int16_t right = NextParam16();
+  const int16_t top = NextParam16();
+  const int16_t left = NextParam16();
+  return WmfRect{left, top, right, bottom};
 }
 
 const uint8_t* NextParamBytes(uint32_t n) {

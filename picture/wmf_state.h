@@ -175,6 +175,9 @@ void ReleaseWmfObjects();
 // Appends a zeroed symbol at the tail, stamped with the current pen style,
 // colours, pen size and raster operation. 0 or ERR_NO_MEMORY.
 int16_t NewWmfSymbol();
+// NewWmfSymbol, the new symbol given its type; *out is the symbol (null
+// after a failure).
+int16_t NewWmfSymbolOfType(uint8_t type, Symbol** out);
 
 // Stamps the current fill on a filled shape: style and colour, and for a
 // pattern fill the pattern colour, background mode and a copy of the brush's
@@ -208,6 +211,9 @@ inline bool HaveParams(uint32_t bytes) { return ParamBytesLeft() >= bytes; }
 uint16_t NextParamU16();
 inline int16_t NextParam16() { return static_cast<int16_t>(NextParamU16()); }
 uint32_t NextParam32();
+// The next four parameters as a rectangle, in the order the box records
+// give theirs: bottom, right, top, left.
+WmfRect NextParamRect();
 // The next n parameter bytes, or 0 when fewer are left.
 const uint8_t* NextParamBytes(uint32_t n);
 

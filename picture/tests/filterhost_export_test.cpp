@@ -4,12 +4,13 @@
 // to PICT and back, and LibreOffice renders the source and the result alike.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 
 #include <string>
 #include <vector>
 
 #include "picture/byteorder.h"
+#include "picture/tests/support/corpus.h"
+#include "picture/tests/support/filterhost_run.h"
 #include "picture/tests/support/oracle_tools.h"
 #include "picture/tests/support/pict_builder.h"
 #include "picture/tests/support/private_tmpdir.h"
@@ -21,40 +22,11 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-std::string BuildDir() {
-  const char* dir = getenv("BUILD_DIR");
-  return dir != nullptr ? dir : ".";
-}
-std::string Filterhost() { return BuildDir() + "/bin/filterhost"; }
-std::string Wmffilter() { return BuildDir() + "/lib/wmffilter.so"; }
-// The bundled sample, LibreOffice's metafile of samples/shapes.svg.
-std::string SampleMetafile() {
-  const std::string here = __FILE__;
-  return here.substr(0, here.rfind("/picture/tests/")) + "/samples/shapes.wmf";
-}
-
-struct HostRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-// Where the program's output is caught: made before any test points TMPDIR
-// somewhere else (or nowhere), so that output is still seen then.
-const ts::TempDir gScratch;
-
-HostRun RunFilterhost(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {Filterhost()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const std::string outPath = gScratch.File("stdout");
-  ts::ToolRun run = ts::RunTool(argv, "", outPath);
-  const Bytes out = ts::ReadFileBytes(outPath);
-  return {run.status, std::string(out.begin(), out.end()), run.errors};
-}
-
-bool HasLine(const std::string& text, const std::string& line) {
-  return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
+using ts::BuildDir;
+using ts::HasLine;
+using ts::HostRun;
+using ts::RunFilterhost;
+using ts::Wmffilter;
 
 // A version-1 drawing (its header tells it from a version-2 one without
 // the frame test) laid out as PICT files come: with or without the
@@ -112,12 +84,7 @@ TEST(FilterhostExport, FailuresSayWhyExitWithTheirCodeAndLeaveNothing) {
   ASSERT_TRUE(ts::WriteFileBytes(notes, Bytes(2000, 'n')));
   const std::string output = dir.File("out.wmf");
 
-  struct Case {
-    std::vector<std::string> args;
-    int exitCode;
-    std::string message;
-  };
-  const Case cases[] = {
+  const std::vector<ts::HostFailure> failures = {
       {{"export"}, 2, "export takes a library, a source and an output"},
       {{"export", Wmffilter(), source}, 2, "export takes a library, a source and an output"},
       {{"export", "--raw", Wmffilter(), source, output}, 2, "unknown option"},
@@ -128,21 +95,7 @@ TEST(FilterhostExport, FailuresSayWhyExitWithTheirCodeAndLeaveNothing) {
       {{"export", Wmffilter(), source, dir.File("no/such/dir/out.wmf")}, 7, "cannot write output"},
       {{"export", Wmffilter(), source, dir.File(std::string(300, 'a'))}, 7, "output path too long"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.size() > 1 ? c.args[1] + " " + c.message : c.message);
-    HostRun run = RunFilterhost(c.args);
-    EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_FALSE(ts::FileExists(output));
-    EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});
-  }
-
-  // No temporary directory: the converter's own code, by name.
-  ts::PrivateTmpdir::Point(tmp.path() + "/absent");
-  HostRun run = RunFilterhost({"export", Wmffilter(), source, output});
-  EXPECT_EQ(run.exitCode, 6);
-  EXPECT_TRUE(HasLine(run.out, "result:       1 ERR_TEMP_FILE")) << run.out;
-  EXPECT_FALSE(ts::FileExists(output));
+  ts::ExpectFailuresSayWhy(failures, {"export", Wmffilter(), source, output}, output, tmp);
 }
 
 TEST(FilterhostExport, HelpNamesTheCommand) {
@@ -159,7 +112,7 @@ TEST(FilterhostExport, HelpNamesTheCommand) {
 // exported back; libwmf reads the result and LibreOffice draws it as it
 // draws the source.
 TEST(FilterhostExport, TheBundledMetafileGoesToPictAndBack) {
-  const std::string sample = SampleMetafile();
+  const std::string sample = ts::BundledSample("shapes.wmf");  // LibreOffice's metafile of samples/shapes.svg
   ASSERT_TRUE(ts::FileExists(sample)) << sample;
   ts::TempDir dir;
   ts::PrivateTmpdir tmp;

@@ -4,13 +4,13 @@
 // our picture; the two renderings must look alike.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "picture/tests/support/filterhost_run.h"
 #include "picture/tests/support/oracle_tools.h"
 #include "picture/tests/support/private_tmpdir.h"
 #include "picture/tests/support/render_compare.h"
@@ -21,50 +21,11 @@ namespace ts = testsupport;
 
 namespace {
 
-std::string BuildDir() {
-  const char* dir = getenv("BUILD_DIR");
-  return dir != nullptr ? dir : ".";
-}
-std::string Filterhost() { return BuildDir() + "/bin/filterhost"; }
-std::string Wmffilter() { return BuildDir() + "/lib/wmffilter.so"; }
-
-struct HostRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-// Where the program's output is caught: made before any test points TMPDIR
-// somewhere else (or nowhere), so that output is still seen then.
-const ts::TempDir gScratch;
-
-HostRun RunFilterhost(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {Filterhost()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const std::string outPath = gScratch.File("stdout");
-  ts::ToolRun run = ts::RunTool(argv, "", outPath);
-  const std::vector<uint8_t> out = ts::ReadFileBytes(outPath);
-  return {run.status, std::string(out.begin(), out.end()), run.errors};
-}
-
-std::string Base64(const std::vector<uint8_t>& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t n = bytes[i] << 16;
-    if (i + 1 < bytes.size()) n |= bytes[i + 1] << 8;
-    if (i + 2 < bytes.size()) n |= bytes[i + 2];
-    out += kDigits[(n >> 18) & 63];
-    out += kDigits[(n >> 12) & 63];
-    out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
-    out += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
-  }
-  return out;
-}
-
-bool HasLine(const std::string& text, const std::string& line) {
-  return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
+using ts::BuildDir;
+using ts::HasLine;
+using ts::HostRun;
+using ts::RunFilterhost;
+using ts::Wmffilter;
 
 // Shapes in a placeable frame of (-100, -50, 1000, 800) at 1440 per inch.
 std::vector<uint8_t> PlaceableShapes() {
@@ -117,12 +78,7 @@ TEST(FilterhostImport, FailuresSayWhyExitWithTheirCodeAndLeaveNothing) {
   ASSERT_TRUE(ts::WriteFileBytes(notes, std::vector<uint8_t>(64, 'n')));
   const std::string output = dir.File("out.pct");
 
-  struct Case {
-    std::vector<std::string> args;
-    int exitCode;
-    std::string message;
-  };
-  const Case cases[] = {
+  const std::vector<ts::HostFailure> failures = {
       {{"import"}, 2, "import takes a library, a source and an output"},
       {{"import", Wmffilter(), source}, 2, "import takes a library, a source and an output"},
       {{"import", "--frob", Wmffilter(), source, output}, 2, "unknown option"},
@@ -133,21 +89,7 @@ TEST(FilterhostImport, FailuresSayWhyExitWithTheirCodeAndLeaveNothing) {
       {{"import", Wmffilter(), source, dir.File("no/such/dir/out.pct")}, 7, "cannot write output"},
       {{"import", Wmffilter(), std::string(800, 'a'), output}, 7, "source path too long"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.size() > 1 ? c.args[1] + " " + c.message : c.message);
-    HostRun run = RunFilterhost(c.args);
-    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_FALSE(ts::FileExists(output));
-    EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});
-  }
-
-  // No temporary directory: the converter's own code, by name.
-  ts::PrivateTmpdir::Point(tmp.path() + "/absent");
-  HostRun run = RunFilterhost({"import", Wmffilter(), source, output});
-  EXPECT_EQ(run.exitCode, 6);
-  EXPECT_TRUE(HasLine(run.out, "result:       1 ERR_TEMP_FILE")) << run.out;
-  EXPECT_FALSE(ts::FileExists(output));
+  ts::ExpectFailuresSayWhy(failures, {"import", Wmffilter(), source, output}, output, tmp);
 }
 
 TEST(FilterhostImport, HelpNamesTheCommandAndItsExitCodes) {
@@ -238,18 +180,7 @@ std::vector<uint8_t> TurnedWindow(bool xLeft, bool yUp) {
   ts::AddWords(wmf, 0x041B, {sy * 300, sx * 300, sy * 100, sx * 100});  // Rectangle
   // Chord of the box (100, 350)-(500, 590) from its 3 o'clock point to 12 o'clock.
   ts::AddWords(wmf, 0x0830, {sy * 350, sx * 300, sy * 470, sx * 500, sy * 590, sx * 500, sy * 350, sx * 100});
-  // 32 x 32 in quadrants: blue and green above red and yellow (large
-  // enough that the smoothing of a scaled image stays at the edges).
-  std::vector<uint8_t> rows;
-  for (int y = 0; y < 32; ++y) {  // bottom-up
-    for (int x = 0; x < 32; ++x) {
-      const uint32_t rgb = y < 16 ? (x < 16 ? 0xFF0000 : 0xFFFF00) : (x < 16 ? 0x0000FF : 0x00FF00);
-      rows.push_back(static_cast<uint8_t>(rgb));
-      rows.push_back(static_cast<uint8_t>(rgb >> 8));
-      rows.push_back(static_cast<uint8_t>(rgb >> 16));
-    }
-  }
-  const std::vector<uint8_t> dib = ts::PackedDib(32, 32, 24, 0, {}, rows, 0);
+  const std::vector<uint8_t> dib = ts::QuadrantsDib();
   // Device area (x0..x1, y0..y1) as logical starts: the smaller logical end
   // for a positive size, the larger for a negative one.
   auto start = [](int a, int b, int s, bool negative) {
@@ -290,17 +221,16 @@ class LibreOfficeRendersAlike : public ::testing::Test {
     if (ts::RunTool({"convert", "-size", "6x4", "gradient:red-blue", png}).ok()) {
       drawings["bitmap"] =
           "<image x=\"20\" y=\"20\" width=\"60\" height=\"40\" xlink:href=\"data:image/png;base64," +
-          Base64(ts::ReadFileBytes(png)) + "\"/><rect x=\"100\" y=\"20\" width=\"60\" height=\"40\" fill=\"#204080\"/>";
+          ts::Base64(ts::ReadFileBytes(png)) + "\"/><rect x=\"100\" y=\"20\" width=\"60\" height=\"40\" fill=\"#204080\"/>";
     }
-    std::vector<std::string> toWmf = {"soffice", "-env:UserInstallation=file://" + dir_->File("profile"),
-                                      "--headless", "--convert-to", "wmf", "--outdir", dir_->path()};
+    std::vector<std::string> svgs;
     for (const auto& [name, body] : drawings) {
       const std::string svg = head + body + "</svg>";
       ts::WriteFileBytes(dir_->File(name + ".svg"), std::vector<uint8_t>(svg.begin(), svg.end()));
-      toWmf.push_back(dir_->File(name + ".svg"));
+      svgs.push_back(dir_->File(name + ".svg"));
       names_.push_back(name);
     }
-    ts::RunTool(toWmf);
+    ts::ConvertWithLibreOffice(svgs, "wmf", dir_->path(), dir_->File("profile"));
     const std::map<std::string, std::vector<uint8_t>> handBuilt = {
         {"arcs", ArcsPiesChords()},         {"hatched", HatchedRectangles()}, {"pattern", PatternBrushRectangle()},
         {"yup", TurnedWindow(false, true)}, {"xleft", TurnedWindow(true, false)}};
@@ -310,18 +240,15 @@ class LibreOfficeRendersAlike : public ::testing::Test {
     }
 
     // Our pictures, then LibreOffice's renderings of the metafiles and of them.
-    std::vector<std::string> wmfToPng = {"soffice", "-env:UserInstallation=file://" + dir_->File("profile"),
-                                         "--headless", "--convert-to", "png", "--outdir", dir_->File("from-wmf")};
-    std::vector<std::string> pctToPng = wmfToPng;
-    pctToPng.back() = dir_->File("from-pct");
+    std::vector<std::string> metafiles, pictures;
     for (const std::string& name : names_) {
       HostRun run = RunFilterhost({"import", Wmffilter(), dir_->File(name + ".wmf"), dir_->File(name + ".pct")});
       imports_[name] = run;
-      wmfToPng.push_back(dir_->File(name + ".wmf"));
-      pctToPng.push_back(dir_->File(name + ".pct"));
+      metafiles.push_back(dir_->File(name + ".wmf"));
+      pictures.push_back(dir_->File(name + ".pct"));
     }
-    ts::RunTool(wmfToPng);
-    ts::RunTool(pctToPng);
+    ts::RenderWithLibreOffice(metafiles, dir_->File("from-wmf"), dir_->File("profile"));
+    ts::RenderWithLibreOffice(pictures, dir_->File("from-pct"), dir_->File("profile"));
   }
   static void TearDownTestSuite() {
     delete dir_;

@@ -10,7 +10,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 #include <random>
 #include <string>
@@ -29,6 +28,7 @@
 #include "support/oracle_tools.h"
 #include "support/pict_builder.h"
 #include "support/pict_capture.h"
+#include "support/ppm_image.h"
 #include "support/render_compare.h"
 #include "support/temp_dir.h"
 
@@ -833,10 +833,7 @@ TEST(PictPixMapFailures, NoMemoryForRowBuffers) {
 
 // ---- whole pictures through ImageMagick ----------------------------------------------
 
-struct SourceImage {
-  int width = 0, height = 0;
-  Bytes rgb;  // top row first
-};
+using SourceImage = testsupport::RgbImage;
 
 // A random image of at most `colours` colours (0: any).
 SourceImage RandomImage(int width, int height, int colours, std::mt19937& random) {
@@ -855,13 +852,6 @@ SourceImage RandomImage(int width, int height, int colours, std::mt19937& random
     image.rgb.push_back(static_cast<uint8_t>(c));
   }
   return image;
-}
-
-Bytes Ppm(const SourceImage& image) {
-  std::string head = "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
-  Bytes out(head.begin(), head.end());
-  Append(out, image.rgb);
-  return out;
 }
 
 // Sets up a picture whose frame is exactly the image and writes it whole,
@@ -921,7 +911,7 @@ TEST_F(ImageMagickPixMaps, PixelExactAtEveryDepthAndWidth) {
     for (int width : {1, 2, 3, 7, 8, 100, 251, 300}) {
       const int height = 5;
       SourceImage image = RandomImage(width, height, bits == 24 ? 0 : 1 << bits, random);
-      ASSERT_TRUE(testsupport::WriteFileBytes(dir_.File("src.ppm"), Ppm(image)));
+      ASSERT_TRUE(testsupport::WriteFileBytes(dir_.File("src.ppm"), testsupport::PpmBytes(image)));
       ASSERT_TOOL_RUNS({"ppmtobmp", "-windows", "-bpp", std::to_string(bits)}, dir_.File("src.ppm"),
                        dir_.File("src.bmp"));
       const Bytes bmp = testsupport::ReadFileBytes(dir_.File("src.bmp"));
@@ -990,7 +980,7 @@ TEST_F(ImageMagickPixMaps, OtherDirectDepthsAndSourceAreas) {
     SCOPED_TRACE(std::to_string(bits) + "-bit source area");
     const int width = 7, height = 6, top = 2, bottom = 5;
     SourceImage image = RandomImage(width, height, bits == 24 ? 0 : 200, random);
-    ASSERT_TRUE(testsupport::WriteFileBytes(dir_.File("src.ppm"), Ppm(image)));
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir_.File("src.ppm"), testsupport::PpmBytes(image)));
     ASSERT_TOOL_RUNS({"ppmtobmp", "-windows", "-bpp", std::to_string(bits)}, dir_.File("src.ppm"),
                      dir_.File("src.bmp"));
     const Bytes bmp = testsupport::ReadFileBytes(dir_.File("src.bmp"));
@@ -1158,28 +1148,6 @@ TEST(PictPixMapRoundTrip, SourceAreaRowsComeBack) {
 
 // ---- the row forms through LibreOffice ---------------------------------------------
 
-// A binary PPM as ImageMagick writes it; empty on anything else.
-SourceImage ReadPpm(const Bytes& bytes) {
-  SourceImage image;
-  size_t i = 0;
-  auto token = [&]() {
-    std::string t;
-    while (i < bytes.size() && isspace(bytes[i])) ++i;
-    while (i < bytes.size() && !isspace(bytes[i])) t += static_cast<char>(bytes[i++]);
-    return t;
-  };
-  if (token() != "P6") return image;
-  int width = std::stoi(token()), height = std::stoi(token());
-  if (token() != "255") return image;
-  ++i;
-  size_t need = static_cast<size_t>(width) * height * 3;
-  if (bytes.size() < i + need) return image;
-  image.width = width;
-  image.height = height;
-  image.rgb.assign(bytes.begin() + static_cast<long>(i), bytes.begin() + static_cast<long>(i + need));
-  return image;
-}
-
 // LibreOffice follows rowBytes as QuickDraw does, where ImageMagick counts
 // components: direct rows of whole 32-bit pixels (1 wide), with an alpha
 // plane (2 and 63 wide, the last with two-byte counts) and with planes of
@@ -1239,7 +1207,8 @@ TEST(LibreOfficePixMaps, DirectRowFormsAreReadAsWritten) {
   ASSERT_TRUE(office.ok()) << "exit " << office.status << ": " << office.errors;
   ASSERT_TOOL_RUNS({"convert", dir.File("bitmaps.png"), "-background", "white", "-flatten",
                     "ppm:" + dir.File("bitmaps.ppm")});
-  SourceImage page = ReadPpm(testsupport::ReadFileBytes(dir.File("bitmaps.ppm")));
+  SourceImage page;
+  testsupport::ParsePpm(testsupport::ReadFileBytes(dir.File("bitmaps.ppm")), &page);
   ASSERT_GT(page.width, 0);
   auto pixel = [&](int x, int y) {
     const uint8_t* p = &page.rgb[(static_cast<size_t>(y) * page.width + x) * 3];

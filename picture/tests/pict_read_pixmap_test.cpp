@@ -4,10 +4,8 @@
 // pictures; hostile sizes and truncations.
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <string.h>
 
 #include <array>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,18 +17,21 @@
 #include "picture/pict_read_pixmap.h"
 #include "picture/pict_reader.h"
 #include "picture/symbol.h"
+#include "support/corpus.h"
+#include "support/memory_blocks.h"
 #include "support/oracle_tools.h"
 #include "support/pict_builder.h"
+#include "support/ppm_image.h"
 #include "support/private_tmpdir.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using testsupport::OnlyBitmap;
 using testsupport::PictBuilder;
 using testsupport::ReadPictBytes;
+using testsupport::ZeroOptions;
 using Bytes = std::vector<uint8_t>;
-
-const std::string kCorpus = "/work/shared/corpus/pict/";
 
 // ---- writing fixtures ------------------------------------------------------------
 
@@ -142,40 +143,15 @@ Rgb Decode(const Bytes& bmp) {
   return out;
 }
 
-// A binary PPM (P6, maxval 255).
+// A binary PPM file; empty when it is not one.
 Rgb ReadPpm(const std::string& path) {
-  Rgb out;
-  const Bytes bytes = testsupport::ReadFileBytes(path);
-  size_t pos = 0;
-  auto token = [&]() {
-    while (pos < bytes.size()) {
-      if (bytes[pos] == '#') {
-        while (pos < bytes.size() && bytes[pos] != '\n') ++pos;
-      } else if (isspace(bytes[pos])) {
-        ++pos;
-      } else {
-        break;
-      }
-    }
-    std::string t;
-    while (pos < bytes.size() && !isspace(bytes[pos])) t += static_cast<char>(bytes[pos++]);
-    return t;
-  };
-  if (token() != "P6") return out;
-  out.width = std::stoi(token());
-  out.height = std::stoi(token());
-  if (std::stoi(token()) != 255) return Rgb{};
-  ++pos;
-  out.pixels.assign(bytes.begin() + static_cast<long>(pos), bytes.end());
-  if (out.pixels.size() != static_cast<size_t>(out.width) * out.height * 3) return Rgb{};
-  return out;
+  testsupport::RgbImage image;
+  testsupport::ParsePpm(testsupport::ReadFileBytes(path), &image);
+  return Rgb{image.width, image.height, image.rgb};
 }
 
 void WritePpm(const std::string& path, const Rgb& image) {
-  std::string header = "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
-  Bytes bytes(header.begin(), header.end());
-  bytes.insert(bytes.end(), image.pixels.begin(), image.pixels.end());
-  ASSERT_TRUE(testsupport::WriteFileBytes(path, bytes));
+  ASSERT_TRUE(testsupport::WriteFileBytes(path, testsupport::PpmBytes({image.width, image.height, image.pixels})));
 }
 
 // The largest channel difference between two images of the same size.
@@ -187,32 +163,9 @@ int MaxDifference(const Rgb& a, const Rgb& b) {
   return worst;
 }
 
-const Symbol* OnlyBitmap(const testsupport::PictRead& read) {
-  const Symbol* found = nullptr;
-  for (const Symbol* s : read.symbols)
-    if (s->type == SYM_BITMAP) {
-      if (found != nullptr) return nullptr;
-      found = s;
-    }
-  return found;
-}
-
 bool MarkerRead(const testsupport::PictRead& read) {
   return !read.symbols.empty() && read.symbols.back()->type == SYM_RECTANGLE &&
          read.symbols.back()->frame.left == 2;
-}
-
-size_t EntriesOf(const std::string& dir) {
-  size_t n = 0;
-  std::error_code error;
-  for (auto it = std::filesystem::directory_iterator(dir, error); !error && it != std::filesystem::directory_iterator(); ++it) ++n;
-  return n;
-}
-
-FilterOptions ZeroOptions() {
-  FilterOptions options;
-  memset(&options, 0, sizeof options);
-  return options;
 }
 
 // ---- bit maps ---------------------------------------------------------------------
@@ -964,9 +917,9 @@ TEST(PictSpool, SpoolDirectoryOfTheOptionsHoldsTheFile) {
   ASSERT_EQ(s->penStyle, BITMAP_IN_FILE);
   EXPECT_EQ(std::string(static_cast<const char*>(s->bitmap.image)).rfind(spool.path() + "/DD", 0), 0u);
   EXPECT_TRUE(tmp.Entries().empty());
-  EXPECT_EQ(EntriesOf(spool.path()), 1u);
+  EXPECT_EQ(testsupport::DirectoryEntries(spool.path()).size(), 1u);
   read.list.reset();
-  EXPECT_EQ(EntriesOf(spool.path()), 0u);
+  EXPECT_EQ(testsupport::DirectoryEntries(spool.path()).size(), 0u);
 
   // A spool directory that does not exist: no file anywhere.
   snprintf(options.spoolDir, sizeof options.spoolDir, "%s/missing", spool.path().c_str());
@@ -1147,11 +1100,34 @@ Rgb Crop(const Rgb& image, const SymbolRect& r) {
   return out;
 }
 
-// A real raster picture: the source area of its pixel map against
-// ImageMagick's own reading of the file (16-bit pixels may be widened
-// differently, hence the tolerance). ImageMagick misreads the corpus's
-// one-bit and DirectBitsRgn pictures, so those are checked below.
-TEST(PictRealPictures, PixelMapsMatchImageMagicksReading) {
+// Real raster pictures from the corpus, read as the host hands them over
+// (zero-filled options).
+class PictRealPictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    corpus_ = testsupport::CorpusDir("pict");
+    if (corpus_.empty()) GTEST_SKIP() << testsupport::NoCorpus("pict");
+  }
+  std::string Path(const char* file) const { return corpus_ + "/" + file; }
+  // Reads the picture into *read; *bitmap is its one pixel map. A picture
+  // that cannot be read, or has no single pixel map, fails the test.
+  void ReadBitmap(const char* file, testsupport::PictRead* read, const Symbol** bitmap) {
+    const Bytes pict = testsupport::ReadFileBytes(Path(file));
+    ASSERT_FALSE(pict.empty()) << file;
+    FilterOptions options = ZeroOptions();
+    *read = ReadPictBytes(pict, &options);
+    ASSERT_EQ(read->code, 0) << file;
+    *bitmap = OnlyBitmap(*read);
+    ASSERT_NE(*bitmap, nullptr) << file;
+  }
+  std::string corpus_;
+};
+
+// The source area of the pixel map against ImageMagick's own reading of
+// the file (16-bit pixels may be widened differently, hence the
+// tolerance). ImageMagick misreads the corpus's one-bit and DirectBitsRgn
+// pictures, so those are checked below.
+TEST_F(PictRealPictures, PixelMapsMatchImageMagicksReading) {
   SKIP_WITHOUT_TOOL("convert");
   testsupport::TempDir dir;
   testsupport::PrivateTmpdir tmp;
@@ -1162,18 +1138,14 @@ TEST(PictRealPictures, PixelMapsMatchImageMagicksReading) {
   };
   const Case cases[] = {{"tm_mire16.pict", 64, 64, 8}};
   for (const Case& c : cases) {
-    const Bytes pict = testsupport::ReadFileBytes(kCorpus + c.file);
-    ASSERT_FALSE(pict.empty()) << c.file;
-    FilterOptions options = ZeroOptions();
-    auto read = ReadPictBytes(pict, &options);
-    ASSERT_EQ(read.code, 0) << c.file;
-    const Symbol* s = OnlyBitmap(read);
-    ASSERT_NE(s, nullptr) << c.file;
+    testsupport::PictRead read;
+    const Symbol* s = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReadBitmap(c.file, &read, &s));
     EXPECT_EQ(s->bitmap.width, c.width) << c.file;
     EXPECT_EQ(s->bitmap.height, c.height) << c.file;
     EXPECT_EQ(s->bitmap.bitCount, 24) << c.file;
     const std::string out = dir.File(std::string(c.file) + ".ppm");
-    ASSERT_TOOL_RUNS({"convert", kCorpus + c.file, "ppm:" + out});
+    ASSERT_TOOL_RUNS({"convert", Path(c.file), "ppm:" + out});
     const Rgb reference = ReadPpm(out);
     EXPECT_LE(MaxDifference(Crop(Decode(BmpOf(s)), s->bitmap.sourceRect), reference), c.tolerance)
         << c.file;
@@ -1181,7 +1153,7 @@ TEST(PictRealPictures, PixelMapsMatchImageMagicksReading) {
   EXPECT_TRUE(tmp.Entries().empty());
 }
 
-TEST(PictRealPictures, MixedAndOneBitPicturesReadTheirPixelMaps) {
+TEST_F(PictRealPictures, MixedAndOneBitPicturesReadTheirPixelMaps) {
   struct Case {
     const char* file;
     int width, height, bitCount;
@@ -1192,13 +1164,9 @@ TEST(PictRealPictures, MixedAndOneBitPicturesReadTheirPixelMaps) {
                         {"qdv_DiskMode_SCSI.PICT", 150, 148, 1, 1},
                         {"tm_CatDV-2.0-1.pict", 382, 165, 24, 1}};
   for (const Case& c : cases) {
-    const Bytes pict = testsupport::ReadFileBytes(kCorpus + c.file);
-    ASSERT_FALSE(pict.empty()) << c.file;
-    FilterOptions options = ZeroOptions();
-    auto read = ReadPictBytes(pict, &options);
-    ASSERT_EQ(read.code, 0) << c.file;
-    const Symbol* s = OnlyBitmap(read);
-    ASSERT_NE(s, nullptr) << c.file;
+    testsupport::PictRead read;
+    const Symbol* s = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReadBitmap(c.file, &read, &s));
     EXPECT_EQ(s->bitmap.bitCount, c.bitCount) << c.file;
     if (c.width != 0) {
       EXPECT_EQ(s->bitmap.width, c.width) << c.file;

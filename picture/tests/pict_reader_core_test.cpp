@@ -53,7 +53,9 @@ TEST_P(PictStartTest, ReadsFromWhereThePictureStarts) {
   EXPECT_EQ(read.symbols[0]->type, SYM_RECTANGLE);
   EXPECT_EQ(read.symbols[0]->frame.left, 20);
   EXPECT_EQ(gPictReader.pictStart, c.start);
-  if (c.withOptions) EXPECT_EQ((options.flags & OPT_NO_PICT_PREAMBLE) != 0, c.flagAfter);
+  if (c.withOptions) {
+    EXPECT_EQ((options.flags & OPT_NO_PICT_PREAMBLE) != 0, c.flagAfter);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,6 +13,7 @@
 #include "hostif/converter_codes.h"
 #include "hostif/filter_options.h"
 #include "picture/pict_reader.h"
+#include "support/corpus.h"
 #include "support/oracle_tools.h"
 #include "support/pict_builder.h"
 #include "support/temp_dir.h"
@@ -20,9 +21,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::OnlyBitmap;
 using testsupport::ReadPictBytes;
 
-const char* const kCorpus = "/work/shared/corpus/pict";
 
 std::map<int, int> CountTypes(const std::vector<Symbol*>& symbols) {
   std::map<int, int> counts;
@@ -60,7 +61,9 @@ class PictCorpusTest : public ::testing::TestWithParam<CorpusCase> {};
 
 TEST_P(PictCorpusTest, ReadsWithoutError) {
   const CorpusCase& c = GetParam();
-  const std::string path = std::string(kCorpus) + "/" + c.file;
+  const std::string corpus = testsupport::CorpusDir("pict");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("pict");
+  const std::string path = corpus + "/" + c.file;
   if (!fs::exists(path)) GTEST_SKIP() << path << " is not present";
   const auto bytes = testsupport::ReadFileBytes(path);
   ASSERT_FALSE(bytes.empty());
@@ -90,8 +93,10 @@ INSTANTIATE_TEST_SUITE_P(Corpus, PictCorpusTest, ::testing::ValuesIn(kCases),
 
 // The opcode-skipping sample: 15 rectangles among many reserved opcodes.
 TEST(PictCorpus, ReservedOpcodesKeepTheRectanglesInStep) {
-  const std::string path = std::string(kCorpus) + "/tm_8.pict";
-  if (!fs::exists(path)) GTEST_SKIP();
+  const std::string corpus = testsupport::CorpusDir("pict");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("pict");
+  const std::string path = corpus + "/tm_8.pict";
+  if (!fs::exists(path)) GTEST_SKIP() << path << " is not present";
   auto read = ReadPictBytes(testsupport::ReadFileBytes(path));
   ASSERT_EQ(read.code, 0);
   EXPECT_EQ(CountTypes(read.symbols)[SYM_RECTANGLE], 15);
@@ -161,16 +166,6 @@ void ExpectSamplePixels(const Symbol* s, int width, int height) {
       }
     }
   }
-}
-
-const Symbol* OnlyBitmap(const testsupport::PictRead& read) {
-  const Symbol* found = nullptr;
-  for (const Symbol* s : read.symbols)
-    if (s->type == SYM_BITMAP) {
-      if (found != nullptr) return nullptr;
-      found = s;
-    }
-  return found;
 }
 
 // ppmtopict gives rows two-byte counts from 202 pixels (rowBytes) on, where

@@ -14,8 +14,10 @@
 #include "picture/pict_reader.h"
 #include "picture/stream.h"
 #include "picture/wmf_reader.h"
+#include "support/corpus.h"
 #include "support/oracle_tools.h"
 #include "support/pict_builder.h"
+#include "support/render_compare.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -86,7 +88,9 @@ void ExpectRoundTrip(const std::string& wmf, testsupport::TempDir& dir, size_t* 
 class PictRoundTripTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PictRoundTripTest, TextsAndShapesComeBack) {
-  const std::string wmf = std::string("/work/shared/corpus/wmf/") + GetParam();
+  const std::string corpus = testsupport::CorpusDir("wmf");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("wmf");
+  const std::string wmf = corpus + "/" + GetParam();
   if (!fs::exists(wmf)) GTEST_SKIP() << wmf << " is not present";
   testsupport::TempDir dir;
   ASSERT_FALSE(dir.path().empty());
@@ -125,15 +129,15 @@ TEST(PictRoundTrip, LibreOfficeMetafilesComeBack) {
        "<text x=\"10\" y=\"120\" font-family=\"DejaVu Serif\" font-size=\"14\" "
        "font-weight=\"bold\">Totals 1998</text>"},
   };
-  std::vector<std::string> toWmf = {"soffice", "-env:UserInstallation=file://" + dir.File("profile"),
-                                    "--headless", "--convert-to", "wmf", "--outdir", dir.path()};
+  std::vector<std::string> svgs;
   for (const auto& [name, body] : drawings) {
     const std::string svg = head + body + "</svg>";
     ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(name + ".svg"),
                                             std::vector<uint8_t>(svg.begin(), svg.end())));
-    toWmf.push_back(dir.File(name + ".svg"));
+    svgs.push_back(dir.File(name + ".svg"));
   }
-  ASSERT_TOOL_RUNS(toWmf);
+  const testsupport::ToolRun toWmf = testsupport::ConvertWithLibreOffice(svgs, "wmf", dir.path(), dir.File("profile"));
+  ASSERT_TRUE(toWmf.ok()) << "exit " << toWmf.status << ": " << toWmf.errors;
   size_t texts[2] = {}, shapes[2] = {};
   for (size_t i = 0; i < drawings.size(); ++i) {
     const std::string& name = drawings[i].first;

@@ -115,7 +115,7 @@ TEST(PictTruncation, CutInsideAnOpcodesDataIsAReadError) {
     if (cut >= next) continue;       // no data to cut
     const Bytes part(m.bytes.begin(), m.bytes.begin() + static_cast<long>(cut));
     auto read = ReadPictBytes(part);
-    const auto want = expected.count(code) != 0 ? expected.at(code) : ERR_READ;
+    const auto want = expected.count(code) != 0 ? expected.at(code) : static_cast<int16_t>(ERR_READ);
     EXPECT_EQ(read.code, want) << std::hex << "opcode 0x" << code;
   }
 }

@@ -15,6 +15,7 @@
 #include "picture/symbol.h"
 #include "picture/tests/support/oracle_tools.h"
 #include "picture/tests/support/pict_capture.h"
+#include "picture/tests/support/ppm_image.h"
 #include "picture/tests/support/render_compare.h"
 #include "picture/tests/support/temp_dir.h"
 
@@ -113,44 +114,13 @@ std::vector<uint8_t> WriteTestPicture(bool preamble, bool withText) {
 
 // ---- reading images back --------------------------------------------------------
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
+// An image as ImageMagick hands it over in a binary PPM.
+struct Image : testsupport::RgbImage {
   uint32_t At(int x, int y) const {  // 0xRRGGBB
     const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
     return (p[0] << 16) | (p[1] << 8) | p[2];
   }
 };
-
-// A binary PPM (P6, maxval 255) as ImageMagick writes it.
-bool ReadPpm(const std::vector<uint8_t>& bytes, Image* image) {
-  size_t i = 0;
-  auto token = [&]() {
-    std::string t;
-    while (i < bytes.size()) {
-      char c = static_cast<char>(bytes[i]);
-      if (c == '#') {
-        while (i < bytes.size() && bytes[i] != '\n') ++i;
-      } else if (isspace(static_cast<unsigned char>(c))) {
-        if (!t.empty()) break;
-        ++i;
-      } else {
-        t += c;
-        ++i;
-      }
-    }
-    return t;
-  };
-  if (token() != "P6") return false;
-  image->width = std::stoi(token());
-  image->height = std::stoi(token());
-  if (token() != "255") return false;
-  ++i;
-  size_t need = static_cast<size_t>(image->width) * image->height * 3;
-  if (bytes.size() < i + need) return false;
-  image->rgb.assign(bytes.begin() + i, bytes.begin() + i + need);
-  return true;
-}
 
 bool Near(uint32_t a, uint32_t b, int tolerance = 48) {
   for (int shift = 0; shift < 24; shift += 8) {
@@ -198,7 +168,7 @@ class LibreOfficeRender : public ::testing::Test {
     if (testsupport::FindTool("convert").empty()) return false;
     run = testsupport::RunTool({"convert", png, "-background", "white", "-flatten", "ppm:" + ppm});
     if (!run.ok()) return false;
-    return ReadPpm(testsupport::ReadFileBytes(ppm), image);
+    return testsupport::ParsePpm(testsupport::ReadFileBytes(ppm), image);
   }
 
   testsupport::TempDir dir_;

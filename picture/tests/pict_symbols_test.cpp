@@ -654,6 +654,37 @@ TEST_F(PictSymbols, ClipIsTheOrderedFrameUntransformed) {
   EXPECT_EQ(Hex(Handle(s)), e.hex());
 }
 
+// A clip lies in the picture's coordinates like the shapes it clips, so it
+// is mirrored with them within the mirror frame, on the axes the picture's
+// orientation turns over (none while mirroring is off).
+TEST_F(PictSymbols, ClipIsMirroredWithThePicture) {
+  const struct {
+    int16_t orientation, mirrorMode;
+    SymbolRect mirrorFrame;
+    int l, t, r, b;  // written
+  } cases[] = {
+      {0, 0, {0, 0, 720, 540}, 100, 50, 400, 200},
+      {1, 0, {0, 0, 720, 540}, 100, 340, 400, 490},   // y flipped
+      {3, 0, {0, 0, 720, 540}, 320, 50, 620, 200},    // x flipped
+      {2, 0, {0, 0, 720, 540}, 320, 340, 620, 490},   // both
+      {3, 0, {-100, 20, 620, 560}, 120, 50, 420, 200},  // within a frame off the origin
+      {2, -1, {0, 0, 720, 540}, 100, 50, 400, 200},   // mirroring off
+      {3, 3, {0, 0, 720, 540}, 100, 50, 400, 200},    // mirrored as read: nothing to turn
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " mode " << c.mirrorMode);
+    testsupport::ResetPictEnvironment();
+    gOrientation = c.orientation;
+    gMirrorMode = c.mirrorMode;
+    gMirrorFrame = c.mirrorFrame;
+    Symbol* s = Make(SYM_CLIP);
+    s->frame = {100, 50, 400, 200};
+    Expect e;
+    e.Op(0x01).Word(10).Rect(c.l, c.t, c.r, c.b);
+    EXPECT_EQ(Hex(Handle(s)), e.hex());
+  }
+}
+
 // ---- fill patterns ---------------------------------------------------------------------------
 
 TEST_F(PictSymbols, FillPatternFromADibOnlyWhenItCanBeRead) {

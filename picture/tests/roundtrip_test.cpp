@@ -18,6 +18,7 @@
 #include "picture/byteorder.h"
 #include "picture/entry_points.h"
 #include "picture/pict_to_wmf.h"
+#include "picture/tests/support/corpus.h"
 #include "picture/tests/support/oracle_tools.h"
 #include "picture/tests/support/private_tmpdir.h"
 #include "picture/tests/support/render_compare.h"
@@ -40,11 +41,6 @@ constexpr double kImageTolerance = 0.04;
 // An empty file to convert into: the converter opens destinations, never
 // creates them.
 bool Touch(const std::string& path) { return ts::WriteFileBytes(path, {}); }
-
-std::string SampleMetafile() {
-  const std::string here = __FILE__;
-  return here.substr(0, here.rfind("/picture/tests/")) + "/samples/shapes.wmf";
-}
 
 // ---- LibreOffice-made metafiles, to PICT and back -----------------------------------
 
@@ -82,11 +78,8 @@ class MetafileRoundTrip : public ::testing::Test {
       svgs.push_back(path);
       names_.push_back(name);
     }
-    std::vector<std::string> toWmf = {"soffice", "-env:UserInstallation=file://" + dir_->File("profile"),
-                                      "--headless", "--convert-to", "wmf", "--outdir", dir_->path()};
-    toWmf.insert(toWmf.end(), svgs.begin(), svgs.end());
-    ts::RunTool(toWmf);
-    ts::WriteFileBytes(dir_->File("sample.wmf"), ts::ReadFileBytes(SampleMetafile()));
+    ts::ConvertWithLibreOffice(svgs, "wmf", dir_->path(), dir_->File("profile"));
+    ts::WriteFileBytes(dir_->File("sample.wmf"), ts::ReadFileBytes(ts::BundledSample("shapes.wmf")));
     names_.push_back("sample");
 
     // Metafile to PICT to metafile, in this process; then LibreOffice

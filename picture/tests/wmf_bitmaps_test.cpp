@@ -461,18 +461,8 @@ TEST_F(WmfBitmaps, SpoolFailuresLeaveNoFile) {
   strncpy(options_.spoolDir, dir_.path().c_str(), sizeof options_.spoolDir);
 
   // Every allocation that can fail on the way.
-  std::vector<uint8_t> bytes = ts::BuildWmf(wmf);
-  size_t before = StandInMemoryInUse();
-  for (size_t budget = 0; budget < 80000; budget += 1013) {
-    StandInSetMemoryLimit(before + budget);
-    Symbol* head = nullptr;
-    int16_t code = ts::ReadWmfBytes(bytes, &head);
-    StandInSetMemoryLimit(SIZE_MAX);
-    EXPECT_TRUE(code == 0 || code == ERR_NO_MEMORY || code == -1) << budget << ": " << code;
-    FreeSymbolList(head);
-    EXPECT_EQ(FilesInSpool(), 0u) << budget;
-    EXPECT_EQ(StandInMemoryInUse(), before) << budget;
-  }
+  ts::ExpectEveryBudgetReadsCleanly(ts::BuildWmf(wmf), 80000, 1013,
+                                    [&](size_t budget) { EXPECT_EQ(FilesInSpool(), 0u) << budget; });
 }
 
 }  // namespace

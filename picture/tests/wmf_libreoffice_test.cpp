@@ -11,27 +11,13 @@
 #include "picture/byteorder.h"
 #include "picture/symbol.h"
 #include "picture/tests/support/oracle_tools.h"
+#include "picture/tests/support/render_compare.h"
 #include "picture/tests/support/temp_dir.h"
 #include "picture/tests/support/wmf_fixture.h"
 
 namespace ts = testsupport;
 
 namespace {
-
-std::string Base64(const std::vector<uint8_t>& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t n = bytes[i] << 16;
-    if (i + 1 < bytes.size()) n |= bytes[i + 1] << 8;
-    if (i + 2 < bytes.size()) n |= bytes[i + 2];
-    out += kDigits[(n >> 18) & 63];
-    out += kDigits[(n >> 12) & 63];
-    out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
-    out += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
-  }
-  return out;
-}
 
 // What the records of a metafile draw, counted straight from its bytes.
 struct Drawn {
@@ -86,7 +72,7 @@ class LibreOfficeMetafiles : public ::testing::Test {
     std::string png = dir_->File("dot.png");
     std::string pngData;
     if (ts::RunTool({"convert", "-size", "6x4", "gradient:red-blue", png}).ok())
-      pngData = Base64(ts::ReadFileBytes(png));
+      pngData = ts::Base64(ts::ReadFileBytes(png));
 
     const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                              "width=\"200\" height=\"100\" viewBox=\"0 0 200 100\">";
@@ -109,15 +95,14 @@ class LibreOfficeMetafiles : public ::testing::Test {
       drawings["bitmap"] = "<image x=\"20\" y=\"20\" width=\"60\" height=\"40\" xlink:href=\"data:image/png;base64," +
                            pngData + "\"/>";
 
-    std::vector<std::string> argv = {"soffice", "-env:UserInstallation=file://" + dir_->File("profile"),
-                                     "--headless", "--convert-to", "wmf", "--outdir", dir_->path()};
+    std::vector<std::string> svgs;
     for (const auto& [name, body] : drawings) {
       std::string svg = head + body + "</svg>";
       ts::WriteFileBytes(dir_->File(name + ".svg"), std::vector<uint8_t>(svg.begin(), svg.end()));
-      argv.push_back(dir_->File(name + ".svg"));
+      svgs.push_back(dir_->File(name + ".svg"));
       names_.push_back(name);
     }
-    ts::RunTool(argv);
+    ts::ConvertWithLibreOffice(svgs, "wmf", dir_->path(), dir_->File("profile"));
   }
 
   static void TearDownTestSuite() {

@@ -5,7 +5,9 @@
 // clip, a filled square, a triangle, two bitmaps (one of negative width), a
 // chord and a line of text, each at its own place on the page, so a drawing
 // that lands mirrored, off its frame, turned over or with a part shifted
-// shows.
+// shows. Each window is drawn twice: clipped round the whole page, and
+// clipped to a part of it that cuts through the bitmaps, the chord and the
+// text, so a clip that is not mirrored with the shapes cuts the wrong part.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -44,9 +46,16 @@ const Window kWindows[] = {
     {"placeable-up-no-org", 0, 0, 1000, -600, true, false},
 };
 
+// The clips, in page units: the whole page, or its upper left part.
+struct Clip {
+  const char* suffix;  // added to the window's name
+  int left, top, right, bottom;
+};
+const Clip kClips[] = {{"", 0, 0, 1000, 600}, {"-clipped", 0, 0, 700, 480}};
+
 // The drawing of one window, given in page units (x 0..1000 right, y 0..600
 // down) and turned into the window's logical units.
-std::vector<uint8_t> Drawing(const Window& w) {
+std::vector<uint8_t> Drawing(const Window& w, const Clip& clip) {
   const int sx = w.extX < 0 ? -1 : 1, sy = w.extY < 0 ? -1 : 1;
   auto X = [&](int page) { return static_cast<int16_t>(w.orgX + sx * page); };
   auto Y = [&](int page) { return static_cast<int16_t>(w.orgY + sy * page); };
@@ -63,8 +72,8 @@ std::vector<uint8_t> Drawing(const Window& w) {
   ts::AddWords(wmf, 0x020C, {w.extY, w.extX});  // SetWindowExt
   ts::AddWords(wmf, 0x0201, {0xFFFF, 0x00FF});  // SetBkColor white
   ts::AddWords(wmf, 0x0102, {1});               // SetBkMode transparent
-  // A clip around the whole page, in the window's units like the shapes.
-  ts::AddWords(wmf, 0x0416, {Y(600), X(1000), Y(0), X(0)});  // IntersectClipRect
+  // The clip, in the window's units like the shapes.
+  ts::AddWords(wmf, 0x0416, {Y(clip.bottom), X(clip.right), Y(clip.top), X(clip.left)});  // IntersectClipRect
   ts::AddCreateBrush(wmf, 0, 0x000000, 0);
   ts::AddSelectObject(wmf, 0);
   ts::AddWords(wmf, 0x041B, {Y(260), X(240), Y(60), X(40)});  // Rectangle: bottom, right, top, left
@@ -79,17 +88,7 @@ std::vector<uint8_t> Drawing(const Window& w) {
   ts::AddSelectObject(wmf, 2);
   ts::AddWords(wmf, 0x0324, {3, X(840), Y(60), X(980), Y(60), X(910), Y(260)});  // Polygon
 
-  // 32 x 32 in quadrants: blue and green above red and yellow.
-  std::vector<uint8_t> rows;
-  for (int y = 0; y < 32; ++y) {  // bottom-up
-    for (int x = 0; x < 32; ++x) {
-      const uint32_t rgb = y < 16 ? (x < 16 ? 0xFF0000 : 0xFFFF00) : (x < 16 ? 0x0000FF : 0x00FF00);
-      rows.push_back(static_cast<uint8_t>(rgb));
-      rows.push_back(static_cast<uint8_t>(rgb >> 8));
-      rows.push_back(static_cast<uint8_t>(rgb >> 16));
-    }
-  }
-  const std::vector<uint8_t> dib = ts::PackedDib(32, 32, 24, 0, {}, rows, 0);
+  const std::vector<uint8_t> dib = ts::QuadrantsDib();
   // A positive logical size starts at the page area's smaller logical end,
   // a negative one at its larger end.
   auto start = [](int16_t a, int16_t b, bool negative) {
@@ -121,18 +120,22 @@ bool DrawsSomething(const std::string& png, const ts::TempDir& dir) {
 TEST(WmfOrientationRender, EveryWindowDrawsLikeTheMetafile) {
   for (const char* tool : {"soffice", "convert", "compare"}) SKIP_WITHOUT_TOOL(tool);
   ts::TempDir dir;
-  std::vector<std::string> metafiles, pictures;
+  std::vector<std::string> names, metafiles, pictures;
   {
     ts::PrivateTmpdir tmp;
     ASSERT_FALSE(tmp.path().empty());
     for (const Window& w : kWindows) {
-      const std::string wmf = dir.File(std::string(w.name) + ".wmf");
-      const std::string pct = dir.File(std::string(w.name) + ".pct");
-      ASSERT_TRUE(ts::WriteFileBytes(wmf, Drawing(w)));
-      ASSERT_TRUE(ts::WriteFileBytes(pct, {}));  // the destination must exist
-      ASSERT_EQ(ZRNSavePICT(wmf.c_str(), pct.c_str(), nullptr), 0) << w.name;
-      metafiles.push_back(wmf);
-      pictures.push_back(pct);
+      for (const Clip& clip : kClips) {
+        const std::string name = std::string(w.name) + clip.suffix;
+        const std::string wmf = dir.File(name + ".wmf");
+        const std::string pct = dir.File(name + ".pct");
+        ASSERT_TRUE(ts::WriteFileBytes(wmf, Drawing(w, clip)));
+        ASSERT_TRUE(ts::WriteFileBytes(pct, {}));  // the destination must exist
+        ASSERT_EQ(ZRNSavePICT(wmf.c_str(), pct.c_str(), nullptr), 0) << name;
+        names.push_back(name);
+        metafiles.push_back(wmf);
+        pictures.push_back(pct);
+      }
     }
     EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});
   }
@@ -140,10 +143,10 @@ TEST(WmfOrientationRender, EveryWindowDrawsLikeTheMetafile) {
   ts::RenderWithLibreOffice(metafiles, dir.File("from-wmf"), dir.File("profile"));
   ts::RenderWithLibreOffice(pictures, dir.File("from-pct"), dir.File("profile"));
 
-  for (const Window& w : kWindows) {
-    SCOPED_TRACE(w.name);
-    const std::string fromWmf = dir.File("from-wmf/" + std::string(w.name) + ".png");
-    const std::string fromPct = dir.File("from-pct/" + std::string(w.name) + ".png");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string fromWmf = dir.File("from-wmf/" + name + ".png");
+    const std::string fromPct = dir.File("from-pct/" + name + ".png");
     ASSERT_TRUE(ts::FileExists(fromWmf)) << "LibreOffice did not render the metafile";
     ASSERT_TRUE(ts::FileExists(fromPct)) << "LibreOffice did not render the picture";
     // Two blank pages would compare alike.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "picture/options.h"
 #include "picture/stream.h"
 #include "picture/symbol.h"
+#include "picture/tests/support/corpus.h"
 #include "picture/tests/support/oracle_tools.h"
 #include "picture/tests/support/temp_dir.h"
 #include "picture/tests/support/wmf_fixture.h"
@@ -26,19 +26,8 @@ namespace ts = testsupport;
 
 namespace {
 
-struct ReadResult {
-  int16_t code;
-  SymbolListOwner list;
-  std::vector<Symbol*> symbols;
-};
-
-ReadResult Read(const std::vector<uint8_t>& bytes) {
-  Symbol* head = nullptr;
-  int16_t code = ts::ReadWmfBytes(bytes, &head);
-  ReadResult r{code, SymbolListOwner(head), {}};
-  r.symbols = ts::SymbolsOf(head);
-  return r;
-}
+using ts::ReadWmfSymbols;
+using ts::WmfRead;
 
 std::vector<uint8_t> RectangleFile(bool placeable) {
   ts::WmfBuilder wmf;
@@ -81,7 +70,7 @@ TEST(WmfHeaders, ErrorCodes) {
       {"good, placeable", RectangleFile(true), 0},
   };
   for (const Case& c : cases) {
-    ReadResult r = Read(c.bytes);
+    WmfRead r = ReadWmfSymbols(c.bytes);
     EXPECT_EQ(r.code, c.code) << c.name;
   }
 }
@@ -101,7 +90,7 @@ TEST(WmfHeaders, SignatureUsesOnlyTheBytesRead) {
 }
 
 TEST(WmfHeaders, PlaceableHeaderIsCopiedForTheWriter) {
-  ReadResult r = Read(RectangleFile(true));
+  WmfRead r = ReadWmfSymbols(RectangleFile(true));
   ASSERT_EQ(r.code, 0);
   EXPECT_EQ(placeableHeader.key, WMF_PLACEABLE_KEY);
   EXPECT_EQ(placeableHeader.unitsPerInch, 1440);
@@ -110,7 +99,7 @@ TEST(WmfHeaders, PlaceableHeaderIsCopiedForTheWriter) {
   EXPECT_EQ(windowExt.x, 100);
   EXPECT_EQ(windowExt.y, 50);
 
-  r = Read(RectangleFile(false));
+  r = ReadWmfSymbols(RectangleFile(false));
   ASSERT_EQ(r.code, 0);
   EXPECT_EQ(placeableHeader.key, 0u);
   EXPECT_EQ(placeableHeader.unitsPerInch, 0);
@@ -138,7 +127,7 @@ TEST(WmfRecords, EmptyAndUnknownRecordsAreSkipped) {
   ts::AddRecord(wmf, 0x001E, {});              // SaveDC, 3 words
   ts::AddWords(wmf, 0x0777, {1, 2, 3, 4, 5});  // unknown
   ts::AddWords(wmf, 0x041B, {10, 20, 50, 80});
-  ReadResult r = Read(ts::BuildWmf(wmf));
+  WmfRead r = ReadWmfSymbols(ts::BuildWmf(wmf));
   ASSERT_EQ(r.code, 0);
   ASSERT_EQ(r.symbols.size(), 1u);
   EXPECT_EQ(r.symbols[0]->type, SYM_RECTANGLE);
@@ -171,7 +160,7 @@ TEST(WmfRecords, MalformedRecordsEndTheRead) {
   cases[7].bytes = withRecord(3, 0x001E, 0);
   cases[7].bytes.resize(cases[7].bytes.size() + 3, 0);  // half a record head
   for (const Case& c : cases) {
-    ReadResult r = Read(c.bytes);
+    WmfRead r = ReadWmfSymbols(c.bytes);
     EXPECT_EQ(r.code, c.code) << c.name;
   }
 }
@@ -214,14 +203,14 @@ class WmfProgress : public ::testing::Test {
 };
 
 TEST_F(WmfProgress, ReportsEachNewValueAndTheEnd) {
-  ReadResult r = Read(TenThousandBytes());
+  WmfRead r = ReadWmfSymbols(TenThousandBytes());
   ASSERT_EQ(r.code, 0);
   EXPECT_EQ(gReports, (std::vector<uint32_t>{25, 49, 50}));
 }
 
 TEST_F(WmfProgress, NonZeroAnswerCancels) {
   gCancelAt = 25;
-  ReadResult r = Read(TenThousandBytes());
+  WmfRead r = ReadWmfSymbols(TenThousandBytes());
   EXPECT_EQ(r.code, 77);
   EXPECT_EQ(gReports, (std::vector<uint32_t>{25}));  // no end report after a failure
 }
@@ -257,7 +246,7 @@ std::vector<uint8_t> MappingFile(const MappingCase& c) {
 
 TEST(WmfMapping, FourOrientations) {
   for (const MappingCase& c : kOrientationCases) {
-    ReadResult r = Read(MappingFile(c));
+    WmfRead r = ReadWmfSymbols(MappingFile(c));
     ASSERT_EQ(r.code, 0) << c.name;
     EXPECT_EQ(gOrientation, c.orientation) << c.name;
     ASSERT_EQ(r.symbols.size(), 1u);
@@ -349,7 +338,7 @@ TEST(WmfMapping, FrameIsThePictureWindow) {
       ts::AddWords(wmf, 0x020B, {200, 100});
     }
     ts::AddWords(wmf, 0x041B, {10, 20, 0, 10});
-    ReadResult r = Read(ts::BuildWmf(wmf));
+    WmfRead r = ReadWmfSymbols(ts::BuildWmf(wmf));
     ASSERT_EQ(r.code, 0) << c.name;
     EXPECT_EQ(gOrientation, c.orientation) << c.name;
     EXPECT_EQ(pictureFrame.left, c.expected.left) << c.name;
@@ -364,7 +353,7 @@ TEST(WmfMapping, WindowRecordsSetFramePenDivisorOnce) {
   ts::AddWords(wmf, 0x020C, {5400, 7200});  // SetWindowExt y, x
   ts::AddWords(wmf, 0x020C, {540, 720});
   ts::AddWords(wmf, 0x0325, {1, 720, 540});  // Polyline of one point
-  ReadResult r = Read(ts::BuildWmf(wmf));
+  WmfRead r = ReadWmfSymbols(ts::BuildWmf(wmf));
   ASSERT_EQ(r.code, 0);
   EXPECT_EQ(windowExt.x, 7200);
   EXPECT_EQ(windowExt.y, 5400);
@@ -379,25 +368,25 @@ TEST(WmfMapping, WindowRecordsSetFramePenDivisorOnce) {
 TEST(WmfMapping, PenDivisorFromExtentOrUnitsPerInch) {
   ts::WmfBuilder wmf;
   ts::AddWords(wmf, 0x020C, {5400, 7200});
-  EXPECT_EQ(Read(ts::BuildWmf(wmf)).code, 0);
+  EXPECT_EQ(ReadWmfSymbols(ts::BuildWmf(wmf)).code, 0);
   EXPECT_EQ(penDivisor, 10);
 
   wmf.placeable = true;
   wmf.frame = {0, 0, 7200, 5400, 1440};
-  EXPECT_EQ(Read(ts::BuildWmf(wmf)).code, 0);
+  EXPECT_EQ(ReadWmfSymbols(ts::BuildWmf(wmf)).code, 0);
   EXPECT_EQ(penDivisor, 20);
 
   // Negative extents never give a divisor below 1.
   ts::WmfBuilder back;
   ts::AddWords(back, 0x020C, {-5400, -7200});
-  EXPECT_EQ(Read(ts::BuildWmf(back)).code, 0);
+  EXPECT_EQ(ReadWmfSymbols(ts::BuildWmf(back)).code, 0);
   EXPECT_EQ(penDivisor, 1);
 }
 
 TEST(WmfMapping, NoWindowRecordsKeepsCoordinates) {
   ts::WmfBuilder wmf;
   ts::AddWords(wmf, 0x0325, {2, -5, 7, 30000, -30000});
-  ReadResult r = Read(ts::BuildWmf(wmf));
+  WmfRead r = ReadWmfSymbols(ts::BuildWmf(wmf));
   ASSERT_EQ(r.code, 0);
   ASSERT_EQ(r.symbols.size(), 1u);
   const SymbolPoint* p = r.symbols[0]->fill.poly.points;
@@ -415,7 +404,7 @@ TEST(WmfMapping, ZeroExtentMapsAtScaleOne) {
   ts::AddWords(wmf, 0x020C, {0, 0});
   ts::AddWords(wmf, 0x041B, {240, 130, 220, 110});
   ts::AddWords(wmf, 0x0521, {1, 'A', 10, 10});  // text sizes map through the extent too
-  ReadResult r = Read(ts::BuildWmf(wmf));
+  WmfRead r = ReadWmfSymbols(ts::BuildWmf(wmf));
   ASSERT_EQ(r.code, 0);
   ASSERT_EQ(r.symbols.size(), 3u);
   for (int i = 0; i < 2; ++i) {
@@ -434,7 +423,7 @@ TEST(WmfMapping, ExtremeValuesStayWithin16Bits) {
   ts::AddWords(wmf, 0x020C, {1, 1});
   ts::AddWords(wmf, 0x020C, {-1, 32767});
   ts::AddWords(wmf, 0x041B, {32767, 32767, -32768, -32768});
-  ReadResult r = Read(ts::BuildWmf(wmf));
+  WmfRead r = ReadWmfSymbols(ts::BuildWmf(wmf));
   ASSERT_EQ(r.code, 0);
   ASSERT_EQ(r.symbols.size(), 1u);
   for (int32_t v : {r.symbols[0]->frame.left, r.symbols[0]->frame.top, r.symbols[0]->frame.right,
@@ -485,19 +474,9 @@ TEST(WmfHeaders, ReadsFromAHandleAtAnOffset) {
 
 // ---- real metafiles --------------------------------------------------------------
 
-std::string CorpusDir() {
-  const char* source = getenv("SOURCE_DIR");
-  std::vector<std::string> candidates;
-  if (source != nullptr) candidates.push_back(std::string(source) + "/../shared/corpus/wmf");
-  candidates.push_back("/work/shared/corpus/wmf");
-  for (const std::string& dir : candidates)
-    if (std::filesystem::is_directory(dir)) return dir;
-  return "";
-}
-
 TEST(WmfCorpus, EveryFileReads) {
-  std::string dir = CorpusDir();
-  if (dir.empty()) GTEST_SKIP() << "no metafile corpus";
+  const std::string dir = ts::CorpusDir("wmf");
+  if (dir.empty()) GTEST_SKIP() << ts::NoCorpus("wmf");
   struct Expect {
     const char* file;
     int polygons;  // closed polygons expected
@@ -512,7 +491,7 @@ TEST(WmfCorpus, EveryFileReads) {
   for (const Expect& e : expected) {
     std::vector<uint8_t> bytes = ts::ReadFileBytes(dir + "/" + e.file);
     ASSERT_FALSE(bytes.empty()) << e.file;
-    ReadResult r = Read(bytes);
+    WmfRead r = ReadWmfSymbols(bytes);
     EXPECT_EQ(r.code, 0) << e.file;
     int polygons = 0, labels = 0;
     for (const Symbol* s : r.symbols) {

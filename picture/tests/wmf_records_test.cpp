@@ -17,17 +17,7 @@ namespace ts = testsupport;
 
 namespace {
 
-struct Read {
-  int16_t code;
-  SymbolListOwner list;
-  std::vector<Symbol*> s;
-};
-
-Read ReadBuilt(const ts::WmfBuilder& wmf) {
-  Symbol* head = nullptr;
-  int16_t code = ts::ReadWmfBytes(ts::BuildWmf(wmf), &head);
-  return Read{code, SymbolListOwner(head), ts::SymbolsOf(head)};
-}
+ts::WmfRead ReadBuilt(const ts::WmfBuilder& wmf) { return ts::ReadWmfSymbols(ts::BuildWmf(wmf)); }
 
 void ExpectRect(const SymbolRect& r, int32_t l, int32_t t, int32_t rt, int32_t b, const std::string& what) {
   EXPECT_EQ(r.left, l) << what;
@@ -431,9 +421,9 @@ TEST(WmfRecordHandlers, RecordsToSymbols) {
     SCOPED_TRACE(c.name);
     ts::WmfBuilder wmf;
     c.build(wmf);
-    Read r = ReadBuilt(wmf);
+    ts::WmfRead r = ReadBuilt(wmf);
     EXPECT_EQ(r.code, c.code);
-    if (r.code == 0) c.check(r.s);
+    if (r.code == 0) c.check(r.symbols);
   }
 }
 
@@ -462,10 +452,10 @@ TEST(WmfRecordHandlers, DeletedPatternBrushLeavesNoDanglingPattern) {
   ts::AddWords(wmf, 0x041B, {10, 10, 0, 0});
   ts::AddWords(wmf, 0x0127, {-1});
   ts::AddWords(wmf, 0x041B, {10, 10, 0, 0});
-  Read r = ReadBuilt(wmf);
+  ts::WmfRead r = ReadBuilt(wmf);
   ASSERT_EQ(r.code, 0);
-  ASSERT_EQ(r.s.size(), 2u);
-  for (Symbol* s : r.s) {
+  ASSERT_EQ(r.symbols.size(), 2u);
+  for (Symbol* s : r.symbols) {
     EXPECT_EQ(s->fill.fillStyle, FILL_PATTERN);
     ASSERT_NE(s->extraData, nullptr);
     EXPECT_EQ(s->extraData[40 + 8], 0xAA);  // the rows follow the two colours
@@ -478,11 +468,11 @@ TEST(WmfRecordHandlers, PatternStyleBrushWithoutDibFillsWithoutPattern) {
   ts::AddSelectObject(wmf, 0);
   ts::AddWords(wmf, 0x041B, {10, 10, 0, 0});
   ts::AddWords(wmf, 0x0817, {0, 0, 0, 0, 10, 10, 0, 0});
-  Read r = ReadBuilt(wmf);
+  ts::WmfRead r = ReadBuilt(wmf);
   ASSERT_EQ(r.code, 0);
-  ASSERT_EQ(r.s.size(), 2u);
-  EXPECT_EQ(r.s[0]->fill.fillStyle, FILL_PATTERN);
-  EXPECT_EQ(r.s[0]->extraData, nullptr);
+  ASSERT_EQ(r.symbols.size(), 2u);
+  EXPECT_EQ(r.symbols[0]->fill.fillStyle, FILL_PATTERN);
+  EXPECT_EQ(r.symbols[0]->extraData, nullptr);
 }
 
 TEST(WmfRecordHandlers, OutOfMemoryIsReportedAndNothingLeaks) {
@@ -491,17 +481,7 @@ TEST(WmfRecordHandlers, OutOfMemoryIsReportedAndNothingLeaks) {
   ts::AddSelectObject(wmf, 0);
   for (int i = 0; i < 20; ++i) ts::AddWords(wmf, 0x0324, {3, 0, 0, 10, 0, 0, 10});
   ts::AddWords(wmf, 0x0521, {1, 'x', 0, 0});
-  std::vector<uint8_t> bytes = ts::BuildWmf(wmf);
-  size_t before = StandInMemoryInUse();
-  for (size_t budget = 0; budget < 8000; budget += 97) {
-    StandInSetMemoryLimit(before + budget);
-    Symbol* head = nullptr;
-    int16_t code = ts::ReadWmfBytes(bytes, &head);
-    StandInSetMemoryLimit(SIZE_MAX);
-    EXPECT_TRUE(code == 0 || code == ERR_NO_MEMORY || code == -1) << budget << ": " << code;
-    FreeSymbolList(head);
-    EXPECT_EQ(StandInMemoryInUse(), before) << budget;
-  }
+  ts::ExpectEveryBudgetReadsCleanly(ts::BuildWmf(wmf), 8000, 97);
 }
 
 }  // namespace

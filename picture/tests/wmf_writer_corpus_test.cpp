@@ -14,6 +14,7 @@
 #include "picture/pict_reader.h"
 #include "picture/stream.h"
 #include "picture/wmf_writer.h"
+#include "support/corpus.h"
 #include "support/oracle_tools.h"
 #include "support/render_compare.h"
 #include "support/temp_dir.h"
@@ -24,13 +25,11 @@ using namespace testsupport;
 
 namespace {
 
-const char kCorpus[] = "/work/shared/corpus/pict";
-
-std::vector<std::string> CorpusPictures() {
+std::vector<std::string> CorpusPictures(const std::string& corpus) {
   std::vector<std::string> out;
-  if (DIR* d = opendir(kCorpus)) {
+  if (DIR* d = opendir(corpus.c_str())) {
     while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') out.push_back(std::string(kCorpus) + "/" + e->d_name);
+      if (e->d_name[0] != '.') out.push_back(corpus + "/" + e->d_name);
     closedir(d);
   }
   std::sort(out.begin(), out.end());
@@ -69,8 +68,10 @@ class WmfWriterCorpusTest : public ::testing::Test {
 
 TEST_F(WmfWriterCorpusTest, LibwmfAndLibreOfficeReadTheMetafilesOfRealPictures) {
   SKIP_WITHOUT_TOOL("wmf2svg");
-  const std::vector<std::string> pictures = CorpusPictures();
-  if (pictures.empty()) GTEST_SKIP() << "no PICT corpus";
+  const std::string corpus = CorpusDir("pict");
+  if (corpus.empty()) GTEST_SKIP() << NoCorpus("pict");
+  const std::vector<std::string> pictures = CorpusPictures(corpus);
+  if (pictures.empty()) GTEST_SKIP() << "no PICT corpus in " << corpus;
   const bool office = !FindTool("soffice").empty();
   int converted = 0;
   std::vector<std::string> metafiles;  // for LibreOffice, in one run
@@ -105,10 +106,12 @@ TEST_F(WmfWriterCorpusTest, OurMetafilesRenderLikeTheirSources) {
   SKIP_WITHOUT_TOOL("soffice");
   SKIP_WITHOUT_TOOL("convert");
   SKIP_WITHOUT_TOOL("compare");
+  const std::string corpus = CorpusDir("pict");
+  if (corpus.empty()) GTEST_SKIP() << NoCorpus("pict");
   const char* const names[] = {"qdv_demo.pict", "qdv_rotated.pict", "qdv_liste_chainee.pict"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    const std::string path = std::string(kCorpus) + "/" + name;
+    const std::string path = corpus + "/" + name;
     if (!FileExists(path)) continue;
     int16_t readResult = 0;
     const std::vector<uint8_t> wmf = Convert(path, &readResult);

@@ -23,6 +23,10 @@ struct ToolRun {
 ToolRun RunTool(const std::vector<std::string>& argv, const std::string& stdinPath = "",
                 const std::string& stdoutPath = "");
 
+// Runs the program as RunTool does, stdin from /dev/null, and collects what
+// it writes to stdout into *output (stderr into the result's errors).
+ToolRun RunToolCollecting(const std::vector<std::string>& argv, std::string* output);
+
 }  // namespace testsupport
 
 // Skips the current test when a program is not on PATH. Use in a TEST body

@@ -131,4 +131,14 @@ PictRead ReadPictBytes(const std::vector<uint8_t>& bytes, FilterOptions* options
   return result;
 }
 
+const Symbol* OnlyBitmap(const PictRead& read) {
+  const Symbol* found = nullptr;
+  for (const Symbol* s : read.symbols)
+    if (s->type == SYM_BITMAP) {
+      if (found != nullptr) return nullptr;
+      found = s;
+    }
+  return found;
+}
+
 }  // namespace testsupport

@@ -60,4 +60,7 @@ struct PictRead {
 // gOptions set to `options` during the read.
 PictRead ReadPictBytes(const std::vector<uint8_t>& bytes, FilterOptions* options = nullptr);
 
+// The one Bitmap symbol of a read; null when there is none, or more than one.
+const Symbol* OnlyBitmap(const PictRead& read);
+
 }  // namespace testsupport

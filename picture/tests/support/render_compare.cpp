@@ -1,5 +1,6 @@
 #include "render_compare.h"
 
+#include <ctype.h>
 #include <stdlib.h>
 
 #include "oracle_tools.h"
@@ -7,13 +8,55 @@
 
 namespace testsupport {
 
-ToolRun RenderWithLibreOffice(const std::vector<std::string>& files, const std::string& outDir,
-                              const std::string& profileDir) {
+namespace {
+
+// A file: URL of an absolute path, every byte but the unreserved ones and
+// '/' escaped: a path LibreOffice misreads would leave it on its default
+// profile, shared with every other run.
+std::string FileUrl(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : path) {
+    if (isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 15];
+    }
+  }
+  return url;
+}
+
+}  // namespace
+
+ToolRun ConvertWithLibreOffice(const std::vector<std::string>& files, const std::string& format,
+                               const std::string& outDir, const std::string& profileDir) {
   if (files.empty()) return ToolRun{0, ""};
-  std::vector<std::string> argv = {"soffice", "-env:UserInstallation=file://" + profileDir, "--headless",
-                                   "--convert-to", "png", "--outdir", outDir};
+  std::vector<std::string> argv = {"soffice", "-env:UserInstallation=" + FileUrl(profileDir), "--headless",
+                                   "--convert-to", format, "--outdir", outDir};
   argv.insert(argv.end(), files.begin(), files.end());
   return RunTool(argv);
+}
+
+ToolRun RenderWithLibreOffice(const std::vector<std::string>& files, const std::string& outDir,
+                              const std::string& profileDir) {
+  return ConvertWithLibreOffice(files, "png", outDir, profileDir);
+}
+
+std::string Base64(const std::vector<uint8_t>& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t n = bytes[i] << 16;
+    if (i + 1 < bytes.size()) n |= bytes[i + 1] << 8;
+    if (i + 2 < bytes.size()) n |= bytes[i + 2];
+    out += kDigits[(n >> 18) & 63];
+    out += kDigits[(n >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
+  }
+  return out;
 }
 
 double RenderingDifference(const std::string& first, const std::string& second, const std::string& workDir,

@@ -4,6 +4,7 @@
 // libwmf must read a metafile without complaint.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,21 @@
 
 namespace testsupport {
 
-// LibreOffice renders every file to <outDir>/<name without extension>.png,
-// in one program run (it starts slowly); the profile lives in profileDir.
-// Returns how the run went (a success when there was nothing to render);
-// whether each PNG exists is the caller's to check.
+// LibreOffice converts every file to <outDir>/<name without extension>.
+// <format> ("png", "wmf"), in one program run (it starts slowly). Its
+// profile lives in profileDir, which must be the caller's own: LibreOffice
+// runs that share a profile hand their work to one another and clash.
+// Returns how the run went (a success when there was nothing to convert);
+// whether each output exists is the caller's to check.
+ToolRun ConvertWithLibreOffice(const std::vector<std::string>& files, const std::string& format,
+                               const std::string& outDir, const std::string& profileDir);
+
+// ConvertWithLibreOffice to PNG.
 ToolRun RenderWithLibreOffice(const std::vector<std::string>& files, const std::string& outDir,
                               const std::string& profileDir);
+
+// Base64 of the bytes, for an image inside an SVG drawing (a data: URL).
+std::string Base64(const std::vector<uint8_t>& bytes);
 
 // How two renderings are compared: their colours, or only where ink lies
 // (for fills one program draws solid and the other as a blended tone).

@@ -1,6 +1,10 @@
 #include "picture/tests/support/wmf_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
+
+#include "hostif/converter_codes.h"
 
 #include "kernel/kernel.h"
 #include "picture/stream.h"
@@ -125,6 +129,19 @@ std::vector<uint8_t> PackedDib(int32_t width, int32_t height, uint16_t bitCount,
   return d;
 }
 
+std::vector<uint8_t> QuadrantsDib() {
+  std::vector<uint8_t> rows;
+  for (int y = 0; y < 32; ++y) {  // bottom-up
+    for (int x = 0; x < 32; ++x) {
+      const uint32_t rgb = y < 16 ? (x < 16 ? 0xFF0000 : 0xFFFF00) : (x < 16 ? 0x0000FF : 0x00FF00);
+      rows.push_back(static_cast<uint8_t>(rgb));
+      rows.push_back(static_cast<uint8_t>(rgb >> 8));
+      rows.push_back(static_cast<uint8_t>(rgb >> 16));
+    }
+  }
+  return PackedDib(32, 32, 24, 0, {}, rows, 0);
+}
+
 void AddStretchDib(WmfBuilder& wmf, int16_t x, int16_t y, int16_t w, int16_t h, int16_t srcW, int16_t srcH,
                    const std::vector<uint8_t>& dib, uint32_t rop) {
   std::vector<uint8_t> p = Words({int32_t(rop & 0xFFFF), int32_t(rop >> 16), 0 /* DIB_RGB_COLORS */, srcH, srcW, 0,
@@ -150,6 +167,30 @@ int16_t ReadWmfBytes(const std::vector<uint8_t>& bytes, Symbol** head) {
   StreamClose(stream);
   RtFree(reinterpret_cast<void*>(static_cast<uintptr_t>(spec.data)));
   return result;
+}
+
+WmfRead ReadWmfSymbols(const std::vector<uint8_t>& bytes) {
+  Symbol* head = nullptr;
+  WmfRead read;
+  read.code = ReadWmfBytes(bytes, &head);
+  read.list.reset(head);
+  read.symbols = SymbolsOf(head);
+  return read;
+}
+
+void ExpectEveryBudgetReadsCleanly(const std::vector<uint8_t>& bytes, size_t limit, size_t step,
+                                   const std::function<void(size_t)>& afterEach) {
+  const size_t before = StandInMemoryInUse();
+  for (size_t budget = 0; budget < limit; budget += step) {
+    StandInSetMemoryLimit(before + budget);
+    Symbol* head = nullptr;
+    const int16_t code = ReadWmfBytes(bytes, &head);
+    StandInSetMemoryLimit(SIZE_MAX);
+    EXPECT_TRUE(code == 0 || code == ERR_NO_MEMORY || code == -1) << budget << ": " << code;
+    FreeSymbolList(head);
+    if (afterEach) afterEach(budget);
+    EXPECT_EQ(StandInMemoryInUse(), before) << budget;
+  }
 }
 
 std::vector<Symbol*> SymbolsOf(Symbol* head) {

@@ -3,12 +3,14 @@
 // way to read the bytes through the converter's metafile reader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-struct Symbol;
+#include "picture/symbol.h"
 
 namespace testsupport {
 
@@ -54,6 +56,10 @@ void AddSelectObject(WmfBuilder& wmf, uint16_t index);
 std::vector<uint8_t> PackedDib(int32_t width, int32_t height, uint16_t bitCount, uint32_t compression,
                                const std::vector<uint32_t>& colours, const std::vector<uint8_t>& bits,
                                uint32_t sizeImage);
+// A 32 x 32 24-bit packed DIB in quadrants: blue and green above red and
+// yellow, so an image turned over either way shows (and large enough that
+// the smoothing of a scaled image stays at the edges).
+std::vector<uint8_t> QuadrantsDib();
 // StretchDIBits (0x0F43) drawing `dib` at (x, y, w, h) from its whole area.
 void AddStretchDib(WmfBuilder& wmf, int16_t x, int16_t y, int16_t w, int16_t h, int16_t srcW, int16_t srcH,
                    const std::vector<uint8_t>& dib, uint32_t rop = 0x00CC0020);
@@ -61,6 +67,22 @@ void AddStretchDib(WmfBuilder& wmf, int16_t x, int16_t y, int16_t w, int16_t h, 
 // Reads metafile bytes from memory with ReadWmf. The list (also after a
 // failure) is in *head; the caller frees it.
 int16_t ReadWmfBytes(const std::vector<uint8_t>& bytes, Symbol** head);
+
+// Metafile bytes read with ReadWmf: the code, and the list (also after a
+// failure), owned, with its symbols in order.
+struct WmfRead {
+  int16_t code = -1;
+  SymbolListOwner list;
+  std::vector<Symbol*> symbols;
+};
+WmfRead ReadWmfSymbols(const std::vector<uint8_t>& bytes);
+
+// Reads the metafile with the heap allowed to grow by every budget from 0
+// up to below `limit`, `step` bytes apart: each read succeeds or says
+// ERR_NO_MEMORY (or -1) and gives back all it took. `afterEach` (when
+// given) adds checks of its own after each read, with the budget.
+void ExpectEveryBudgetReadsCleanly(const std::vector<uint8_t>& bytes, size_t limit, size_t step,
+                                   const std::function<void(size_t)>& afterEach = nullptr);
 
 // The symbols of a list in order, for tests.
 std::vector<Symbol*> SymbolsOf(Symbol* head);

@@ -1,0 +1,23 @@
+// Sample files wherever the checkout lies: the shared corpus of real
+// pictures and metafiles from other programs beside it (a test whose
+// samples are missing skips and says where it looked), and the samples
+// bundled in the checkout itself.
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+// The directory of one kind of sample ("pict", "wmf", ...): the first that
+// exists of $CORPUS_DIR/<kind>, <source tree>/../shared/corpus/<kind> (the
+// source tree from $SOURCE_DIR, else the one this was built from) and
+// /work/shared/corpus/<kind>. "" when there is none.
+std::string CorpusDir(const char* kind);
+
+// "no <kind> corpus (looked in a, b, c)", for a skipped test's message.
+std::string NoCorpus(const char* kind);
+
+// The path of a file in the checkout's samples/ folder.
+std::string BundledSample(const char* name);
+
+}  // namespace testsupport

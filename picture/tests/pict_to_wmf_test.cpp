@@ -22,6 +22,7 @@
 #include "picture/tests/support/memory_blocks.h"
 #include "picture/tests/support/pict_builder.h"
 #include "picture/tests/support/private_tmpdir.h"
+#include "picture/tests/support/render_compare.h"
 #include "picture/tests/support/temp_dir.h"
 #include "picture/wmf_writer.h"
 
@@ -376,6 +377,29 @@ TEST_F(PictToWmfTest, NoSpoolFileIsLeftAfterAnyFailure) {
     EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});
   }
   EXPECT_GT(refused, 0);
+}
+
+// Accented Mac text, on Windows 95 with no TrueType entry in WIN.INI:
+// the label asks for the ANSI character set, so LibreOffice reads the
+// Mac 0x8E as the Windows 0xE9 it became. An OEM font would show it as
+// a Greek theta.
+TEST_F(PictToWmfTest, AccentedMacTextReadsAsItWasWritten) {
+  SKIP_WITHOUT_TOOL("soffice");
+  ts::PictBuilder b(2);
+  b.Frame(0, 0, 100, 200);
+  b.Op(0x000D).Word(24);  // TxSize
+  b.Op(0x0028).Word(50).Word(10).Byte(4).Bytes({'C', 'a', 'f', 0x8E}).Pad();  // LongText "Cafe" with e acute
+  const MemoryRun run = ConvertInMemory(b.Build(), nullptr);
+  ASSERT_EQ(run.code, 0);
+  const std::string wmf = dir_.File("cafe.wmf");
+  ASSERT_TRUE(ts::WriteFileBytes(wmf, run.wmf));
+  const ts::ToolRun lo = ts::ConvertWithLibreOffice({wmf}, "svg", dir_.path(), dir_.File("profile"));
+  ASSERT_TRUE(lo.ok()) << lo.errors;
+  const Bytes svgBytes = ts::ReadFileBytes(dir_.File("cafe.svg"));
+  ASSERT_FALSE(svgBytes.empty());
+  const std::string svg(svgBytes.begin(), svgBytes.end());
+  EXPECT_NE(svg.find("Caf\xC3\xA9"), std::string::npos);  // UTF-8 e acute
+  EXPECT_EQ(svg.find("Caf\xCE\x98"), std::string::npos);  // UTF-8 theta
 }
 
 }  // namespace

@@ -82,6 +82,14 @@ TEST_F(WmfWriterTest, EmptyPictureIsExact) {
             ClosingRecords()});
   ASSERT_EQ(file.size(), 182u * 2);
   EXPECT_EQ(file, expected);
+  // The two headers as literal bytes: key, frame 0,0-200,100, 72 units per
+  // inch, checksum 0x57F5; then type 1, 9 words, version 0x0300, 171 words,
+  // 6 objects, largest record 28.
+  const std::vector<uint8_t> headers = {
+      0xD7, 0xCD, 0xC6, 0x9A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC8, 0x00, 0x64, 0x00,
+      0x48, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF5, 0x57, 0x01, 0x00, 0x09, 0x00, 0x00, 0x03,
+      0xAB, 0x00, 0x00, 0x00, 0x06, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00, 0x00};
+  EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 40), headers);
 }
 
 TEST_F(WmfWriterTest, WithoutPlaceableHeaderTheFileSizeCountsEveryWord) {
@@ -320,6 +328,18 @@ TEST_F(WmfWriterTest, APatternFillWritesADibPatternBrushEveryTime) {
                         Rec(0x041B, {10, 10, 0, 0})}));
 }
 
+// A pattern fill that came without its pattern DIB is drawn solid in the
+// fill colour, and the brush slot is filled as usual.
+TEST_F(WmfWriterTest, APatternFillWithoutItsDibIsDrawnSolid) {
+  Symbol* a = BoxSymbol(SYM_RECTANGLE, 0, 0, 10, 10);
+  a->fill.fillStyle = FILL_PATTERN;
+  a->fill.fillColor = 0x112233;
+  a->extraData = nullptr;
+  const std::vector<uint8_t> body = BodyOf(Write(a));
+  EXPECT_EQ(body, Join({Rec(0x012D, {4}), Rec(0x01F0, {1}), BrushRec(0, 0x112233, 0),
+                        Rec(0x012D, {1}), Rec(0x041B, {10, 10, 0, 0})}));
+}
+
 // ---- shapes --------------------------------------------------------------------------
 
 TEST_F(WmfWriterTest, ShapesWriteTheirRecords) {
@@ -520,6 +540,15 @@ TEST_F(WmfWriterTest, ColourCountsAbove256AreRefused) {
   std::vector<uint8_t> shortImage = BmpFileImage(4, 4, 8, 256, 4);
   PutLE32(shortImage.data() + 14 + 20, 5000);  // biSizeImage
   Write(BitmapSymbol(shortImage, 8, 4, 4, 4), ERR_BMP_LAYOUT);
+  // The same count in a spooled file: refused, and the file is deleted.
+  const std::string path = dir_.File("DD3.tmp");
+  ASSERT_TRUE(WriteFileBytes(path, image));
+  Symbol* spooled = BitmapSymbol(image, 8, 4, 4, 4);
+  FreeBlock(spooled->bitmap.image);
+  spooled->penStyle = BITMAP_IN_FILE;
+  spooled->bitmap.image = HeapText(path);
+  Write(spooled, ERR_BMP_LAYOUT);
+  EXPECT_FALSE(FileExists(path));
 }
 
 // ---- comments -------------------------------------------------------------------------

@@ -174,6 +174,8 @@ TEST_F(WmfLabelTest, TrueTypeFollowsTheVersionAndTheProfileSwitch) {
       {0x00000A04, 1},         // 4.10
       {0x00000005, 1},
   };
+  // WIN.INI has no TTEnable entry here: Windows takes a missing switch as on.
+  ASSERT_EQ(GetProfileIntA("TrueType", "TTEnable", 7), 7u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     StandInSetVersion(c.version);

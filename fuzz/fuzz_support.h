@@ -61,7 +61,7 @@ inline void* Pointer(uint32_t address) { return reinterpret_cast<void*>(static_c
 
 // The input in a run-time heap block (of at least one byte) that `spec`
 // describes, as a caller of the converter hands over its data. The block is
-// freed at whatever address the spec holds when this goes.
+// freed at whatever address the MemoryBlockSpec holds when this goes.
 class InputBlock {
  public:
   InputBlock(const uint8_t* data, size_t size) {

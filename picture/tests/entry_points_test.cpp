@@ -151,26 +151,13 @@ TEST(ZRNSavePICT, EverySourceAndDestinationFormGivesTheSamePicture) {
   EXPECT_EQ(ZRNExportFilter(source.c_str(), destination.c_str(), nullptr), 0);
   EXPECT_EQ(ts::ReadFileBytes(destination), memory.pict);
 
-  // Handles with start offsets: the metafile after 100 bytes of something
-  // else, the picture after 64 bytes that stay.
-  const std::string handled = dir.File("handled.bin"), written = dir.File("written.bin");
-  std::vector<uint8_t> prefixed(100, 0x5A);
-  prefixed.insert(prefixed.end(), wmf.begin(), wmf.end());
-  ASSERT_TRUE(ts::WriteFileBytes(handled, prefixed));
-  ASSERT_TRUE(ts::WriteFileBytes(written, std::vector<uint8_t>(64, 0x33)));
-  HFILE in = _lopen(handled.c_str(), OF_READ);
-  HFILE out = _lopen(written.c_str(), OF_READWRITE);
-  ASSERT_NE(in, HFILE_ERROR);
-  ASSERT_NE(out, HFILE_ERROR);
-  HandleSpec sourceSpec = {{0, HANDLE_SPEC_TAG}, in, 100};
-  HandleSpec destinationSpec = {{0, HANDLE_SPEC_TAG}, out, 64};
-  EXPECT_EQ(ZRNSavePICT(&sourceSpec, &destinationSpec, nullptr), 0);
-  // The caller's handles stay open.
-  EXPECT_EQ(_lclose(in), 0);
-  EXPECT_EQ(_lclose(out), 0);
+  // Handles with start offsets: the input after 100 bytes of something
+  // else, the output after 64 bytes that stay.
+  std::vector<uint8_t> written;
+  EXPECT_EQ(ts::ConvertBetweenHandles(ZRNSavePICT, wmf, dir, &written), 0);
   std::vector<uint8_t> expected(64, 0x33);
   expected.insert(expected.end(), memory.pict.begin(), memory.pict.end());
-  EXPECT_EQ(ts::ReadFileBytes(written), expected);
+  EXPECT_EQ(written, expected);
 
   EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});
 }

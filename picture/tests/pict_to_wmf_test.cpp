@@ -134,27 +134,13 @@ TEST_F(PictToWmfTest, EverySourceAndDestinationFormGivesTheSameMetafile) {
   EXPECT_EQ(ZRNImportFilter(source.c_str(), destination.c_str(), nullptr), 0);
   EXPECT_EQ(ts::ReadFileBytes(destination), memory.wmf);
 
-  // Handles with start offsets: the picture after 100 bytes of something
-  // else, the metafile after 64 bytes that stay.
-  const std::string handled = dir_.File("handled.bin"), written = dir_.File("written.bin");
-  Bytes prefixed(100, 0x5A);
-  const Bytes drawing = Drawing();
-  prefixed.insert(prefixed.end(), drawing.begin(), drawing.end());
-  ASSERT_TRUE(ts::WriteFileBytes(handled, prefixed));
-  ASSERT_TRUE(ts::WriteFileBytes(written, Bytes(64, 0x33)));
-  const HFILE in = _lopen(handled.c_str(), OF_READ);
-  const HFILE out = _lopen(written.c_str(), OF_READWRITE);
-  ASSERT_NE(in, HFILE_ERROR);
-  ASSERT_NE(out, HFILE_ERROR);
-  HandleSpec sourceSpec = {{0, HANDLE_SPEC_TAG}, in, 100};
-  HandleSpec destinationSpec = {{0, HANDLE_SPEC_TAG}, out, 64};
-  EXPECT_EQ(ConvertPictToWmf(&sourceSpec, &destinationSpec, nullptr), 0);
-  // The caller's handles stay open.
-  EXPECT_EQ(_lclose(in), 0);
-  EXPECT_EQ(_lclose(out), 0);
+  // Handles with start offsets: the input after 100 bytes of something
+  // else, the output after 64 bytes that stay.
+  Bytes written;
+  EXPECT_EQ(ts::ConvertBetweenHandles(ConvertPictToWmf, Drawing(), dir_, &written), 0);
   Bytes expected(64, 0x33);
   expected.insert(expected.end(), memory.wmf.begin(), memory.wmf.end());
-  EXPECT_EQ(ts::ReadFileBytes(written), expected);
+  EXPECT_EQ(written, expected);
 
   EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});
 }

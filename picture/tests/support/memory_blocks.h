@@ -1,18 +1,20 @@
-// For tests that hand the converter memory blocks: addresses as the 32-bit
-// fields of the host's records carry them, a MemoryBlockSpec on a block, a
-// zeroed options record, and a whole conversion from one memory block to
-// another.
+// For tests that hand the converter memory blocks or open files: addresses
+// as the 32-bit fields of the host's records carry them, a MemoryBlockSpec on
+// a block, a zeroed options record, and whole conversions from one memory
+// block to another and from one file handle to another.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "hostif/filter_options.h"
 #include "kernel/kernel.h"
 #include "picture/stream.h"
+#include "picture/tests/support/temp_dir.h"
 
 namespace testsupport {
 
@@ -58,6 +60,32 @@ int16_t ConvertMemoryBlocks(Convert convert, const std::vector<uint8_t>& input, 
   output->clear();
   if (out != nullptr) output->assign(out, out + destination.length);
   RtFree(PointerOf(destination.data));
+  return code;
+}
+
+// Runs convert(source, destination, 0) over HandleSpecs: `input` stands in
+// a file after 100 bytes of something else, the output goes into a file
+// after 64 bytes (0x33) that stay. Both handles must still be open after the
+// conversion (the caller's); *written gets the whole destination file.
+template <typename Convert>
+int16_t ConvertBetweenHandles(Convert convert, const std::vector<uint8_t>& input, const TempDir& dir,
+                              std::vector<uint8_t>* written) {
+  const std::string handled = dir.File("handled.bin"), target = dir.File("written.bin");
+  std::vector<uint8_t> prefixed(100, 0x5A);
+  prefixed.insert(prefixed.end(), input.begin(), input.end());
+  EXPECT_TRUE(WriteFileBytes(handled, prefixed));
+  EXPECT_TRUE(WriteFileBytes(target, std::vector<uint8_t>(64, 0x33)));
+  const HFILE in = _lopen(handled.c_str(), OF_READ);
+  const HFILE out = _lopen(target.c_str(), OF_READWRITE);
+  EXPECT_NE(in, HFILE_ERROR);
+  EXPECT_NE(out, HFILE_ERROR);
+  HandleSpec sourceSpec = {{0, HANDLE_SPEC_TAG}, in, 100};
+  HandleSpec destinationSpec = {{0, HANDLE_SPEC_TAG}, out, 64};
+  const int16_t code = convert(&sourceSpec, &destinationSpec, nullptr);
+  // The caller's handles stay open.
+  EXPECT_EQ(_lclose(in), 0);
+  EXPECT_EQ(_lclose(out), 0);
+  *written = ReadFileBytes(target);
   return code;
 }
 

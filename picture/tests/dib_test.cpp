@@ -13,8 +13,8 @@
 #include "hostif/converter_codes.h"
 #include "kernel/kernel.h"
 #include "picture/stream.h"
-#include "support/oracle_tools.h"
-#include "support/temp_dir.h"
+#include "testsupport/oracle_tools.h"
+#include "testsupport/temp_dir.h"
 #include "support/wmf_fixture.h"
 
 namespace {

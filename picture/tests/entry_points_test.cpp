@@ -19,8 +19,8 @@
 #include "picture/options.h"
 #include "picture/stream.h"
 #include "picture/tests/support/memory_blocks.h"
-#include "picture/tests/support/private_tmpdir.h"
-#include "picture/tests/support/temp_dir.h"
+#include "testsupport/private_tmpdir.h"
+#include "testsupport/temp_dir.h"
 #include "picture/tests/support/wmf_fixture.h"
 
 namespace ts = testsupport;

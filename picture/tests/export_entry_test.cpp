@@ -18,8 +18,8 @@
 #include "kernel/kernel.h"
 #include "picture/entry_points.h"
 #include "picture/pict_to_wmf.h"
-#include "picture/tests/support/private_tmpdir.h"
-#include "picture/tests/support/temp_dir.h"
+#include "testsupport/private_tmpdir.h"
+#include "testsupport/temp_dir.h"
 
 namespace ts = testsupport;
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "picture/tests/support/filterhost_run.h"
-#include "picture/tests/support/oracle_tools.h"
-#include "picture/tests/support/private_tmpdir.h"
-#include "picture/tests/support/render_compare.h"
-#include "picture/tests/support/temp_dir.h"
+#include "testsupport/filterhost_run.h"
+#include "testsupport/oracle_tools.h"
+#include "testsupport/private_tmpdir.h"
+#include "testsupport/render_compare.h"
+#include "testsupport/temp_dir.h"
 #include "picture/tests/support/wmf_fixture.h"
 
 namespace ts = testsupport;

@@ -13,8 +13,8 @@
 #include "hostif/graphics_blocks.h"
 #include "kernel/kernel.h"
 #include "module/module.h"
-#include "picture/tests/support/private_tmpdir.h"
-#include "picture/tests/support/temp_dir.h"
+#include "testsupport/private_tmpdir.h"
+#include "testsupport/temp_dir.h"
 #include "picture/tests/support/wmf_fixture.h"
 
 namespace ts = testsupport;

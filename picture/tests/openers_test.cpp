@@ -14,7 +14,7 @@
 #include "kernel/kernel.h"
 #include "picture/stream.h"
 #include "support/memory_blocks.h"
-#include "support/temp_dir.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 

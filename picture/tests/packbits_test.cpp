@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "support/oracle_tools.h"
-#include "support/temp_dir.h"
+#include "testsupport/oracle_tools.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 

@@ -25,12 +25,12 @@
 #include "picture/symbol.h"
 #include "picture/transform.h"
 #include "picture/wmf_reader.h"
-#include "support/oracle_tools.h"
+#include "testsupport/oracle_tools.h"
 #include "support/pict_builder.h"
 #include "support/pict_capture.h"
-#include "support/ppm_image.h"
-#include "support/render_compare.h"
-#include "support/temp_dir.h"
+#include "testsupport/ppm_image.h"
+#include "testsupport/render_compare.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include "picture/pict_read_pixmap.h"
 #include "picture/pict_reader.h"
 #include "picture/symbol.h"
-#include "support/corpus.h"
+#include "testsupport/corpus.h"
 #include "support/memory_blocks.h"
-#include "support/oracle_tools.h"
+#include "testsupport/oracle_tools.h"
 #include "support/pict_builder.h"
-#include "support/ppm_image.h"
-#include "support/private_tmpdir.h"
-#include "support/temp_dir.h"
+#include "testsupport/ppm_image.h"
+#include "testsupport/private_tmpdir.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 

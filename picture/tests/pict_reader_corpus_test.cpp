@@ -13,10 +13,10 @@
 #include "hostif/converter_codes.h"
 #include "hostif/filter_options.h"
 #include "picture/pict_reader.h"
-#include "support/corpus.h"
-#include "support/oracle_tools.h"
+#include "testsupport/corpus.h"
+#include "testsupport/oracle_tools.h"
 #include "support/pict_builder.h"
-#include "support/temp_dir.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 

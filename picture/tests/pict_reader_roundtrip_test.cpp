@@ -14,11 +14,11 @@
 #include "picture/pict_reader.h"
 #include "picture/stream.h"
 #include "picture/wmf_reader.h"
-#include "support/corpus.h"
-#include "support/oracle_tools.h"
+#include "testsupport/corpus.h"
+#include "testsupport/oracle_tools.h"
 #include "support/pict_builder.h"
-#include "support/render_compare.h"
-#include "support/temp_dir.h"
+#include "testsupport/render_compare.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 

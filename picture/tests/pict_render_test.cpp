@@ -13,11 +13,11 @@
 #include "kernel/kernel.h"
 #include "picture/pict_writer.h"
 #include "picture/symbol.h"
-#include "picture/tests/support/oracle_tools.h"
+#include "testsupport/oracle_tools.h"
 #include "picture/tests/support/pict_capture.h"
-#include "picture/tests/support/ppm_image.h"
-#include "picture/tests/support/render_compare.h"
-#include "picture/tests/support/temp_dir.h"
+#include "testsupport/ppm_image.h"
+#include "testsupport/render_compare.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 

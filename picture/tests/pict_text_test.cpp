@@ -11,9 +11,9 @@
 #include "kernel/kernel.h"
 #include "picture/mac_charset.h"
 #include "picture/pict_opcodes.h"
-#include "picture/tests/support/oracle_tools.h"
+#include "testsupport/oracle_tools.h"
 #include "picture/tests/support/pict_capture.h"
-#include "picture/tests/support/temp_dir.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "picture/stream.h"
 #include "picture/tests/support/memory_blocks.h"
 #include "picture/tests/support/pict_builder.h"
-#include "picture/tests/support/private_tmpdir.h"
-#include "picture/tests/support/render_compare.h"
-#include "picture/tests/support/temp_dir.h"
+#include "testsupport/private_tmpdir.h"
+#include "testsupport/render_compare.h"
+#include "testsupport/temp_dir.h"
 #include "picture/wmf_writer.h"
 
 namespace ts = testsupport;

@@ -18,11 +18,11 @@
 #include "picture/byteorder.h"
 #include "picture/entry_points.h"
 #include "picture/pict_to_wmf.h"
-#include "picture/tests/support/corpus.h"
-#include "picture/tests/support/oracle_tools.h"
-#include "picture/tests/support/private_tmpdir.h"
-#include "picture/tests/support/render_compare.h"
-#include "picture/tests/support/temp_dir.h"
+#include "testsupport/corpus.h"
+#include "testsupport/oracle_tools.h"
+#include "testsupport/private_tmpdir.h"
+#include "testsupport/render_compare.h"
+#include "testsupport/temp_dir.h"
 
 namespace ts = testsupport;
 using Bytes = std::vector<uint8_t>;

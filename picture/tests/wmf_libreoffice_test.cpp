@@ -10,9 +10,9 @@
 
 #include "picture/byteorder.h"
 #include "picture/symbol.h"
-#include "picture/tests/support/oracle_tools.h"
-#include "picture/tests/support/render_compare.h"
-#include "picture/tests/support/temp_dir.h"
+#include "testsupport/oracle_tools.h"
+#include "testsupport/render_compare.h"
+#include "testsupport/temp_dir.h"
 #include "picture/tests/support/wmf_fixture.h"
 
 namespace ts = testsupport;

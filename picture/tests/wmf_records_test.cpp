@@ -9,7 +9,7 @@
 #include "hostif/converter_codes.h"
 #include "kernel/kernel.h"
 #include "picture/symbol.h"
-#include "picture/tests/support/oracle_tools.h"
+#include "testsupport/oracle_tools.h"
 #include "picture/tests/support/wmf_fixture.h"
 #include "picture/wmf_reader.h"
 

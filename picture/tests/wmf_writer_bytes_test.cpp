@@ -17,7 +17,7 @@
 #include "picture/stream.h"
 #include "picture/wmf_emitters.h"
 #include "picture/wmf_writer.h"
-#include "support/temp_dir.h"
+#include "testsupport/temp_dir.h"
 #include "support/wmf_write_capture.h"
 
 using namespace testsupport;

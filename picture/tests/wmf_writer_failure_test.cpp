@@ -20,7 +20,7 @@
 #include "picture/dib.h"
 #include "picture/stream.h"
 #include "picture/wmf_writer.h"
-#include "support/temp_dir.h"
+#include "testsupport/temp_dir.h"
 #include "support/wmf_write_capture.h"
 
 using namespace testsupport;

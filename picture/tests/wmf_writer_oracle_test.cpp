@@ -14,9 +14,9 @@
 #include "picture/byteorder.h"
 #include "picture/dib.h"
 #include "picture/wmf_writer.h"
-#include "support/oracle_tools.h"
-#include "support/render_compare.h"
-#include "support/temp_dir.h"
+#include "testsupport/oracle_tools.h"
+#include "testsupport/render_compare.h"
+#include "testsupport/temp_dir.h"
 #include "support/wmf_fixture.h"
 #include "support/wmf_write_capture.h"
 

@@ -4,19 +4,16 @@
 #include <string.h>
 
 #include "host/host_commands.h"
+#include "host/protocols.h"
 
 namespace {
 
 constexpr HostCommand kCommands[] = {
     {"describe", "<library>", "show the translator's format descriptor (ZEPHDESC) and its bytes",
      RunDescribeCommand},
-    {"import", "[--raw] <library> <source> <output>",
-     "convert <source> with the library's Import and write the picture to <output> behind a 512-byte "
-     "zero preamble (--raw: as returned, without it)",
+    {"import", "<library> ...", "drive the library's Import as the host does for its kind (below)",
      RunImportCommand},
-    {"export", "<library> <source> <output>",
-     "convert the PICT picture in <source> with the library's Export into the metafile <output>; a 512-byte "
-     "preamble in front of the picture is dropped, as the host hands over pictures without it",
+    {"export", "<library> ...", "drive the library's Export as the host does for its kind (below)",
      RunExportCommand},
 };
 
@@ -36,6 +33,15 @@ void PrintHelp() {
       printf("  %-22s %s\n", head, command.summary);
     else
       printf("  %s\n  %-22s %s\n", head, "", command.summary);
+  }
+  printf("\nThe translator's format descriptor says its kind, and the kind how it is driven:\n");
+  for (int i = 0; i < kHostProtocolCount; ++i) {
+    const HostProtocol& protocol = kHostProtocols[i];
+    printf("\n  %s\n", protocol.kindName);
+    if (protocol.importArguments != nullptr)
+      printf("    import %s\n      %s\n", protocol.importArguments, protocol.importSummary);
+    if (protocol.exportArguments != nullptr)
+      printf("    export %s\n      %s\n", protocol.exportArguments, protocol.exportSummary);
   }
   printf(
       "\nexit codes:\n"

@@ -14,7 +14,7 @@
 #include "hostif/filter_options.h"
 #include "kernel/kernel.h"
 #include "picture/stream.h"
-#include "picture/tests/support/temp_dir.h"
+#include "testsupport/temp_dir.h"
 
 namespace testsupport {
 

@@ -9,8 +9,8 @@
 #include "kernel/kernel.h"
 #include "picture/stream.h"
 #include "picture/symbol.h"
-#include "picture/tests/support/oracle_tools.h"
-#include "picture/tests/support/temp_dir.h"
+#include "testsupport/oracle_tools.h"
+#include "testsupport/temp_dir.h"
 #include "picture/wmf_reader.h"
 
 namespace testsupport {

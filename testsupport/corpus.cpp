@@ -15,7 +15,7 @@ std::string SourceDir() {
   const char* source = getenv("SOURCE_DIR");
   if (source != nullptr && *source != '\0') return source;
   const std::string here = __FILE__;
-  const size_t at = here.rfind("/picture/tests/support/");
+  const size_t at = here.rfind("/testsupport/");
   return at == std::string::npos ? "" : here.substr(0, at);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/tests/support/oracle_tools.h"
+#include "testsupport/oracle_tools.h"
 
 namespace testsupport {
 

@@ -94,7 +94,7 @@ int SavePicture(const ImportArguments& args, uint32_t resultHandle) {
 
 }  // namespace
 
-int RunImportCommand(int argc, char** argv) {
+int RunPictureImport(int argc, char** argv) {
   ImportArguments args;
   const char* error = nullptr;
   if (!ParseArguments(argc, argv, &args, &error)) return UsageError(error);

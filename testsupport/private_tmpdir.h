@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/tests/support/temp_dir.h"
+#include "testsupport/temp_dir.h"
 
 namespace testsupport {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/tests/support/private_tmpdir.h"
+#include "testsupport/private_tmpdir.h"
 
 namespace testsupport {
 

@@ -75,7 +75,7 @@ long FileLength(const char* path) {
 
 }  // namespace
 
-int RunExportCommand(int argc, char** argv) {
+int RunPictureExport(int argc, char** argv) {
   std::vector<const char*> positional;
   for (int i = 0; i < argc; ++i) {
     if (strncmp(argv[i], "--", 2) == 0) return UsageError("unknown option");

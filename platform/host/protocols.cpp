@@ -1,0 +1,41 @@
+// The protocols filterhost drives, one row per kind of translator.
+#include "host/protocols.h"
+
+#include "hostif/descriptor.h"
+
+const HostProtocol kHostProtocols[] = {
+    {DESC_KIND_PICTURE, "picture (wmffilter)",
+     "[--raw] <library> <metafile> <output.pct>",
+     "convert the metafile with the library's Import and write the picture behind a 512-byte zero preamble "
+     "(--raw: as returned, without it)",
+     RunPictureImport,
+     "<library> <picture.pct> <output.wmf>",
+     "convert the PICT picture with the library's Export into a metafile; a 512-byte preamble in front of the "
+     "picture is dropped, as the host hands over pictures without it",
+     RunPictureExport},
+    {DESC_KIND_RASTER, "raster image (pcximport, bmpimport)",
+     "<library> <image> <output.wmf>",
+     "import the image with the library's Import and write the metafile it hands back, with a placeable header",
+     RunRasterImport, nullptr, nullptr, nullptr},
+    {DESC_KIND_DRAWING, "drawing (cgmexport)", nullptr, nullptr, nullptr,
+     "<library> <drawing.txt> <output.cgm>",
+     "export the drawing described in the text file through the library's Export",
+     RunDrawingExport},
+    {DESC_KIND_WORDPROC, "document (word6trans, wp51trans)",
+     "[--listing] <library> <document> [output]",
+     "import the document through the library's Import and print its text (--listing: its runs, formats and "
+     "stories)",
+     RunDocumentImport,
+     "<library> <listing.txt> <output>",
+     "export the runs described in the listing through the library's Export",
+     RunDocumentExport},
+    {DESC_KIND_TABLE, "tabular text (texttrans)",
+     "[--calls] <library> <file.txt>",
+     "import the text through the library's Import and print the cells the host receives (--calls: every callback)",
+     RunTableImport,
+     "<library> <cells.txt> <output.txt>",
+     "export the cells described in the table file through the library's Export",
+     RunTableExport},
+};
+
+const int kHostProtocolCount = sizeof kHostProtocols / sizeof kHostProtocols[0];

@@ -155,6 +155,29 @@ int16_t SkipColorPattern(uint32_t* consumed) {
   return 0;
 }
 
+// ---- the extended header -----------------------------------------------------------
+
+// The header version of the extended form, which carries the source
+// rectangle the drawing's coordinates are given in.
+constexpr uint16_t kExtendedHeaderVersion = 0xFFFE;
+
+// An extended header draws in the space of its source rectangle, not of the
+// picture frame: the source's top left is moved onto the frame's, as an
+// Origin opcode would, and the frame that clips the drawing takes the
+// source's size (they agree but for rounding when the source is at 72 dpi).
+// Only the first header counts, and an empty source rectangle changes nothing.
+void PlaceExtendedHeaderSource(const PictRect& source) {
+  PictReaderState& r = gPictReader;
+  if (r.sourcePlaced || source.right <= source.left || source.bottom <= source.top) return;
+  r.sourcePlaced = true;
+  r.originOffset.h = Wrap16(r.originOffset.h + source.left - r.picFrame.left);
+  r.originOffset.v = Wrap16(r.originOffset.v + source.top - r.picFrame.top);
+  r.picFrame.right = Wrap16(r.picFrame.left + (source.right - source.left));
+  r.picFrame.bottom = Wrap16(r.picFrame.top + (source.bottom - source.top));
+  pictureBounds.right = r.picFrame.right + 1;
+  pictureBounds.bottom = r.picFrame.bottom + 1;
+}
+
 }  // namespace
 
 // ---- skippers ----------------------------------------------------------------------
@@ -194,8 +217,17 @@ int16_t OpSkipLongLength() {
 int16_t OpSkipByOpcode() { return PictSkip((gPictReader.currentOpcode >> 8) * 2u); }
 
 int16_t OpHeaderOp() {
-  // Version, resolution and source rectangle: nothing the reader uses.
-  return PictSkip(24);
+  uint16_t version;
+  uint16_t reserved;
+  uint32_t resolution[2];
+  PictRect source;
+  if (PictReadWord(&version) != 0 || PictReadWord(&reserved) != 0) return ERR_READ;
+  if (version != kExtendedHeaderVersion) return PictSkip(20);
+  if (PictReadLong(&resolution[0]) != 0 || PictReadLong(&resolution[1]) != 0) return ERR_READ;
+  if (ReadPictRect(&source) != 0) return ERR_READ;
+  if (PictSkip(4) != 0) return ERR_READ;
+  PlaceExtendedHeaderSource(source);
+  return 0;
 }
 
 int16_t OpVersion() {

@@ -59,7 +59,8 @@ struct PictReaderState {
   Stream* source;          // the picture's source stream
   SymbolList list;         // the symbols read so far; NewPictSymbol appends
   int32_t pictStart;       // where FindPictStart found the picture (0, 128, 512, 640)
-  PictRect picFrame;       // the picture frame as read from the header
+  PictRect picFrame;       // the picture frame: from the header, sized by an extended HeaderOp
+  bool sourcePlaced;       // an extended HeaderOp has placed its source rectangle
   int16_t pictVersion;     // opcode width in bytes: 1 (start) or 2
   uint16_t currentOpcode;  // the opcode being handled
 

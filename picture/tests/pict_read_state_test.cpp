@@ -356,6 +356,48 @@ TEST(PictClip, EveryClipIsASymbolNarrowedToTheFrame) {
   EXPECT_FALSE(gPictReader.clipEmpty);
 }
 
+// An extended header (version -2) draws in the space of its source
+// rectangle: the drawing lands on the frame, and the clip is narrowed there,
+// not to nothing. The ordinary header leaves the coordinates as they are.
+TEST(PictHeader, ExtendedHeaderSourceIsMovedOntoTheFrame) {
+  struct Case {
+    const char* name;
+    uint16_t version;
+    int sourceTop, sourceLeft, sourceBottom, sourceRight;
+    int dh, dv;  // what is subtracted from the drawing's coordinates
+  } cases[] = {
+      {"extended, far from the frame", 0xFFFE, -1954, 786, -1854, 986, 786, -1954},
+      {"extended, source at the frame", 0xFFFE, 0, 0, 100, 200, 0, 0},
+      {"extended, empty source", 0xFFFE, 50, 50, 50, 50, 0, 0},
+      {"ordinary", 0xFFFF, -1954, 786, -1854, 986, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictBuilder b(2, false);
+    b.Frame(0, 0, 100, 200);
+    b.Op(0x0C00).Word(c.version).Word(0).Long(72u << 16).Long(72u << 16);
+    b.Rect(c.sourceTop, c.sourceLeft, c.sourceBottom, c.sourceRight).Long(0);
+    b.Op(0x01).Word(10).Rect(c.sourceTop, c.sourceLeft, c.sourceBottom, c.sourceRight);
+    b.Op(0x31).Rect(c.dv + 10, c.dh + 20, c.dv + 90, c.dh + 180);  // PaintRect
+    auto read = ReadPictBytes(b.Build());
+    ASSERT_EQ(read.code, 0);
+    ASSERT_EQ(read.symbols.size(), 2u);
+    const Symbol* rect = read.symbols[1];
+    EXPECT_EQ(rect->type, SYM_RECTANGLE);
+    EXPECT_EQ(rect->frame.left, 20);
+    EXPECT_EQ(rect->frame.top, 10);
+    EXPECT_EQ(rect->frame.right, 180);
+    EXPECT_EQ(rect->frame.bottom, 90);
+    if (c.dh != 0) {
+      const Symbol* clip = read.symbols[0];
+      EXPECT_EQ(clip->frame.left, 0);
+      EXPECT_EQ(clip->frame.top, 0);
+      EXPECT_EQ(clip->frame.right, 200);
+      EXPECT_EQ(clip->frame.bottom, 100);
+    }
+  }
+}
+
 TEST(PictClip, EmptyClipIsMarkedAndStaysEmpty) {
   PictBuilder b(2);
   b.Op(0x01).Word(10).Rect(40, 30, 20, 50);  // bottom above top

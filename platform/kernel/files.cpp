@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "kernel/kernel.h"
 #include "kernel/kernel_internal.h"
+#include "kernel/machine_paths.h"
 
 namespace {
 
@@ -94,14 +96,26 @@ long long WriteAll(HFILE file, const char* buffer, unsigned long long count) {
 
 namespace winkernel {
 
+bool ReadOnlyAllows(const std::string& host, int openFlags) {
+  // Windows refuses to write to a read-only file, even for an administrator;
+  // the machine keeps that attribute as the file's missing write permission.
+  struct stat info;
+  if ((openFlags & O_ACCMODE) == O_RDONLY && !(openFlags & O_TRUNC)) return true;
+  if (stat(host.c_str(), &info) != 0 || (info.st_mode & S_IWUSR) != 0) return true;
+  errno = EACCES;
+  return false;
+}
+
 HFILE OpenHandle(LPCSTR path, int openFlags, unsigned permissions) {
   if (path == nullptr || *path == '\0') {
     errno = ENOENT;
     return HFILE_ERROR;
   }
+  std::string host = HostPath(path);
+  if (MachineActive() && !ReadOnlyAllows(host, openFlags)) return HFILE_ERROR;
   int fd;
   do {
-    fd = open(path, openFlags | O_CLOEXEC | O_NOCTTY, permissions);
+    fd = open(host.c_str(), openFlags | O_CLOEXEC | O_NOCTTY, permissions);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return HFILE_ERROR;
   struct stat info;

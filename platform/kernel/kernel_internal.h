@@ -20,6 +20,9 @@ size_t BytesAvailable();
 // refused. errno tells why on failure.
 HFILE OpenHandle(LPCSTR path, int openFlags, unsigned permissions);
 int DescriptorOf(HFILE file);  // -1 for a handle that is not open
+// Under a machine root: false (errno EACCES) when a read-only file would be
+// written, truncated or deleted (O_WRONLY marks a deletion).
+bool ReadOnlyAllows(const std::string& host, int openFlags);
 
 // The system's temporary directory without a trailing '/' ("" for the root).
 std::string TempDirectory();

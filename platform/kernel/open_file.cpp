@@ -10,6 +10,7 @@
 
 #include "kernel/kernel.h"
 #include "kernel/kernel_internal.h"
+#include "kernel/machine_paths.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style) {
   if ((style & OF_EXIST) && !(style & OF_CREATE)) {
     // Presence alone: a file the caller could not read still exists.
     struct stat found;
-    if (stat(path, &found) != 0) return Fail(info, errno, path);
+    std::string host = winkernel::HostPath(path);
+    if (stat(host.c_str(), &found) != 0) return Fail(info, errno, host.c_str());
     if (S_ISDIR(found.st_mode)) return Fail(info, EISDIR);
     return 1;
   }
@@ -83,7 +85,7 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style) {
   } else {
     file = _lopen(path, access);
   }
-  if (file == HFILE_ERROR) return Fail(info, errno, path);
+  if (file == HFILE_ERROR) return Fail(info, errno, winkernel::HostPath(path).c_str());
 
   if (style & OF_EXIST) {  // created, but the caller asked for no handle
     _lclose(file);
@@ -106,13 +108,15 @@ BOOL DeleteFileA(LPCSTR path) {
     errno = ENOENT;
     return FALSE;
   }
+  std::string host = winkernel::HostPath(path);
   struct stat info;
-  if (lstat(path, &info) != 0) return FALSE;
+  if (lstat(host.c_str(), &info) != 0) return FALSE;
   if (S_ISDIR(info.st_mode)) {
     errno = EISDIR;
     return FALSE;
   }
-  return unlink(path) == 0 ? TRUE : FALSE;
+  if (winkernel::MachineActive() && !winkernel::ReadOnlyAllows(host, O_WRONLY)) return FALSE;
+  return unlink(host.c_str()) == 0 ? TRUE : FALSE;
 }
 
 }  // extern "C"

@@ -12,10 +12,12 @@
 #include "kernel/ini_file.h"
 #include "kernel/kernel.h"
 #include "kernel/kernel_internal.h"
+#include "kernel/machine_paths.h"
 
 namespace {
 
 const char kWinIni[] = "WIN.INI";
+const char kMachineWindows[] = "C:\\WINDOWS";
 
 bool SameNameIgnoringCase(const char* a, const char* b) {
   while (*a != '\0' && winkernel::FoldCase(static_cast<unsigned char>(*a)) ==
@@ -26,12 +28,19 @@ bool SameNameIgnoringCase(const char* a, const char* b) {
   return *a == '\0' && *b == '\0';
 }
 
+// A bare name; on the machine a drive or a backslash also names a directory.
+bool InWindowsDirectory(const char* file) {
+  if (file == nullptr) return true;
+  if (strchr(file, '/') != nullptr) return false;
+  return !winkernel::MachineActive() || (strchr(file, '\\') == nullptr && strchr(file, ':') == nullptr);
+}
+
 // A file name without a directory lives in the Windows directory, where it
 // is found whatever the case of its letters, as on Windows ("win.ini" and
 // "WIN.INI" are one file).
 std::string ProfilePath(const char* file) {
   if (file == nullptr) file = kWinIni;
-  if (strchr(file, '/') != nullptr) return file;
+  if (!InWindowsDirectory(file)) return winkernel::HostPath(file);
   std::string dir = winkernel::WindowsDirectory();
   std::string exact = dir + "/" + file;
   struct stat info;
@@ -48,7 +57,6 @@ std::string ProfilePath(const char* file) {
   return exact;
 }
 
-bool InWindowsDirectory(const char* file) { return file == nullptr || strchr(file, '/') == nullptr; }
 
 // Windows hands a value back without one pair of enclosing quotes.
 std::string Unquoted(std::string value) {
@@ -107,6 +115,7 @@ bool HasAny(const char* text, const char* forbidden) {
 namespace winkernel {
 
 std::string WindowsDirectory() {
+  if (MachineActive()) return HostPath(kMachineWindows);
   const char* windir = getenv("WINDIR");
   if (windir == nullptr || *windir == '\0') return TempDirectory() + "/windows";
   std::string dir = windir;
@@ -119,6 +128,7 @@ std::string WindowsDirectory() {
 extern "C" {
 
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
+  if (winkernel::MachineActive()) return winkernel::CopyOutOrRequire(kMachineWindows, buffer, size);
   std::string dir = winkernel::WindowsDirectory();
   return winkernel::CopyOutOrRequire(dir.empty() ? "/" : dir, buffer, size);
 }

@@ -5,14 +5,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Build tools, the 32-bit run-times and the independent readers the tests use.
+# Build tools, the 32-bit run-times, the fonts the CGM filter measures text
+# with, and the independent readers the tests use. The install skips what a
+# package only recommends, so what a reader needs but only recommends is
+# named here: libwmf draws no text without the URW fonts.
 PACKAGES=(g++-multilib lib32asan8 lib32ubsan1 cmake ninja-build googletest
-          clang libclang-rt-14-dev imagemagick netpbm libwmf-bin libreoffice-draw
+          clang libclang-rt-14-dev fonts-liberation
+          imagemagick netpbm libwmf-bin fonts-urw-base35
+          libreoffice-draw libreoffice-writer libwpd-tools antiword wv
+          mscompress libgsf-bin python3
           libbenchmark-dev:i386)
+DEMO_PACKAGES=(g++-multilib cmake ninja-build fonts-liberation)
 
-install_missing() {
+install_missing() { # packages...
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   if ((${#missing[@]})); then
@@ -32,8 +39,11 @@ configure_and_build() { # build directory, extra cmake options...
   ninja -C "$dir"
 }
 
+# The main job builds only what it runs: the host program and the modules.
+MODULES=(wmffilter cgmexport pcximport bmpimport word6trans wp51trans texttrans installres)
 demo() {
-  configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=OFF
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=OFF -DBUILD_TESTING=OFF -DBENCH=OFF
+  ninja -C build filterhost "${MODULES[@]}"
   for lib in wmffilter cgmexport pcximport bmpimport word6trans wp51trans texttrans; do
     build/bin/filterhost describe "build/lib/$lib.so"
     echo
@@ -59,7 +69,7 @@ bench() {
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 run_fuzzers() {
   CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DFUZZ=ON -DBUILD_TESTING=OFF -DSANITIZE=OFF
+    -DFUZZ=ON -DBUILD_TESTING=OFF -DSANITIZE=OFF -DWARNINGS_AS_ERRORS=ON
   local root=$PWD target name corpus scratch seeds
   for target in build-fuzz/fuzz/*_fuzz; do
     [ -x "$target" ] || continue
@@ -79,16 +89,24 @@ run_fuzzers() {
   done
 }
 
+# Every test, in a debug build under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 unit_tests() {
-  configure_and_build build -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
+  configure_and_build build-test -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWARNINGS_AS_ERRORS=ON
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build --output-on-failure -j"$(nproc)"
+    ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+}
+
+# The optimiser finds warnings a debug build does not: everything, tests
+# included, is built optimised once, and a warning fails the build.
+optimised_build() {
+  configure_and_build build-release -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DWARNINGS_AS_ERRORS=ON -DBENCH=ON
 }
 
 case "${1:-}" in
-  demo) install_missing; demo ;;
-  test) install_missing; unit_tests; run_fuzzers ;;
-  bench) install_missing; bench ;;
+  demo) install_missing "${DEMO_PACKAGES[@]}"; demo ;;
+  test) install_missing "${PACKAGES[@]}"; unit_tests; optimised_build; run_fuzzers ;;
+  bench) install_missing "${PACKAGES[@]}"; bench ;;
   *) echo "usage: $0 demo|test|bench" >&2; exit 2 ;;
 esac

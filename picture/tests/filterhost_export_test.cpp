@@ -85,17 +85,34 @@ TEST(FilterhostExport, FailuresSayWhyExitWithTheirCodeAndLeaveNothing) {
   const std::string output = dir.File("out.wmf");
 
   const std::vector<ts::HostFailure> failures = {
-      {{"export"}, 2, "export takes a library, a source and an output"},
+      {{"export"}, 2, "export takes a library first"},
       {{"export", Wmffilter(), source}, 2, "export takes a library, a source and an output"},
       {{"export", "--raw", Wmffilter(), source, output}, 2, "unknown option"},
       {{"export", BuildDir() + "/lib/no_such_filter.so", source, output}, 3, "library not found"},
-      {{"export", BuildDir() + "/lib/libwinmodule.so", source, output}, 5, "exports no Export entry"},
+      {{"export", BuildDir() + "/lib/libwinmodule.so", source, output}, 4, "has no readable format descriptor"},
       {{"export", Wmffilter(), dir.File("missing.pct"), output}, 7, "cannot open source"},
       {{"export", Wmffilter(), notes, output}, 6, "failed: 350 ERR_BAD_FORMAT"},
       {{"export", Wmffilter(), source, dir.File("no/such/dir/out.wmf")}, 7, "cannot write output"},
       {{"export", Wmffilter(), source, dir.File(std::string(300, 'a'))}, 7, "output path too long"},
   };
   ts::ExpectFailuresSayWhy(failures, {"export", Wmffilter(), source, output}, output, tmp);
+}
+
+// A person's file at the destination survives a failed conversion in
+// either direction, and nothing else is left beside it.
+TEST(FilterhostExport, AFailureLeavesAFileAtTheDestinationAsItWas) {
+  ts::TempDir dir;
+  const std::string notes = dir.File("notes.txt"), output = dir.File("keep.out");
+  ASSERT_TRUE(ts::WriteFileBytes(notes, Bytes(2000, 'n')));
+  const Bytes kept = {'m', 'i', 'n', 'e'};
+  for (const char* command : {"export", "import"}) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(ts::WriteFileBytes(output, kept));
+    const HostRun run = RunFilterhost({command, Wmffilter(), notes, output});
+    EXPECT_EQ(run.exitCode, 6) << run.err;
+    EXPECT_EQ(ts::ReadFileBytes(output), kept);
+    EXPECT_EQ(ts::DirectoryEntries(dir.path()), (std::vector<std::string>{"keep.out", "notes.txt"}));
+  }
 }
 
 TEST(FilterhostExport, HelpNamesTheCommand) {

@@ -79,11 +79,11 @@ TEST(FilterhostImport, FailuresSayWhyExitWithTheirCodeAndLeaveNothing) {
   const std::string output = dir.File("out.pct");
 
   const std::vector<ts::HostFailure> failures = {
-      {{"import"}, 2, "import takes a library, a source and an output"},
+      {{"import"}, 2, "import takes a library first"},
       {{"import", Wmffilter(), source}, 2, "import takes a library, a source and an output"},
       {{"import", "--frob", Wmffilter(), source, output}, 2, "unknown option"},
       {{"import", BuildDir() + "/lib/no_such_filter.so", source, output}, 3, "library not found"},
-      {{"import", BuildDir() + "/lib/libwinmodule.so", source, output}, 5, "exports no Import entry"},
+      {{"import", BuildDir() + "/lib/libwinmodule.so", source, output}, 4, "has no readable format descriptor"},
       {{"import", Wmffilter(), dir.File("missing.wmf"), output}, 7, "cannot open source"},
       {{"import", Wmffilter(), notes, output}, 6, "failed: 12 ERR_NOT_METAFILE"},
       {{"import", Wmffilter(), source, dir.File("no/such/dir/out.pct")}, 7, "cannot write output"},

@@ -54,6 +54,23 @@ void PrintHelp() {
       "  7  the source cannot be opened or the output cannot be written\n");
 }
 
+// import and export take what the translator's kind needs: one usage line per kind.
+void PrintCommandHelp(const HostCommand& command) {
+  const bool import = strcmp(command.name, "import") == 0, exportCommand = strcmp(command.name, "export") == 0;
+  if (!import && !exportCommand) {
+    printf("usage: %s %s %s\n  %s\n", kHostProgramName, command.name, command.arguments, command.summary);
+    return;
+  }
+  printf("%s\n", command.summary);
+  for (int i = 0; i < kHostProtocolCount; ++i) {
+    const HostProtocol& protocol = kHostProtocols[i];
+    const char* arguments = import ? protocol.importArguments : protocol.exportArguments;
+    if (arguments == nullptr) continue;
+    printf("\n  %s:\nusage: %s %s %s\n  %s\n", protocol.kindName, kHostProgramName, command.name, arguments,
+           import ? protocol.importSummary : protocol.exportSummary);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,7 +85,7 @@ int main(int argc, char** argv) {
   for (const HostCommand& command : kCommands) {
     if (strcmp(argv[1], command.name) != 0) continue;
     if (argc == 3 && IsHelp(argv[2])) {
-      printf("usage: %s %s %s\n  %s\n", kHostProgramName, command.name, command.arguments, command.summary);
+      PrintCommandHelp(command);
       return HOST_EXIT_OK;
     }
     return command.run(argc - 2, argv + 2);

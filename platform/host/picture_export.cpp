@@ -14,6 +14,7 @@
 #include "host/converter_result.h"
 #include "host/host_commands.h"
 #include "host/host_library.h"
+#include "host/output_file.h"
 #include "hostif/converter_codes.h"
 #include "hostif/graphics_blocks.h"
 #include "kernel/kernel.h"
@@ -88,13 +89,11 @@ int RunPictureExport(int argc, char** argv) {
 
   GraphicsExportBlock block;
   memset(&block, 0, sizeof block);
-  const size_t outputLength = strlen(outputPath);
-  if (outputLength >= sizeof block.destPath) {
+  if (strlen(outputPath) >= sizeof block.destPath) {
     fprintf(stderr, "%s: output path too long for the export block (at most %zu bytes): %s\n", kHostProgramName,
             sizeof block.destPath - 1, outputPath);
     return HOST_EXIT_FILE;
   }
-
   std::vector<uint8_t> file;
   if (!ReadWholeFile(sourcePath, &file)) {
     fprintf(stderr, "%s: cannot open source %s: %s\n", kHostProgramName, sourcePath, strerror(errno));
@@ -116,17 +115,30 @@ int RunPictureExport(int argc, char** argv) {
   }
 
   // Export opens the path and never creates it: the host creates the empty
-  // file and hands over its handle, which Export closes.
-  const HFILE destination = _lcreat(outputPath, 0);
+  // file and hands over its handle, which Export closes. The file is a
+  // temporary one beside the output, so a failed export leaves a file that
+  // stood at the output untouched.
+  ReplacingOutput output;
+  if (!output.Create(outputPath)) {
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
+    return HOST_EXIT_FILE;
+  }
+  const std::string& working = output.temporaryPath();
+  if (working.size() >= sizeof block.destPath) {
+    fprintf(stderr, "%s: output path too long for the export block (at most %zu bytes with the temporary name): %s\n",
+            kHostProgramName, sizeof block.destPath - 1 - (working.size() - strlen(outputPath)), outputPath);
+    return HOST_EXIT_FILE;
+  }
+  const HFILE destination = _lopen(working.c_str(), OF_WRITE);
   if (destination == HFILE_ERROR) {
-    fprintf(stderr, "%s: cannot write output %s\n", kHostProgramName, outputPath);
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
     return HOST_EXIT_FILE;
   }
   block.hostFileHandle = static_cast<int16_t>(destination);
   block.selector = 1;
   block.pictData = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(file.data() + skipped));
   block.pictLength = static_cast<int32_t>(file.size() - skipped);
-  memcpy(block.destPath, outputPath, outputLength + 1);
+  memcpy(block.destPath, working.c_str(), working.size() + 1);
 
   const int32_t returned = exportEntry(&block);
 
@@ -137,11 +149,16 @@ int RunPictureExport(int argc, char** argv) {
   PrintConverterResult(block.resultCode, returned);
   if (block.resultCode != 0) {
     fflush(stdout);
-    // What a failed conversion left is no metafile.
-    remove(outputPath);
+    // What a failed conversion left is no metafile: the temporary file goes
+    // with `output`, and the output path was never touched.
     fprintf(stderr, "%s: export of %s failed: %s\n", kHostProgramName, sourcePath,
             ConverterCodeText(block.resultCode).c_str());
     return HOST_EXIT_EXPORT_FAILED;
+  }
+  if (!output.Commit()) {
+    fflush(stdout);
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
+    return HOST_EXIT_FILE;
   }
   printf("output:       %s (%ld bytes)\n", outputPath, FileLength(outputPath));
   fflush(stdout);

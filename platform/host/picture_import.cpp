@@ -13,6 +13,7 @@
 #include "host/converter_result.h"
 #include "host/host_commands.h"
 #include "host/host_library.h"
+#include "host/output_file.h"
 #include "hostif/converter_codes.h"
 #include "hostif/graphics_blocks.h"
 #include "kernel/kernel.h"
@@ -55,17 +56,20 @@ bool ParseArguments(int argc, char** argv, ImportArguments* args, const char** e
   return true;
 }
 
-// Writes the picture (after the preamble unless raw); removes a partial
-// output on failure. 0, or the errno of the failure.
+// Writes the picture (after the preamble unless raw) to a temporary file
+// beside the output and renames it over the output once whole, so a failure
+// leaves a file that stood there untouched. 0, or the errno of the failure.
 int WriteOutput(const char* path, const void* picture, size_t length, bool raw) {
-  FILE* out = fopen(path, "wb");
+  ReplacingOutput output;
+  if (!output.Create(path)) return errno;
+  FILE* out = fopen(output.temporaryPath().c_str(), "wb");
   if (out == nullptr) return errno;
   static const uint8_t kZeros[kPictPreambleSize] = {};
   int failure = 0;
   if (!raw && fwrite(kZeros, 1, sizeof kZeros, out) != sizeof kZeros) failure = errno;
   if (failure == 0 && length != 0 && fwrite(picture, 1, length, out) != length) failure = errno;
   if (fclose(out) != 0 && failure == 0) failure = errno;
-  if (failure != 0) remove(path);
+  if (failure == 0 && !output.Commit()) failure = errno;
   return failure;
 }
 
@@ -119,7 +123,7 @@ int RunPictureImport(int argc, char** argv) {
   // The host opens the file and hands its handle over with the path.
   HFILE source = _lopen(args.source, OF_READ);
   if (source == HFILE_ERROR) {
-    fprintf(stderr, "%s: cannot open source %s\n", kHostProgramName, args.source);
+    fprintf(stderr, "%s: cannot open source %s: %s\n", kHostProgramName, args.source, strerror(errno));
     return HOST_EXIT_FILE;
   }
   block.hostFileHandle = static_cast<int16_t>(source);

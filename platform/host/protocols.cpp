@@ -5,12 +5,12 @@
 
 const HostProtocol kHostProtocols[] = {
     {DESC_KIND_PICTURE, "picture (wmffilter)",
-     "[--raw] <library> <metafile> <output.pct>",
-     "convert the metafile with the library's Import and write the picture behind a 512-byte zero preamble "
+     "[--raw] <library> <source> <output>",
+     "convert the metafile <source> with the library's Import and write the picture behind a 512-byte zero preamble "
      "(--raw: as returned, without it)",
      RunPictureImport,
-     "<library> <picture.pct> <output.wmf>",
-     "convert the PICT picture with the library's Export into a metafile; a 512-byte preamble in front of the "
+     "<library> <source> <output>",
+     "convert the PICT picture in <source> with the library's Export into the metafile <output>; a 512-byte preamble in front of the "
      "picture is dropped, as the host hands over pictures without it",
      RunPictureExport},
     {DESC_KIND_RASTER, "raster image (pcximport, bmpimport)",

@@ -190,6 +190,10 @@ int16_t StretchRecord(bool hasUsage) {
 
 }  // namespace
 
+bool IsBrushOnlyBlit(uint16_t function, uint32_t sizeWords) {
+  return (function == 0x0940 || function == 0x0B41) && sizeWords == (function >> 8) + 3u;
+}
+
 int16_t StoreWmfBitmap(Symbol* symbol) {
   if (CurrentDib.infoHeader.biCompression != 0) return SpoolCompressedDibToFile(symbol);
   if (CurrentDib.infoHeader.biBitCount == 24) return SpoolDibToFile(symbol);
@@ -200,6 +204,17 @@ int16_t StoreWmfBitmap(Symbol* symbol) {
 }
 
 int16_t MetaDibBitBlt() {
+  if (IsBrushOnlyBlit(gWmf.recordFunction, gWmf.recordSize)) {
+    NextParam32();  // the raster operation: filled with the brush, as PatBlt is
+    NextParam16();  // y source
+    NextParam16();  // x source
+    NextParam16();  // reserved
+    int32_t height = NextParam16();
+    int32_t width = NextParam16();
+    int32_t y = NextParam16();
+    int32_t x = NextParam16();
+    return BrushFilledBox(x, y, width, height);
+  }
   uint32_t operation = NextParam32();
   int16_t ySource = NextParam16();
   int16_t xSource = NextParam16();
@@ -240,7 +255,18 @@ int16_t MetaSetDIBitsToDevice() {
   return FinishBitmap(s, true);
 }
 
-int16_t MetaDibStretchBlt() { return StretchRecord(false); }
+int16_t MetaDibStretchBlt() {
+  if (IsBrushOnlyBlit(gWmf.recordFunction, gWmf.recordSize)) {
+    NextParam32();  // the raster operation: filled with the brush, as PatBlt is
+    for (int i = 0; i < 5; ++i) NextParam16();  // source height, width, y, x; reserved
+    int32_t height = NextParam16();
+    int32_t width = NextParam16();
+    int32_t y = NextParam16();
+    int32_t x = NextParam16();
+    return BrushFilledBox(x, y, width, height);
+  }
+  return StretchRecord(false);
+}
 
 int16_t MetaStretchDiBits() { return StretchRecord(true); }
 

@@ -13,6 +13,11 @@ struct Symbol;
 // Bitmap symbol. 0 or a result code; the symbol owns whatever it got.
 int16_t StoreWmfBitmap(Symbol* symbol);
 
+// Whether a DibBitBlt or DibStretchBlt record of `sizeWords` words has the
+// form without a bitmap (its size is its fixed part and a reserved word):
+// GDI records pattern blits so, and they fill with the brush.
+bool IsBrushOnlyBlit(uint16_t function, uint32_t sizeWords);
+
 // The two spooling forms; both set the symbol's storage kind and image.
 int16_t SpoolDibToFile(Symbol* symbol);
 int16_t SpoolCompressedDibToFile(Symbol* symbol);

@@ -13,6 +13,7 @@
 #include "picture/byteorder.h"
 #include "picture/options.h"
 #include "picture/stream.h"
+#include "picture/wmf_bitmaps.h"
 #include "picture/wmf_records.h"
 #include "picture/wmf_state.h"
 
@@ -110,7 +111,9 @@ int16_t ReadWmfRecord(int32_t position) {
   if (recordBytes > static_cast<uint64_t>(gWmf.endPosition - position)) return ERR_BAD_FORMAT;
 
   uint32_t length = static_cast<uint32_t>(recordBytes) - kRecordHeadBytes;
-  if (uint32_t fixed = FixedPartOf(gWmf.recordFunction)) {
+  // The brush-only blits are small and read whole, reserved word included.
+  uint32_t fixed = FixedPartOf(gWmf.recordFunction);
+  if (fixed != 0 && !IsBrushOnlyBlit(gWmf.recordFunction, gWmf.recordSize)) {
     if (length < fixed) return ERR_BAD_FORMAT;
     length = fixed;
   }

@@ -55,6 +55,10 @@ int16_t MetaRectangle();
 int16_t MetaEllipse();
 int16_t MetaRoundRect();
 int16_t MetaPatBlt();
+// A box filled with the current brush and drawn without an outline, as
+// PatBlt and the brush-only blits give it: (x, y) to one past (x + width,
+// y + height), in window units. 0 or ERR_NO_MEMORY.
+int16_t BrushFilledBox(int32_t x, int32_t y, int32_t width, int32_t height);
 int16_t MetaArc();
 int16_t MetaPie();
 int16_t MetaChord();

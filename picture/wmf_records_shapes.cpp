@@ -129,6 +129,10 @@ int16_t MetaPatBlt() {
   int32_t width = NextParam16();
   int32_t y = NextParam16();
   int32_t x = NextParam16();
+  return BrushFilledBox(x, y, width, height);
+}
+
+int16_t BrushFilledBox(int32_t x, int32_t y, int32_t width, int32_t height) {
   Symbol* s;
   if (int16_t result = NewWmfSymbolOfType(SYM_RECTANGLE, &s)) return result;
   s->penStyle = 5;  // no outline

@@ -324,11 +324,42 @@ TEST_F(WmfBitmaps, DibsAreCheckedBeforeUse) {
   EXPECT_EQ(FilesInSpool(), 0u);
 }
 
-TEST_F(WmfBitmaps, BitBltWithoutBitmapsDrawsNothing) {
+// The forms without a bitmap (the fixed part and a reserved word, as GDI
+// records pattern blits) fill their box with the brush, as PatBlt does.
+TEST_F(WmfBitmaps, BrushOnlyBlitsFillWithTheBrush) {
   ts::WmfBuilder wmf;
-  // The bitmap-less DibBitBlt form: a plain raster operation over a box.
-  ts::AddWords(wmf, 0x0940, {0x0042, 0x0000, 0, 0, 0, 10, 10, 0, 0});
-  // A device-dependent BitBlt keeps its place only.
+  ts::AddCreateBrush(wmf, 0, 0x000000FF, 0);
+  ts::AddSelectObject(wmf, 0);
+  // DibBitBlt: operation PATCOPY, y and x source, reserved, height, width, y, x.
+  ts::AddWords(wmf, 0x0940, {0x0021, 0x00F0, 0, 0, 0, 10, 20, 5, 6});
+  // DibStretchBlt: operation, source height, width, y, x, reserved, then the destination.
+  ts::AddWords(wmf, 0x0B41, {0x0021, 0x00F0, 1, 1, 0, 0, 0, 30, 40, 50, 60});
+  // PatBlt over the same box as the DibBitBlt.
+  ts::AddWords(wmf, 0x061D, {0x0021, 0x00F0, 10, 20, 5, 6});
+  ASSERT_EQ(Read(wmf), 0);
+  ASSERT_EQ(symbols_.size(), 3u);
+  const SymbolRect expected[] = {{6, 5, 27, 16}, {60, 50, 101, 81}, {6, 5, 27, 16}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const Symbol* s = symbols_[i];
+    EXPECT_EQ(s->type, SYM_RECTANGLE);
+    EXPECT_EQ(s->penStyle, 5);  // no outline
+    EXPECT_EQ(s->fill.fillStyle, FILL_SOLID);
+    EXPECT_EQ(s->fill.fillColor, 0x000000FFu);
+    EXPECT_EQ(s->frame.left, expected[i].left);
+    EXPECT_EQ(s->frame.top, expected[i].top);
+    EXPECT_EQ(s->frame.right, expected[i].right);
+    EXPECT_EQ(s->frame.bottom, expected[i].bottom);
+    EXPECT_EQ(s->fill.box.shapeRect.right, expected[i].right);
+  }
+}
+
+// A DIB record whose bitmap is too short for a header is not the brush-only
+// form: it draws nothing; a device-dependent BitBlt keeps its place only.
+TEST_F(WmfBitmaps, ShortBitmapsAndDeviceBitmapsDrawNothing) {
+  ts::WmfBuilder wmf;
+  ts::AddWords(wmf, 0x0940, {0x0042, 0x0000, 0, 0, 10, 10, 0, 0, 0, 0});
+  ts::AddWords(wmf, 0x0B41, {0x0042, 0x0000, 1, 1, 0, 0, 30, 40, 50, 60, 0, 0});
   ts::AddRecord(wmf, 0x0922, ts::Concat(ts::Words({0x0020, 0x00CC, 0, 0, 4, 8, 3, 2}), std::vector<uint8_t>(14, 0)));
   ASSERT_EQ(Read(wmf), 0);
   ASSERT_EQ(symbols_.size(), 1u);

@@ -1,6 +1,7 @@
 // Arcs flattened into polylines: a walk over the quadrants of the ellipse,
 // stepping in y from the start point to the end point.
 #include <math.h>
+#include <stdlib.h>
 
 #include "hostif/converter_codes.h"
 #include "picture/byteorder.h"
@@ -148,7 +149,7 @@ int32_t WalkArc(const QuadrantRow rows[4], const EllipseFrame& e, int startQuadr
   return -1;  // not reached: the end lies in one of the quadrants
 }
 
-int16_t FlattenArc(Symbol* s, const QuadrantRow rows[4]) {
+int16_t FlattenArc(Symbol* s, const QuadrantRow rows[4], bool clockwise) {
   if (SymbolLayoutOf(s->type) != LAYOUT_ARC) return ERR_BAD_FORMAT;
   const ArcGeometry& arc = s->fill.arc;
   const EllipseFrame e = EllipseFrameOf(arc.arcFrame);
@@ -163,16 +164,31 @@ int16_t FlattenArc(Symbol* s, const QuadrantRow rows[4]) {
 
   // Start and end on one ray (equal points too): the whole ellipse, from
   // the start round to it again.
-  const int64_t sx = rawStart.x - e.cx, sy = rawStart.y - e.cy;
-  const int64_t ex = rawEnd.x - e.cx, ey = rawEnd.y - e.cy;
-  // (Each product fits 64 bits; their sum or difference might not.)
-  if (sx * ey == sy * ex && sx * ex > -(sy * ey)) end = start;
+  const bool whole = ArcEndsOnOneRay(arc.arcFrame, arc.arcStart, arc.arcEnd);
+  if (whole) end = start;
 
   int startQuadrant = -1;
   for (int q = 0; q < 4; ++q) {
     if (rows[q].start.Holds(start.x - e.cx, start.y - e.cy)) startQuadrant = q;
   }
   if (startQuadrant < 0) return ERR_BAD_FORMAT;
+
+  // Ends on two rays so close that their points on the ellipse meet, or
+  // change places in the rounding, are a sweep too short to show, which the
+  // walk would take the long way round. Their rays tell which way they lie.
+  if (!whole && llabs(end.x - start.x) <= 2 && llabs(end.y - start.y) <= 2) {
+    const int64_t turn = ArcRayTurn(arc.arcFrame, arc.arcStart, arc.arcEnd);
+    if (clockwise ? turn > 0 : turn < 0) {
+      SymbolPoint* points = AllocPoints(2);
+      if (points == nullptr) return ReportError(ERR_NO_MEMORY);
+      points[0] = {Keep16(start.x), Keep16(start.y)};
+      points[1] = {Keep16(end.x), Keep16(end.y)};
+      s->type = SYM_POLYGON_OPEN;
+      s->fill.poly.points = points;
+      s->fill.poly.pointCount = 2;
+      return ERR_OK;
+    }
+  }
 
   const int32_t n = WalkArc(rows, e, startQuadrant, start, end, nullptr, kMaxCurvePoints);
   if (n < 0) return ERR_ARC_POINTS;
@@ -190,6 +206,6 @@ int16_t FlattenArc(Symbol* s, const QuadrantRow rows[4]) {
 
 }  // namespace
 
-int16_t ArcToPoints(Symbol* s) { return FlattenArc(s, kCounterClockwise); }
+int16_t ArcToPoints(Symbol* s) { return FlattenArc(s, kCounterClockwise, false); }
 
-int16_t ClockwiseArcToPoints(Symbol* s) { return FlattenArc(s, kClockwise); }
+int16_t ClockwiseArcToPoints(Symbol* s) { return FlattenArc(s, kClockwise, true); }

@@ -24,6 +24,32 @@ EllipseFrame EllipseFrameOf(const SymbolRect& frame) {
   return e;
 }
 
+namespace {
+
+// Twice a point's offset from the centre of the frame, so that the centre
+// of a frame of odd size stays exact.
+struct DoubledOffset {
+  int64_t x, y;
+};
+DoubledOffset OffsetFromCentre(const SymbolRect& frame, SymbolPoint p) {
+  return {2 * static_cast<int64_t>(p.x) - frame.left - frame.right,
+          2 * static_cast<int64_t>(p.y) - frame.top - frame.bottom};
+}
+
+}  // namespace
+
+bool ArcEndsOnOneRay(const SymbolRect& frame, SymbolPoint start, SymbolPoint end) {
+  const DoubledOffset s = OffsetFromCentre(frame, start);
+  const DoubledOffset e = OffsetFromCentre(frame, end);
+  return s.x * e.y == s.y * e.x && s.x * e.x + s.y * e.y >= 0;
+}
+
+int64_t ArcRayTurn(const SymbolRect& frame, SymbolPoint start, SymbolPoint end) {
+  const DoubledOffset s = OffsetFromCentre(frame, start);
+  const DoubledOffset e = OffsetFromCentre(frame, end);
+  return s.x * e.y - s.y * e.x;
+}
+
 int64_t EllipseHalfChord(int64_t v, int64_t a, int64_t b, int64_t c) {
   // A flat ellipse is its horizontal diameter; no division by its zero height.
   if (b == 0) return v == c ? a : 0;

@@ -51,7 +51,9 @@ int16_t EllipseToPolygon(Symbol* s);
 //    ellipse is first moved along its ray from the centre onto the ellipse
 //    (onto the frame's centre lines for a frame of zero width or height);
 //  - start and end on the same ray (equal points included) make the whole
-//    ellipse, from the start point round to it again;
+//    ellipse, from the start point round to it again; ends on two rays
+//    whose points on the ellipse lie within two units of each other make
+//    those two points when the short way runs in the arc's direction;
 //  - an end lying behind the start within the start's quadrant goes the
 //    long way round through the other three quadrants.
 // Results: 0; ERR_NO_MEMORY; ERR_BAD_FORMAT when the start or the end lies
@@ -59,6 +61,17 @@ int16_t EllipseToPolygon(Symbol* s);
 // when the walk would pass 32767 points.
 int16_t ArcToPoints(Symbol* s);
 int16_t ClockwiseArcToPoints(Symbol* s);
+
+// Whether an arc's start and end lie on one ray from the centre of its frame
+// (equal points included), the one case in which Windows draws the whole
+// ellipse. Ends that are merely close make a short arc, however close.
+bool ArcEndsOnOneRay(const SymbolRect& frame, SymbolPoint start, SymbolPoint end);
+
+// The turn from the start's ray to the end's ray about the centre of the
+// frame (a cross product, in doubled units): negative when the end lies
+// less than half a turn counter-clockwise of the start on the y-down page,
+// positive when it lies so clockwise, 0 when both lie on one line.
+int64_t ArcRayTurn(const SymbolRect& frame, SymbolPoint start, SymbolPoint end);
 
 // ---- parabolas -----------------------------------------------------------------
 

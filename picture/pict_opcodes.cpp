@@ -6,6 +6,7 @@
 #include "hostif/converter_codes.h"
 #include "kernel/kernel.h"
 #include "picture/byteorder.h"
+#include "picture/curves.h"
 #include "picture/pict_writer.h"
 #include "picture/stream.h"
 
@@ -232,9 +233,15 @@ void ArcAngles(const SymbolRect& rect, SymbolPoint start, SymbolPoint end, int16
   int16_t from = PictAngle(static_cast<int16_t>(end.x - cx), static_cast<int16_t>(end.y - cy), a, b);
   int16_t to = PictAngle(static_cast<int16_t>(start.x - cx), static_cast<int16_t>(start.y - cy), a, b);
   int16_t sweep = static_cast<int16_t>((to + 360 - from) % 360);
-  // Windows draws the whole ellipse when start and end lie on one radial;
-  // an arc angle of 0 would draw nothing.
-  if (sweep == 0) sweep = 360;
+  // Windows draws the whole ellipse only when start and end lie on one ray;
+  // ends that round to one angle are the shortest sweep a PICT can hold, or
+  // the longest short of the whole, whichever way round they lie (on the
+  // y-down page the counter-clockwise turn from start to end is negative).
+  if (sweep == 0 && !ArcEndsOnOneRay(rect, start, end)) {
+    sweep = ArcRayTurn(rect, start, end) > 0 ? 359 : 1;
+  } else if (sweep == 0) {
+    sweep = 360;
+  }
   *startAngle = from;
   *arcAngle = sweep;
 }

@@ -348,6 +348,17 @@ TEST_F(CurvesTest, RadialPointsOffTheEllipseStartOnIt) {
   SymbolListOwner ray = Arc(SYM_ARC, kFrame94, {94, 31}, {500, 31});
   ASSERT_EQ(ArcToPoints(ray.get()), ERR_OK);
   EXPECT_GT(ray->fill.poly.pointCount, 40);
+  // Two rays that meet the ellipse at one point: a sweep too short to
+  // show, never the whole ellipse; the long way round stays the long way.
+  SymbolListOwner tiny = Arc(SYM_PIE, kFrame94, {94, 31}, {1000, 30});
+  ASSERT_EQ(ArcToPoints(tiny.get()), ERR_OK);
+  EXPECT_EQ(PointsOf(tiny.get()), (Points{{94, 31}, {93, 31}}));
+  SymbolListOwner tinyClockwise = Arc(SYM_CLOCKWISE_ARC, kFrame94, {1000, 30}, {94, 31});
+  ASSERT_EQ(ClockwiseArcToPoints(tinyClockwise.get()), ERR_OK);
+  EXPECT_EQ(PointsOf(tinyClockwise.get()), (Points{{93, 31}, {94, 31}}));
+  SymbolListOwner nearlyWhole = Arc(SYM_PIE, kFrame94, {94, 30}, {94, 31});
+  ASSERT_EQ(ArcToPoints(nearlyWhole.get()), ERR_OK);
+  EXPECT_GT(nearlyWhole->fill.poly.pointCount, 40);
 }
 
 TEST_F(CurvesTest, DegenerateFramesNeverDivideByZero) {

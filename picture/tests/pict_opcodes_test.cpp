@@ -89,6 +89,13 @@ TEST_F(PictOpcodes, ArcAnglesRunClockwiseFromTheEndPoint) {
       // Start and end on one radial: Windows draws the whole ellipse.
       {{100, 50}, {100, 50}, 90, 360},
       {{100, 50}, {200, 50}, 90, 360},
+      // Ends on two rays that round to one angle: a sweep under a degree
+      // is one degree, a sweep just short of the whole ellipse 359.
+      // (Counter-clockwise from 12 o'clock to just left of it is short, to
+      // just right of it the long way round.)
+      {{50, 0}, {45, -1000}, 0, 1},
+      {{45, -1000}, {50, 0}, 0, 359},
+      {{50, 0}, {55, -1000}, 0, 359},
   };
   for (const Case& c : cases) {
     int16_t from = -1, sweep = -1;

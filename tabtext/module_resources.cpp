@@ -1,6 +1,8 @@
-// texttrans's format descriptor: tabular text, both directions.
+// texttrans's resources: its format descriptor (tabular text, both
+// directions) and the texts it writes and shows.
 #include "hostif/descriptor.h"
 #include "module/resource_table.h"
+#include "tabtext/run_state.h"
 
 namespace {
 constexpr char kDescriptor[] =
@@ -17,6 +19,9 @@ static_assert(sizeof(kDescriptor) - 1 == 38);
 
 const ResourceEntry kResources[] = {
     RESOURCE_FROM_LITERAL(RT_RCDATA, DESC_RESOURCE_NAME, DESC_RESOURCE_LANGUAGE, kDescriptor),
+    RESOURCE_STRING(IDS_VERSION_TEXT, LANG_EN_US, " Vers 1.0"),
+    RESOURCE_STRING(IDS_TRUE_TEXT, LANG_EN_US, "VRAI"),
+    RESOURCE_STRING(IDS_FALSE_TEXT, LANG_EN_US, "FAUX"),
 };
 }  // namespace
 

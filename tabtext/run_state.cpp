@@ -1,0 +1,4 @@
+#include "tabtext/run_state.h"
+
+TabRun gRun;
+HINSTANCE gInstance = nullptr;

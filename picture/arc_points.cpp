@@ -206,6 +206,13 @@ int16_t FlattenArc(Symbol* s, const QuadrantRow rows[4], bool clockwise) {
 
 }  // namespace
 
+SymbolPoint RadialPointOnEllipse(const SymbolRect& frame, SymbolPoint p) {
+  const EllipseFrame e = EllipseFrameOf(frame);
+  if (p.x == e.cx && p.y == e.cy) return p;
+  const Pt on = OntoEllipse(e, {p.x, p.y});
+  return {Keep16(on.x), Keep16(on.y)};
+}
+
 int16_t ArcToPoints(Symbol* s) { return FlattenArc(s, kCounterClockwise, false); }
 
 int16_t ClockwiseArcToPoints(Symbol* s) { return FlattenArc(s, kClockwise, true); }

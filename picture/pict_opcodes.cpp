@@ -259,6 +259,10 @@ int16_t PutArcAngles(const SymbolRect& rect, SymbolPoint start, SymbolPoint end)
 int16_t PutPieLines(const SymbolRect& rect, SymbolPoint start, SymbolPoint end) {
   SymbolPoint centre = {static_cast<int16_t>((static_cast<int64_t>(rect.right) + rect.left) / 2),
                         static_cast<int16_t>((static_cast<int64_t>(rect.top) + rect.bottom) / 2)};
+  // The edges end where their rays meet the ellipse, as Windows draws them,
+  // not at points the record placed off the curve.
+  start = RadialPointOnEllipse(rect, start);
+  end = RadialPointOnEllipse(rect, end);
   int16_t status = PutOpcode(PICT_LINE);
   if (status == 0) status = PutPoint(end);
   if (status == 0) status = PutPoint(centre);

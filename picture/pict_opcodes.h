@@ -85,7 +85,8 @@ int16_t PutArcAngles(const SymbolRect& rect, SymbolPoint start, SymbolPoint end)
 // The angles PutArcAngles writes, computed from the unscaled points.
 void ArcAngles(const SymbolRect& rect, SymbolPoint start, SymbolPoint end, int16_t* startAngle,
                int16_t* arcAngle);
-// Line from the end point to the centre and Line from the centre to the start.
+// Line from the end point to the centre and Line from the centre to the
+// start, each point first taken along its ray onto the ellipse.
 int16_t PutPieLines(const SymbolRect& rect, SymbolPoint start, SymbolPoint end);
 
 // The polygon with the opcode, closed by its first point; scaled points that

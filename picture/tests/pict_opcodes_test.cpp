@@ -122,6 +122,20 @@ TEST_F(PictOpcodes, PieLinesRunFromTheEndToTheCentreAndOnToTheStart) {
                             0, 0x20, 0, 50, 0, 50, 0, 50, 0, 100}));
 }
 
+// Points off the ellipse: each edge stops where its ray meets the curve, as
+// Windows draws it, not at the point (here the picture's far corner).
+TEST_F(PictOpcodes, PieLinesEndOnTheEllipse) {
+  PictCapture out;
+  EXPECT_EQ(PutPieLines({0, 0, 100, 100}, {700, 50}, {50, -540}), 0);
+  EXPECT_EQ(out.Bytes(), B({0, 0x20, 0, 0, 0, 50, 0, 50, 0, 50,  //
+                            0, 0x20, 0, 50, 0, 50, 0, 50, 0, 100}));
+  PictCapture diagonal;
+  EXPECT_EQ(PutPieLines({0, 0, 100, 100}, {720, 540}, {720, 540}), 0);
+  // (50, 50) plus 50 along the ray (670, 490): (90, 79), y first.
+  EXPECT_EQ(diagonal.Bytes(), B({0, 0x20, 0, 79, 0, 90, 0, 50, 0, 50,  //
+                                 0, 0x20, 0, 50, 0, 50, 0, 79, 0, 90}));
+}
+
 // ---- polygons ---------------------------------------------------------------------
 
 TEST_F(PictOpcodes, ClosedPolygonDropsRepeatsAndIsClosedByItsFirstPoint) {

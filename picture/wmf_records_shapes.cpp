@@ -87,13 +87,15 @@ int16_t ArcRecord(uint8_t type) {
   Symbol* s;
   if (int16_t result = NewWmfSymbolOfType(type, &s)) return result;
 
-  NormaliseRect(&box);
   WmfRect ends{xStart, yStart, xEnd, yEnd};
   int16_t result = ApplyWmfFill(s, true);
   if (WmfMappingActive()) {
     MapWmfRect(&ends);
     MapWmfRect(&box);
   }
+  // After the mapping: a window that turns an axis over turns the box too,
+  // and the curve code takes boxes with their sides in order.
+  NormaliseRect(&box);
   s->fill.arc.arcStart = {static_cast<int16_t>(ends.left), static_cast<int16_t>(ends.top)};
   s->fill.arc.arcEnd = {static_cast<int16_t>(ends.right), static_cast<int16_t>(ends.bottom)};
   s->fill.arc.arcFrame = ToSymbolRect(box);

@@ -104,6 +104,20 @@ const std::vector<Case>& Cases() {
          ExpectRect(s[0]->fill.arc.arcFrame, 0, 0, 100, 100, "arcFrame");
          ExpectRect(s[0]->frame, 0, 0, 100, 50, "frame");
        }},
+      {"Arc boxes are in order after a window that turns y over",
+       [](ts::WmfBuilder& w) {
+         ts::AddWords(w, 0x020C, {100, 100});
+         ts::AddWords(w, 0x020C, {-100, 100});
+         ts::AddWords(w, 0x0830, {50, 0, 0, 100, 100, 0, 0, 100});
+       },
+       [](const std::vector<Symbol*>& s) {
+         ASSERT_EQ(s.size(), 1u);
+         EXPECT_EQ(s[0]->type, SYM_CHORD);
+         EXPECT_EQ(s[0]->fill.arc.arcStart.y, 0);
+         EXPECT_EQ(s[0]->fill.arc.arcEnd.y, -50);
+         ExpectRect(s[0]->fill.arc.arcFrame, 0, -100, 100, 0, "arcFrame");
+         ExpectRect(s[0]->frame, 0, -50, 100, 0, "frame");
+       }},
       {"Pie and Chord",
        [](ts::WmfBuilder& w) {
          ts::AddWords(w, 0x081A, {0, 0, 0, 0, 10, 10, 0, 0});

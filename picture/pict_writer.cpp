@@ -117,10 +117,10 @@ void ChoosePictDivisors() {
       penDivisor = static_cast<int16_t>(truncf(pen));
     }
   } else {
-    divisor = Larger(Quotient(w + 719, 720.0), Quotient(h + 539, 540.0));
-    // Both extents far negative would give a divisor of 0 or below, which
-    // would divide by zero or turn every coordinate's sign: take the sizes.
-    if (!(divisor > 0.0f)) divisor = Larger(Quotient(absW + 719, 720.0), Quotient(absH + 539, 540.0));
+    // The sizes decide, whichever way the window's axes run: a negative
+    // extent would give a divisor too small for the picture to fit, or one
+    // of 0 or below that divides by zero or turns every coordinate's sign.
+    divisor = Larger(Quotient(absW + 719, 720.0), Quotient(absH + 539, 540.0));
   }
   gPictWriter.divisorX = divisor;
   gPictWriter.divisorY = divisor;

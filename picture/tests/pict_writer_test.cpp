@@ -135,8 +135,11 @@ TEST_F(PictWriter, DivisorsFitThePictureIn720By540Points) {
       {false, 720, 540, 1439.0f / 720.0f, -1},
       {false, 500, 300, 1219.0f / 720.0f, -1},
       {false, 0, 0, 719.0f / 720.0f, -1},
-      {false, 2000, -3000, 2719.0f / 720.0f, -1},
-      // Both extents far negative: the sizes decide, never a divisor <= 0.
+      // Negative extents: the sizes decide, so the picture fits and the
+      // divisor is never 0 or below.
+      {false, 2000, -3000, 3539.0f / 540.0f, -1},
+      {false, 100, -8000, 8539.0f / 540.0f, -1},
+      {false, -4000, 300, 4719.0f / 720.0f, -1},
       {false, -1000, -1000, 1539.0f / 540.0f, -1},
       {false, -719, -539, 1438.0f / 720.0f, -1},
       {true, 1440, 300, 2159.0f / 720.0f, -1},

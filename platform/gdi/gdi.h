@@ -156,6 +156,8 @@ HMETAFILE CloseMetaFile(HDC dc);
 BOOL DeleteMetaFile(HMETAFILE metafile);
 /* The metafile's bytes (header and records); with a null buffer, its size. */
 UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, void* buffer);
+/* The closed metafiles still live (not deleted), for leak checks. */
+int StandInLiveMetafiles(void);
 int SetStretchBltMode(HDC dc, int mode);
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
                   int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);

@@ -1,11 +1,157 @@
-// filterhost's side of this protocol; until the translator is built it
-// says so and fails.
+// filterhost import <library> <image> <output.wmf>: the one-call raster
+// import as the host runs it. The library's Import gets the block with the
+// image's path and a progress callback that shows each step; the memory
+// metafile it hands back is written with a placeable header built from the
+// frame and resolution, so any metafile reader opens it.
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
+#include <unistd.h>
 
+#include <string>
+#include <vector>
+
+#include "gdi/gdi.h"
 #include "host/host_commands.h"
+#include "host/host_library.h"
+#include "host/output_file.h"
 #include "host/protocols.h"
+#include "host/raster_metafile_file.h"
+#include "hostif/graphics_blocks.h"
+#include "hostif/raster_blocks.h"
 
-int RunRasterImport(int, char**) {
-  fprintf(stderr, "%s: this kind of translator cannot be driven yet\n", kHostProgramName);
-  return HOST_EXIT_NO_ENTRY;
+namespace {
+
+int UsageError(const char* why) {
+  fprintf(stderr, "%s: %s\nusage: %s import <library> <image> <output.wmf>\n", kHostProgramName, why,
+          kHostProgramName);
+  return HOST_EXIT_USAGE;
+}
+
+// The steps the filter sent, shown as they come when a person watches.
+std::vector<int> gSteps;
+bool gShowLive = false;
+
+int16_t __attribute__((stdcall)) ShowProgress(ImportProgressRecord*, int16_t step) {
+  gSteps.push_back(step);
+  if (gShowLive) {
+    fprintf(stderr, "\rprogress: %3d", step);
+    if (step == PROGRESS_AFTER_RUN) fputc('\n', stderr);
+  }
+  return 0;
+}
+
+std::string StepList() {
+  std::string text;
+  for (int step : gSteps) text += (text.empty() ? "" : " ") + std::to_string(step);
+  return text;
+}
+
+// Writes the file beside the output and renames it over the output once
+// whole. 0, or the errno of the failure.
+int WriteOutput(const char* path, const std::vector<uint8_t>& bytes) {
+  ReplacingOutput output;
+  if (!output.Create(path)) return errno;
+  FILE* out = fopen(output.temporaryPath().c_str(), "wb");
+  if (out == nullptr) return errno;
+  int failure = 0;
+  if (fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) failure = errno != 0 ? errno : EIO;
+  if (fclose(out) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && !output.Commit()) failure = errno;
+  return failure;
+}
+
+// The returned metafile written out and deleted.
+int SaveMetafile(const char* output, const GraphicsImportBlock& block) {
+  auto metafile = reinterpret_cast<HMETAFILE>(static_cast<uintptr_t>(block.resultHandle));
+  std::vector<uint8_t> bits(GetMetaFileBitsEx(metafile, 0, nullptr));
+  const bool got = !bits.empty() && GetMetaFileBitsEx(metafile, static_cast<UINT>(bits.size()), bits.data()) ==
+                                        bits.size();
+  DeleteMetaFile(metafile);
+  if (!got) {
+    fprintf(stderr, "%s: the returned metafile handle 0x%08X holds no metafile\n", kHostProgramName,
+            block.resultHandle);
+    return HOST_EXIT_IMPORT_FAILED;
+  }
+  // A resolution the filter left at 0 would make readers divide by zero;
+  // the screen's 96 dots per inch stand in for it.
+  const uint16_t unitsPerInch = block.unitsPerInch > 0 && block.unitsPerInch <= UINT16_MAX
+                                    ? static_cast<uint16_t>(block.unitsPerInch)
+                                    : 96;
+  const PlaceableFrame frame = {static_cast<int16_t>(block.frameLeft), static_cast<int16_t>(block.frameTop),
+                                static_cast<int16_t>(block.frameRight), static_cast<int16_t>(block.frameBottom),
+                                unitsPerInch};
+  const std::vector<uint8_t> file = PlaceableMetafile(frame, bits);
+  if (int failure = WriteOutput(output, file)) {
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, output, strerror(failure));
+    return HOST_EXIT_FILE;
+  }
+  printf("metafile:     %zu bytes\n", bits.size());
+  printf("output:       %s (%zu bytes, after a %zu-byte placeable header)\n", output, file.size(),
+         kPlaceableHeaderSize);
+  return HOST_EXIT_OK;
+}
+
+}  // namespace
+
+int RunRasterImport(int argc, char** argv) {
+  std::vector<const char*> positional;
+  for (int i = 0; i < argc; ++i) {
+    if (strncmp(argv[i], "--", 2) == 0) return UsageError("unknown option");
+    positional.push_back(argv[i]);
+  }
+  if (positional.size() != 3) return UsageError("import takes a library, an image and an output");
+  const char* libraryPath = positional[0];
+  const char* image = positional[1];
+  const char* output = positional[2];
+
+  GraphicsImportBlock block;
+  memset(&block, 0, sizeof block);
+  if (strlen(image) >= sizeof block.sourcePath) {
+    fprintf(stderr, "%s: image path too long for the import block (at most %zu bytes): %s\n", kHostProgramName,
+            sizeof block.sourcePath - 1, image);
+    return HOST_EXIT_FILE;
+  }
+  if (access(image, R_OK) != 0) {
+    fprintf(stderr, "%s: cannot open image %s: %s\n", kHostProgramName, image, strerror(errno));
+    return HOST_EXIT_FILE;
+  }
+
+  LoadedLibrary library;
+  if (!library.Load(libraryPath)) return HOST_EXIT_CANNOT_LOAD;
+  auto import = reinterpret_cast<GraphicsImportProc>(GetProcAddress(library.handle(), "Import"));
+  if (import == nullptr) {
+    fprintf(stderr, "%s: %s exports no Import entry\n", kHostProgramName, libraryPath);
+    return HOST_EXIT_NO_ENTRY;
+  }
+
+  block.selector = 1;
+  strcpy(block.sourcePath, image);
+  block.progressProc = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&ShowProgress));
+  gSteps.clear();
+  gShowLive = isatty(STDERR_FILENO) != 0;
+  const int32_t returned = import(&block);
+
+  printf("library:      %s\n", libraryPath);
+  printf("image:        %s\n", image);
+  printf("progress:     %s\n", StepList().c_str());
+  printf("result:       %s\n", RasterResultName(block.resultCode));
+  if (returned != block.resultCode) printf("returned:     %d (differs from the block)\n", returned);
+  if (block.resultCode != 0) {
+    fflush(stdout);
+    if (block.resultHandle != 0) DeleteMetaFile(reinterpret_cast<HMETAFILE>(static_cast<uintptr_t>(block.resultHandle)));
+    fprintf(stderr, "%s: import of %s failed: %s\n", kHostProgramName, image, RasterResultName(block.resultCode));
+    return HOST_EXIT_IMPORT_FAILED;
+  }
+  printf("frame:        left %d, top %d, right %d, bottom %d\n", block.frameLeft, block.frameTop, block.frameRight,
+         block.frameBottom);
+  printf("units/inch:   %d\n", block.unitsPerInch);
+  if (block.resultHandle == 0) {
+    fflush(stdout);
+    fprintf(stderr, "%s: the import succeeded but handed back no metafile\n", kHostProgramName);
+    return HOST_EXIT_IMPORT_FAILED;
+  }
+  const int exitCode = SaveMetafile(output, block);
+  fflush(stdout);
+  return exitCode;
 }

@@ -1,0 +1,24 @@
+// The metafile a raster filter hands back, as a file: its bytes behind a
+// placeable header that carries the picture's frame and resolution, so that
+// any metafile reader sizes it.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+struct PlaceableFrame {
+  int16_t left, top, right, bottom;
+  uint16_t unitsPerInch;
+};
+
+inline constexpr uint32_t kPlaceableKey = 0x9AC6CDD7u;
+inline constexpr size_t kPlaceableHeaderSize = 22;
+
+// The 22-byte placeable header (key, frame, units per inch, checksum)
+// followed by the metafile's bytes.
+std::vector<uint8_t> PlaceableMetafile(const PlaceableFrame& frame, const std::vector<uint8_t>& metafile);
+
+// The name of a raster import's host result code ("64 GFX_ERR_MEMORY").
+const char* RasterResultName(int code);

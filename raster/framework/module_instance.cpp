@@ -1,0 +1,3 @@
+#include "raster/framework/raster_module.h"
+
+HINSTANCE gRasterInstance = nullptr;

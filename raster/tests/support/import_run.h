@@ -1,0 +1,48 @@
+// One import as the host runs it, through the built module's Import or
+// through the framework with a reader linked into the test: the block as it
+// came back, every progress step, the metafile's bytes, and what was left
+// alive afterwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hostif/graphics_blocks.h"
+#include "hostif/raster_blocks.h"
+#include "raster/framework/raster_framework.h"
+#include "raster/tests/support/metafile_image.h"
+
+namespace rastertest {
+
+struct ImportOptions {
+  bool progress = true;     // give the block a progress callback
+  int cancelAtStep = -1;    // answer non-zero at this step (-1: never; 1000: at every step)
+  uint32_t referenceDC = 0; // the host's reference context (0: none)
+};
+
+struct ImportRun {
+  GraphicsImportBlock block{};
+  std::vector<int> steps;
+  std::vector<ImportProgressRecord> records;  // the record of every step, copied
+  std::vector<uint8_t> metafile;              // the returned metafile's bytes (it is deleted)
+  int liveContextsChange = 0;                 // device contexts after minus before
+  int liveMetafilesAfter = 0;                 // metafiles still alive once the returned one is deleted
+  size_t memoryAfter = 0;                     // global memory in use afterwards
+};
+
+// "pcx" or "bmp": the framework's filter record with that reader, as its
+// module builds it.
+const RasterFilter& TestFilter(const std::string& reader);
+
+// Runs ImportRaster in this process.
+ImportRun RunImport(const RasterFilter& filter, const std::string& path, const ImportOptions& options = {});
+
+// Runs the built module (build/lib/<name>.so) as the host loads it.
+ImportRun RunModule(const std::string& module, const std::string& path, const ImportOptions& options = {});
+
+// The picture of a successful run: its records parsed and composed on the
+// frame. Fails the current test when they cannot be.
+bool PictureOf(const ImportRun& run, MetafileRecords* records, Picture* picture);
+
+}  // namespace rastertest

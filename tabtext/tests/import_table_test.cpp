@@ -243,6 +243,22 @@ TEST(TexttransImport, MoreThan65535RowsOrColumnsFail) {
   }
 }
 
+TEST(TexttransImport, TouchesOnlyItsOwnFields) {
+  RecordingHost host;
+  ASSERT_TRUE(host.loaded());
+  host.fill = 0xAA;
+  EXPECT_EQ(host.Import("a\tb\r\nc"), TAB_END_OF_DATA);
+  const TabularBlock& b = host.block;
+  EXPECT_EQ(b.hostOwned0, 0xAA);
+  for (uint8_t byte : b.hostOwned2) ASSERT_EQ(byte, 0xAA);
+  for (uint8_t byte : b.hostOwned78) ASSERT_EQ(byte, 0xAA);
+  for (uint8_t byte : b.hostOwned352) ASSERT_EQ(byte, 0xAA);
+  EXPECT_EQ(b.hostOwned369, 0xAA);
+  EXPECT_EQ(b.cellFlag, 0xAA);  // an export field
+  for (uint8_t byte : b.exportReserved) ASSERT_EQ(byte, 0xAA);
+  for (size_t i = 1 + b.statusName[0]; i < sizeof b.statusName; ++i) ASSERT_EQ(b.statusName[i], 0xAA) << i;
+}
+
 // The host must not start a run from inside its callback: such a call is
 // refused and the run in progress goes on untouched.
 TEST(TexttransImport, CallFromInsideTheCallbackIsRefused) {

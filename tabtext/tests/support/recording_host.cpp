@@ -67,10 +67,12 @@ RecordingHost::~RecordingHost() {
 }
 
 void RecordingHost::Reset() {
-  memset(&block, 0, sizeof block);
+  memset(&block, fill, sizeof block);
   const size_t length = statusName.size() > 255 ? 255 : statusName.size();
   block.statusName[0] = static_cast<uint8_t>(length);
   memcpy(block.statusName + 1, statusName.data(), length);
+  // The bytes past the name are the host's too.
+  memset(block.statusName + 1 + length, fill, sizeof block.statusName - 1 - length);
   calls.clear();
   cells.clear();
 }
@@ -181,7 +183,7 @@ int16_t RecordingHost::Answer(TabularBlock* b) {
     const size_t room = static_cast<size_t>(TAB_EXPORT_BUFFER_SIZE);
     memcpy(Pointer(b->data), cell.bytes.data(), cell.bytes.size() < room ? cell.bytes.size() : room);
     b->subSelector = cell.kind;
-    b->length = cell.length >= 0 ? cell.length : static_cast<int32_t>(cell.bytes.size());
+    b->length = cell.length != ExportCell::kBytesLength ? cell.length : static_cast<int32_t>(cell.bytes.size());
     result = cell.answer;
   }
   if (during) during(b);

@@ -19,7 +19,9 @@ struct ExportCell {
   int16_t kind = 0;
   std::string bytes;        // copied into the translator's buffer
   int16_t answer = TAB_HOST_OK;
-  int32_t length = -1;      // -1: the length of bytes
+  int32_t length = kBytesLength;
+
+  static constexpr int32_t kBytesLength = INT32_MIN;  // the length of bytes
 };
 
 // The lines a call is written down as:
@@ -58,6 +60,8 @@ class RecordingHost {
     int16_t error;
   };
   std::vector<Delivered> cells;
+  // Every byte of the block before a run, but the fields the host fills.
+  uint8_t fill = 0;
   // The status name the host starts with.
   std::string statusName = "Table";
   // Answers every request; returns TAB_HOST_OK unless set.

@@ -1,0 +1,46 @@
+#include "cgm/converters/coordinates.h"
+
+#include <math.h>
+
+int32_t Trunc32(double value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+int16_t FixedToInt(int32_t fixed) {
+  return static_cast<int16_t>(static_cast<int32_t>(lround(static_cast<double>(fixed) / 65535.0)));
+}
+
+void FlipY(const ExportContext& context, int32_t* y) { *y = static_cast<int16_t>(context.pictureBottom - *y); }
+
+IntBounds ObjectBounds(const DrawingExportBlock& block) {
+  return {FixedToInt(block.boundsLeft), FixedToInt(block.boundsTop), FixedToInt(block.boundsRight),
+          FixedToInt(block.boundsBottom)};
+}
+
+Rotation FindRotation(const HostObject& object) {
+  Rotation rotation;
+  const RecordView record = object.FindAttribute(ATTR_ROTATION);
+  if (!record.Has(0, drawrec::kRotSize) || record.U8(drawrec::kRotPreRotated) != 0) return rotation;
+  rotation.active = true;
+  rotation.angle = record.I32(drawrec::kRotAngle);
+  // The centre of a box of the unrotated size at the object's top-left.
+  const DrawingExportBlock& block = object.block;
+  rotation.centre.x = (FixedToInt(record.I32(drawrec::kRotRight)) - FixedToInt(record.I32(drawrec::kRotLeft))) / 2 +
+                      FixedToInt(block.boundsLeft);
+  rotation.centre.y = (FixedToInt(record.I32(drawrec::kRotBottom)) - FixedToInt(record.I32(drawrec::kRotTop))) / 2 +
+                      FixedToInt(block.boundsTop);
+  return rotation;
+}
+
+void RotateAboutBoxCentre(CgmPoint centre, CgmPoint* point, int32_t angle) {
+  const double theta = angle / 65535.0;
+  const double c = cos(theta), s = sin(theta);
+  const double cx = centre.x, cy = centre.y, x = point->x, y = point->y;
+  const double newY = (1 - c) * cy + c * y + s * x - s * cx + 0.5;
+  const double newX = (1 - c) * cx - s * y + c * x + s * cy + 0.5;
+  point->x = static_cast<int16_t>(Trunc32(newX));
+  point->y = static_cast<int16_t>(Trunc32(newY));
+}

@@ -1,0 +1,30 @@
+// Bezier evaluation and the curve fit that turn curved pieces of poly
+// shapes into point lists.
+#pragma once
+
+#include <stdint.h>
+
+#include "cgm/converters/point_list.h"
+
+// The count of points a curved piece from a to b is evaluated with.
+int32_t PieceSteps(CgmPoint a, CgmPoint b);
+
+// The slope code of a segment, used to merge collinear points.
+float SegmentSlope(CgmPoint a, CgmPoint b);
+
+// `count` points along the Bezier curve of n control points (degree n - 1),
+// with repeats dropped and collinear runs merged, appended to *out.
+// CGM_NO_MEMORY when count is below 2 or memory runs out.
+int16_t EvaluateBezier(const CgmPoint* controls, int32_t n, int32_t count, PointList* out);
+
+// Cubic pieces through the points, with two control points per vertex;
+// nothing for fewer than 3 points.
+int16_t FitCurveThroughPoints(const CgmPoint* points, int32_t n, bool closed, PointList* out);
+
+// Angles of the curve fit: 16.16 degrees. Sines and cosines: 2.30.
+int32_t AngleOfVector(int32_t dx, int32_t dy);
+int32_t NormaliseAngle(int32_t angle);
+int32_t AngleSine(int32_t angle);
+int32_t AngleCosine(int32_t angle);
+CgmPoint RotateVector(CgmPoint vector, int32_t sine, int32_t cosine, CgmPoint origin);
+void ComputeControlPoints(CgmPoint p, CgmPoint q, CgmPoint r, CgmPoint* a, CgmPoint* b);

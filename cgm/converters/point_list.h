@@ -1,0 +1,47 @@
+// Growable lists of points on the run-time heap, and the arc and angle
+// helpers that build outlines from them.
+#pragma once
+
+#include <stdint.h>
+
+#include "cgm/encoder/element_writers.h"
+
+// Owns its points; freed when it goes.
+class PointList {
+ public:
+  PointList() = default;
+  ~PointList();
+  PointList(const PointList&) = delete;
+  PointList& operator=(const PointList&) = delete;
+
+  CgmPoint* points() { return points_; }
+  const CgmPoint* points() const { return points_; }
+  int32_t count() const { return count_; }
+  CgmPoint& operator[](int32_t i) { return points_[i]; }
+  // Appends the points; a first new point equal to the list's last point is
+  // dropped. 0, or CGM_NO_MEMORY with the list unchanged.
+  int16_t Append(const CgmPoint* more, int32_t n);
+  int16_t Append(CgmPoint point) { return Append(&point, 1); }
+  // Appends the points as they are, without dropping a repeat.
+  int16_t AppendAll(const CgmPoint* more, int32_t n);
+  // Room for `n` points in all, for lists filled one point at a time.
+  int16_t Reserve(int32_t n);
+  void Clear() { count_ = 0; }
+  void RemoveLast() {
+    if (count_ > 0) --count_;
+  }
+
+ private:
+  CgmPoint* points_ = nullptr;
+  int32_t count_ = 0;
+  int32_t capacity_ = 0;
+};
+
+// origin + (r cos, r sin) of an angle in degrees (0 along +x, 90 along +y),
+// each component truncated toward zero.
+CgmPoint PointAtAngle(CgmPoint origin, int32_t radius, double degrees);
+// The points of a circular arc from `start` to `end` degrees (sweeping
+// towards larger angles), appended to `list`. `steps` 0 chooses the count
+// from the radius.
+int16_t CircularArcPoints(int32_t cx, int32_t cy, int32_t radius, double start, double end, int32_t steps,
+                          PointList* list);

@@ -1,0 +1,11 @@
+// The element directory: every CGM element this filter knows, found by its
+// name (ignoring case), with its class and identifier.
+#pragma once
+
+#include "cgm/encoder/export_context.h"
+
+// Fills rows 1 to 89 of a zero-filled directory of kElementRows rows.
+void FillElementDirectory(ElementRow* rows);
+// The row whose key equals name ignoring case, searching from row 1 up to
+// the first empty key; null when there is none.
+const ElementRow* FindElement(const ElementRow* rows, const char* name);

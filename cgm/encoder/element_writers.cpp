@@ -1,0 +1,233 @@
+#include "cgm/encoder/element_writers.h"
+
+#include <string.h>
+
+#include "cgm/encoder/element_stream.h"
+
+namespace {
+
+int16_t WriteWords(ExportContext& c, const char* name, const int32_t* words, int count) {
+  ElementOut out(c);
+  if (int16_t status = out.Begin(name, 2 * count)) return status;
+  if (int16_t status = out.Words(words, count)) return status;
+  return out.End();
+}
+
+int16_t WriteOne(ExportContext& c, const char* name, int32_t value) { return WriteWords(c, name, &value, 1); }
+
+int16_t WriteNothing(ExportContext& c, const char* name) { return WriteWords(c, name, nullptr, 0); }
+
+int16_t WriteString(ExportContext& c, const char* name, const char* text) {
+  const int32_t count = static_cast<int32_t>(strlen(text));
+  ElementOut out(c);
+  if (int16_t status = out.Begin(name, ElementOut::StringLength(count))) return status;
+  if (int16_t status = out.String(text, count)) return status;
+  return out.End();
+}
+
+int16_t WriteColour(ExportContext& c, const char* name, HostColour colour) {
+  const int32_t words[3] = {DirectComponent(colour.red), DirectComponent(colour.green),
+                            DirectComponent(colour.blue)};
+  return WriteWords(c, name, words, 3);
+}
+
+int16_t WritePoints(ExportContext& c, const char* name, const CgmPoint* points, int32_t count) {
+  if (count <= 0) return CGM_OK;
+  ElementOut out(c);
+  if (int16_t status = out.Begin(name, 4 * count)) return status;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t xy[2] = {points[i].x, points[i].y};
+    if (int16_t status = out.Words(xy, 2)) return status;
+  }
+  return out.End();
+}
+
+}  // namespace
+
+int16_t WriteBeginMetafile(ExportContext& c, const char* name) { return WriteString(c, "BEGIN METAFILE", name); }
+int16_t WriteEndMetafile(ExportContext& c) { return WriteNothing(c, "END METAFILE"); }
+int16_t WriteBeginPicture(ExportContext& c, const char* name) { return WriteString(c, "BEGIN PICTURE", name); }
+int16_t WriteBeginPictureBody(ExportContext& c) { return WriteNothing(c, "BEGIN PICTURE BODY"); }
+int16_t WriteEndPicture(ExportContext& c) { return WriteNothing(c, "END PICTURE"); }
+int16_t WriteMetafileVersion(ExportContext& c, int32_t version) { return WriteOne(c, "METAFILE VERSION", version); }
+int16_t WriteMetafileDescription(ExportContext& c, const char* text) {
+  return WriteString(c, "METAFILE DESCRIPTION", text);
+}
+int16_t WriteVdcType(ExportContext& c, int32_t type) { return WriteOne(c, "VDC TYPE", type); }
+int16_t WriteIntegerPrecision(ExportContext& c, int32_t bits) { return WriteOne(c, "INTEGER PRECISION", bits); }
+int16_t WriteRealPrecision(ExportContext& c, int32_t form, int32_t wholeBits, int32_t fractionBits) {
+  const int32_t words[3] = {form, wholeBits, fractionBits};
+  return WriteWords(c, "REAL PRECISION", words, 3);
+}
+int16_t WriteIndexPrecision(ExportContext& c, int32_t bits) { return WriteOne(c, "INDEX PRECISION", bits); }
+int16_t WriteColourIndexPrecision(ExportContext& c, int32_t bits) {
+  return WriteOne(c, "COLOUR INDEX PRECISION", bits);
+}
+int16_t WriteColourPrecision(ExportContext& c, int32_t bits) { return WriteOne(c, "COLOUR PRECISION", bits); }
+int16_t WriteColourValueExtent(ExportContext& c, int32_t minR, int32_t minG, int32_t minB, int32_t maxR,
+                               int32_t maxG, int32_t maxB) {
+  const int32_t words[6] = {minR, minG, minB, maxR, maxG, maxB};
+  return WriteWords(c, "COLOUR VALUE EXTENT", words, 6);
+}
+int16_t WriteMetafileElementList(ExportContext& c) {
+  // One entry: the drawing-plus-control set.
+  const int32_t words[3] = {1, -1, 1};
+  return WriteWords(c, "METAFILE ELEMENT LIST", words, 3);
+}
+int16_t WriteScalingMode(ExportContext& c, int32_t mode, int32_t whole, int32_t fraction) {
+  const int32_t words[3] = {mode, whole, fraction};
+  return WriteWords(c, "SCALING MODE", words, 3);
+}
+int16_t WriteColourSelectionMode(ExportContext& c, int32_t mode) { return WriteOne(c, "COLOUR SELECTION MODE", mode); }
+int16_t WriteLineWidthSpecificationMode(ExportContext& c, int32_t mode) {
+  return WriteOne(c, "LINE WIDTH SPECIFICATION MODE", mode);
+}
+int16_t WriteEdgeWidthSpecificationMode(ExportContext& c, int32_t mode) {
+  return WriteOne(c, "EDGE WIDTH SPECIFICATION MODE", mode);
+}
+int16_t WriteVdcExtent(ExportContext& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const int32_t words[4] = {x1, y1, x2, y2};
+  return WriteWords(c, "VDC EXTENT", words, 4);
+}
+int16_t WriteAuxiliaryColour(ExportContext& c, HostColour colour) { return WriteColour(c, "AUZILIARY COLOUR", colour); }
+int16_t WriteTransparency(ExportContext& c, int32_t on) { return WriteOne(c, "TRANSPARENCY", on); }
+int16_t WritePolyline(ExportContext& c, const CgmPoint* points, int32_t count) {
+  return WritePoints(c, "POLYLINE", points, count);
+}
+int16_t WritePolymarker(ExportContext& c, const CgmPoint* points, int32_t count) {
+  return WritePoints(c, "POLYMARKER", points, count);
+}
+int16_t WritePolygon(ExportContext& c, const CgmPoint* points, int32_t count) {
+  return WritePoints(c, "POLYGON", points, count);
+}
+
+int16_t WriteText(ExportContext& c, int32_t x, int32_t y, const char* text, int32_t count) {
+  if (count < 0) count = 0;
+  ElementOut out(c);
+  if (int16_t status = out.Begin("TEXT", 6 + ElementOut::StringLength(count))) return status;
+  const int32_t words[3] = {x, y, 1};  // point, final flag
+  if (int16_t status = out.Words(words, 3)) return status;
+  if (int16_t status = out.String(text, count)) return status;
+  return out.End();
+}
+
+int16_t WriteRectangle(ExportContext& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const int32_t words[4] = {x1, y1, x2, y2};
+  return WriteWords(c, "RECTANGLE", words, 4);
+}
+int16_t WriteEllipse(ExportContext& c, CgmPoint centre, CgmPoint first, CgmPoint second) {
+  const int32_t words[6] = {centre.x, centre.y, first.x, first.y, second.x, second.y};
+  return WriteWords(c, "ELLIPSE", words, 6);
+}
+int16_t WriteEllipticalArc(ExportContext& c, CgmPoint centre, CgmPoint first, CgmPoint second, CgmPoint start,
+                           CgmPoint end) {
+  const int32_t words[10] = {centre.x, centre.y, first.x, first.y, second.x,
+                             second.y, start.x,  start.y, end.x,   end.y};
+  return WriteWords(c, "ELLIPTICAL ARC", words, 10);
+}
+int16_t WriteEllipticalArcClose(ExportContext& c, CgmPoint centre, CgmPoint first, CgmPoint second,
+                                CgmPoint start, CgmPoint end, int32_t closeType) {
+  const int32_t words[11] = {centre.x, centre.y, first.x, first.y, second.x, second.y,
+                             start.x,  start.y,  end.x,   end.y,   closeType};
+  return WriteWords(c, "ELLIPTICAL ARC CLOSE", words, 11);
+}
+int16_t WriteLineType(ExportContext& c, int32_t type) { return WriteOne(c, "LINE TYPE", type); }
+int16_t WriteLineWidth(ExportContext& c, int32_t width) { return WriteOne(c, "LINE WIDTH", width); }
+int16_t WriteLineColour(ExportContext& c, HostColour colour) { return WriteColour(c, "LINE COLOUR", colour); }
+int16_t WriteMarkerType(ExportContext& c, int32_t type) { return WriteOne(c, "MARKER TYPE", type); }
+int16_t WriteMarkerSize(ExportContext& c, int32_t size) { return WriteOne(c, "MARKER SIZE", size); }
+int16_t WriteMarkerColour(ExportContext& c, HostColour colour) { return WriteColour(c, "MARKER COLOUR", colour); }
+int16_t WriteTextFontIndex(ExportContext& c, int32_t index) { return WriteOne(c, "TEXT FONT INDEX", index); }
+int16_t WriteTextPrecision(ExportContext& c, int32_t precision) { return WriteOne(c, "TEXT PRECISION", precision); }
+int16_t WriteTextColour(ExportContext& c, HostColour colour) { return WriteColour(c, "TEXT COLOUR", colour); }
+int16_t WriteCharacterHeight(ExportContext& c, int32_t height) { return WriteOne(c, "CHARACTER HEIGHT", height); }
+int16_t WriteCharacterOrientation(ExportContext& c, int32_t degrees) {
+  int32_t vectors[4];
+  CharacterOrientationVectors(degrees, vectors);
+  return WriteWords(c, "CHARACTER ORIENTATION", vectors, 4);
+}
+int16_t WriteInteriorStyle(ExportContext& c, int32_t style) { return WriteOne(c, "INTERIOR STYLE", style); }
+int16_t WriteFillColour(ExportContext& c, HostColour colour) { return WriteColour(c, "FILL COLOUR", colour); }
+int16_t WritePatternIndex(ExportContext& c, int32_t index) { return WriteOne(c, "PATTERN INDEX", index); }
+
+int16_t WritePatternTable(ExportContext& c, int32_t index, const uint8_t pattern[8], HostColour foreground,
+                          HostColour background) {
+  // Each row of 8 cells of 3 bytes is 24 bytes: even, so no row padding.
+  constexpr int32_t kRowBytes = 8 * 3;
+  ElementOut out(c);
+  if (int16_t status = out.Begin("PATTERN TABLE", 8 + 8 * kRowBytes)) return status;
+  const int32_t words[4] = {index, 8, 8, 8};  // index, nx, ny, local colour precision
+  if (int16_t status = out.Words(words, 4)) return status;
+  const uint8_t fore[3] = {static_cast<uint8_t>(DirectComponent(foreground.red)),
+                           static_cast<uint8_t>(DirectComponent(foreground.green)),
+                           static_cast<uint8_t>(DirectComponent(foreground.blue))};
+  const uint8_t back[3] = {static_cast<uint8_t>(DirectComponent(background.red)),
+                           static_cast<uint8_t>(DirectComponent(background.green)),
+                           static_cast<uint8_t>(DirectComponent(background.blue))};
+  for (int row = 0; row < 8; ++row) {
+    uint8_t cells[kRowBytes];
+    for (int column = 0; column < 8; ++column) {
+      const uint8_t* colour = (pattern[row] >> (7 - column)) & 1 ? fore : back;
+      memcpy(cells + 3 * column, colour, 3);
+    }
+    if (int16_t status = out.Bytes(cells, kRowBytes)) return status;
+  }
+  return out.End();
+}
+
+int16_t WriteColourTable(ExportContext& c, const HostColour* entries, int32_t count) {
+  if (count <= 0 || entries == nullptr) return CGM_OK;
+  ElementOut out(c);
+  if (int16_t status = out.Begin("COLOUR TABLE", 6 * count + 2)) return status;
+  if (int16_t status = out.Word(0)) return status;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t words[3] = {DirectComponent(entries[i].red), DirectComponent(entries[i].green),
+                              DirectComponent(entries[i].blue)};
+    if (int16_t status = out.Words(words, 3)) return status;
+  }
+  return out.End();
+}
+
+int16_t WriteEdgeType(ExportContext& c, int32_t type) { return WriteOne(c, "EDGE TYPE", type); }
+int16_t WriteEdgeWidth(ExportContext& c, int32_t width) { return WriteOne(c, "EDGE WIDTH", width); }
+int16_t WriteEdgeColour(ExportContext& c, HostColour colour) { return WriteColour(c, "EDGE COLOUR", colour); }
+int16_t WriteEdgeVisibility(ExportContext& c, int32_t on) { return WriteOne(c, "EDGE VISIBILITY", on); }
+
+namespace {
+
+struct ContiguousRows {
+  const uint8_t* rows;
+  int32_t rowBytes;
+};
+
+const uint8_t* ContiguousRow(void* source, int32_t index) {
+  const ContiguousRows* rows = static_cast<const ContiguousRows*>(source);
+  return rows->rows + static_cast<size_t>(index) * rows->rowBytes;
+}
+
+}  // namespace
+
+int16_t WriteCellArray(ExportContext& c, const int32_t corners[4], int32_t nx, int32_t ny, int32_t precision,
+                       const uint8_t* rows, int32_t rowBytes) {
+  ContiguousRows source = {rows, rowBytes};
+  return WriteCellArrayRows(c, corners, nx, ny, precision, ContiguousRow, &source, rowBytes);
+}
+
+int16_t WriteCellArrayRows(ExportContext& c, const int32_t corners[4], int32_t nx, int32_t ny, int32_t precision,
+                           CellRowSource rowAt, void* source, int32_t rowBytes) {
+  if (ny <= 0 || rowBytes <= 0) return CGM_OK;
+  const int64_t length = 20 + static_cast<int64_t>(ny) * rowBytes;
+  if (length > INT32_MAX) return CGM_WRITE_FAILED;
+  ElementOut out(c);
+  if (int16_t status = out.BeginCellArray(static_cast<int32_t>(length), rowBytes)) return status;
+  const int32_t left = corners[0], top = corners[1], right = corners[2], bottom = corners[3];
+  // P, Q and R; the counts; the precision; packed list mode.
+  const int32_t words[10] = {left, top, right, bottom, right, top, nx, ny, precision, 1};
+  if (int16_t status = out.Words(words, 10)) return status;
+  for (int32_t row = 0; row < ny; ++row) {
+    const uint8_t* bytes = rowAt(source, row);
+    if (bytes == nullptr) return CGM_NO_MEMORY;
+    if (int16_t status = out.Bytes(bytes, rowBytes)) return status;
+  }
+  return out.End();
+}

@@ -1,0 +1,48 @@
+// The state of one drawing export, kept between the host's calls in
+// zero-filled moveable global memory whose handle the host holds in the
+// block's filterContext. Filter-private: the host never reads it.
+#pragma once
+
+#include <stdint.h>
+
+#include "kernel/kernel.h"
+
+// One row of the element directory: the class and identifier of a CGM
+// element, found by its name.
+struct ElementRow {
+  uint8_t elementClass;
+  uint8_t elementId;
+  char key[32];  // NUL-terminated, at most 31 characters
+};
+
+inline constexpr int kElementRows = 90;  // rows 1 to 89 hold elements; row 90 ends every search
+inline constexpr int kFontSlots = 60;
+inline constexpr int kFontSlotSize = 40;
+inline constexpr int kFontPresets = 39;
+inline constexpr int32_t kFontListReserve = 200;
+inline constexpr int16_t kFirstPatternIndex = 13;
+
+struct ExportContext {
+  int32_t writeCount;  // bytes the next write is to write; afterwards, the bytes written
+  int16_t fileHandle;
+  HGLOBAL elementDirectoryHandle;
+  ElementRow* elementDirectory;  // while locked
+  HGLOBAL fontTableHandle;
+  char* fontTable;  // while locked: kFontSlots slots of kFontSlotSize characters
+  int32_t fontListOffset;  // first byte of the FONT LIST reserve
+  int32_t fontNamesEnd;    // just past the last name written into the reserve
+  int16_t nextPatternIndex;
+  int32_t hollowFill;  // the last shape's fill was hollow
+  int32_t pictureLeft, pictureTop, pictureRight, pictureBottom;
+  // What the begin step achieved, so that the end step releases exactly
+  // that: a file it did not open is never written or closed.
+  int32_t fileOpen;
+  int32_t headerWritten;
+};
+
+// Statuses of the writers and converters.
+inline constexpr int16_t CGM_OK = 0;
+inline constexpr int16_t CGM_NOT_CONVERTED = 2;  // the class is not converted
+inline constexpr int16_t CGM_NO_MEMORY = 3;      // a list or buffer could not be allocated
+inline constexpr int16_t CGM_WRITE_FAILED = 4;   // an element or attribute could not be written
+inline constexpr int16_t CGM_SHORT_WRITE = -20;  // the file took fewer bytes than written

@@ -78,7 +78,7 @@ int16_t BezierToPolyline(Symbol* s) {
   const int32_t segments = (count - 1) / 3;
   int32_t total = 1;
   for (int32_t j = 0; j < segments; ++j) total += BezierSegmentPointCount(&control[3 * j]) - 1;
-  if (total > kMaxCurvePoints) return ReportError(ERR_NO_MEMORY);
+  if (total > kMaxCurvePoints) return ERR_ARC_POINTS;  // too many points, not too little memory
 
   SymbolPoint* points = AllocPoints(total);
   if (points == nullptr) return ReportError(ERR_NO_MEMORY);

@@ -30,7 +30,8 @@ int16_t AppendPathPoints(SymbolPoint* points, int32_t count) {
     FreeBlock(points);
     return ERR_OK;
   }
-  if (int64_t{have} + count > kMaxPathPoints) return ReportError(ERR_NO_MEMORY);
+  // A limit, not a shortage: the shape is refused as too large.
+  if (int64_t{have} + count > kMaxPathPoints) return ERR_ARC_POINTS;
 
   SymbolPoint* joined = AllocPoints(have + count);
   if (joined == nullptr) return ReportError(ERR_NO_MEMORY);

@@ -73,6 +73,27 @@ int16_t ReportProgress() {
   return hook(static_cast<uint16_t>(progress));
 }
 
+// A shape the picture cannot hold (geometry without a curve, more points
+// than an opcode or a point array carries) is refused before its drawing
+// opcode is written. It is left out, as other readers leave out what they
+// cannot draw, and the rest of the picture is written; groups and images
+// keep their result.
+bool IsShapeLeftOut(const Symbol* s, int16_t result) {
+  if (result != ERR_BAD_FORMAT && result != ERR_ARC_POINTS) return false;
+  switch (s->type) {
+    case SYM_COMPOSITE:
+    case SYM_CLOSED_PATH:
+    case SYM_OPEN_PATH:
+    case SYM_CLIP_PATH:
+    case SYM_TILED_PATH:
+    case SYM_BITMAP:
+    case SYM_VBM:
+      return false;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 void FreeExtraFontList() {
@@ -151,6 +172,7 @@ int16_t WritePictSymbols(Symbol* first) {
     result = PutPenMode(s->rop2);
     if (result != 0) break;
     if (s->type < SYMBOL_TYPE_COUNT) result = SymbolToPictTable[s->type].handler(s);
+    if (IsShapeLeftOut(s, result)) result = 0;
     if (result != 0) break;
 
     switch (s->type) {

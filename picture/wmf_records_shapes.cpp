@@ -51,7 +51,8 @@ int16_t PolyRecord(uint8_t type) {
   if (!HaveParams(2)) return ERR_BAD_FORMAT;
   uint32_t count = NextParamU16();
   if (count == 0) return 0;
-  if (count > kMaxPoints || !HaveParams(count * 4)) return ERR_BAD_FORMAT;
+  if (!HaveParams(count * 4)) return ERR_BAD_FORMAT;
+  if (count > kMaxPoints) return 0;  // more than a symbol holds: left out, the rest is read
   Symbol* s;
   if (int16_t result = NewWmfSymbolOfType(type, &s)) return result;
   SymbolPoint* points;
@@ -161,14 +162,12 @@ int16_t MetaPolyPolygon() {
   uint32_t polygons = NextParamU16();
   const uint8_t* counts = NextParamBytes(polygons * 2);
   if (counts == nullptr) return ERR_BAD_FORMAT;
-  // The total is bounded by the record and by what one symbol can hold.
-  uint32_t total = 0;
-  for (uint32_t i = 0; i < polygons; ++i) {
-    total += GetLE16(counts + 2 * i);
-    if (total > kMaxPoints) return ERR_BAD_FORMAT;
-  }
-  if (!HaveParams(total * 4)) return ERR_BAD_FORMAT;
-  if (total == 0) return 0;
+  // The points must lie within the record; more than one symbol can hold
+  // are left out and the rest of the picture is read.
+  uint64_t total = 0;
+  for (uint32_t i = 0; i < polygons; ++i) total += GetLE16(counts + 2 * i);
+  if (total * 4 > ParamBytesLeft()) return ERR_BAD_FORMAT;
+  if (total == 0 || total > kMaxPoints) return 0;
 
   // Alternate filling is kept by grouping the polygons' one outline.
   bool alternate = gWmf.polyFillMode == 1;
@@ -179,8 +178,8 @@ int16_t MetaPolyPolygon() {
   Symbol* s;
   if (int16_t result = NewWmfSymbolOfType(SYM_POLYGON_CLOSED, &s)) return result;
   SymbolPoint* points;
-  if (int16_t result = ReadPoints(total, &points)) return result;
-  SetPoints(s, points, total);
+  if (int16_t result = ReadPoints(static_cast<uint32_t>(total), &points)) return result;
+  SetPoints(s, points, static_cast<uint32_t>(total));
   s->fill.fillStyle = gWmf.fillKind;
   s->fill.fillColor = gWmf.fillColor;
   if (alternate) {

@@ -556,7 +556,7 @@ TEST_F(CurvesTest, BezierPolylineOverTheCountLimitIsRefused) {
   }
   SymbolListOwner s = Bezier(control);
   SymbolPoint* before = s->fill.poly.points;
-  EXPECT_EQ(BezierToPolyline(s.get()), ERR_NO_MEMORY);
+  EXPECT_EQ(BezierToPolyline(s.get()), ERR_ARC_POINTS);
   EXPECT_EQ(s->fill.poly.points, before);
   EXPECT_EQ(s->fill.poly.pointCount, static_cast<int16_t>(control.size()));
 

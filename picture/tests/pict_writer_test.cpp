@@ -11,6 +11,7 @@
 #include "kernel/kernel.h"
 #include "picture/pict_opcodes.h"
 #include "picture/symbol.h"
+#include "picture/tests/support/pict_builder.h"
 #include "picture/tests/support/pict_capture.h"
 
 namespace {
@@ -284,6 +285,42 @@ TEST_F(PictWriter, GroupsArePoppedAfterTheirMembers) {
   EXPECT_EQ(gPath.top, -1);
   // A PnMode per symbol walked (7) and a Clip_path's members are not walked.
   EXPECT_EQ(bytes.size(), 512u + 54 + 4 * 7 + 2);
+}
+
+// Shapes a PICT cannot hold are left out and the rest of the picture is
+// written: a chord from the centre of its ellipse, a filled polygon of more
+// points than PaintPoly carries.
+TEST_F(PictWriter, ShapesThePictureCannotHoldAreLeftOut) {
+  auto filled = [](uint8_t type, SymbolRect frame) {
+    Symbol* s = AllocSymbol(type);
+    s->penStyle = 5;
+    s->frame = frame;
+    s->fill.fillStyle = FILL_SOLID;
+    s->fill.fillColor = 0x0000FF;
+    return s;
+  };
+  Symbol* before = filled(SYM_RECTANGLE, {10, 10, 100, 100});
+  before->fill.box.shapeRect = before->frame;
+  Symbol* chord = filled(SYM_CHORD, {200, 10, 300, 100});
+  chord->fill.arc.arcFrame = chord->frame;
+  chord->fill.arc.arcStart = {250, 55};  // the centre
+  chord->fill.arc.arcEnd = {300, 55};
+  Symbol* polygon = filled(SYM_POLYGON_CLOSED, {0, 0, 700, 500});
+  polygon->fill.poly.pointCount = 20000;
+  polygon->fill.poly.points = AllocPoints(20000);
+  for (int i = 0; i < 20000; ++i) {
+    polygon->fill.poly.points[i] = i % 2 ? SymbolPoint{700, 500} : SymbolPoint{0, static_cast<int16_t>(i % 400)};
+  }
+  Symbol* after = filled(SYM_ELLIPSE, {400, 10, 500, 100});
+  after->fill.box.shapeRect = after->frame;
+  const std::vector<uint8_t> bytes = Write(Chain({before, chord, polygon, after}));
+
+  testsupport::PictRead back = testsupport::ReadPictBytes(bytes);
+  ASSERT_EQ(back.code, 0);
+  std::vector<int> types;
+  for (const Symbol* s : back.symbols)
+    if (s->type != SYM_SET_ROP2 && s->type != SYM_CLIP) types.push_back(s->type);
+  EXPECT_EQ(types, (std::vector<int>{SYM_RECTANGLE, SYM_ELLIPSE}));
 }
 
 TEST_F(PictWriter, NestingDeeperThanTheStacksIsRefused) {

@@ -413,7 +413,7 @@ TEST_F(TransformTest, PathRefusesMoreThan32767Points) {
   ASSERT_EQ(AppendPathPoints(AllocPoints(32760), 32760), ERR_OK);
 
   SymbolPoint* eight = HeapPoints({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}});
-  EXPECT_EQ(AppendPathPoints(eight, 8), ERR_NO_MEMORY);
+  EXPECT_EQ(AppendPathPoints(eight, 8), ERR_ARC_POINTS);
   EXPECT_EQ(path->fill.poly.pointCount, 32760);
   FreeBlock(eight);  // refused: still the caller's
 

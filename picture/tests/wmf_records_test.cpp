@@ -176,13 +176,20 @@ const std::vector<Case>& Cases() {
       {"PolyPolygon counts beyond the record are refused",
        [](ts::WmfBuilder& w) { ts::AddWords(w, 0x0538, {2, 3, 300, 0, 0, 10, 0, 0, 10}); },
        [](const std::vector<Symbol*>&) {}, ERR_BAD_FORMAT},
-      {"PolyPolygon of more than 32767 points is refused",
+      {"Polygons of more than 32767 points are left out and the rest is read",
        [](ts::WmfBuilder& w) {
          std::vector<uint8_t> p = ts::Words({2, 0xFFFF, 0xFFFF});
          p.resize(p.size() + 0x1FFFE * 4, 0);
          ts::AddRecord(w, 0x0538, p);
+         std::vector<uint8_t> q = ts::Words({40000});
+         q.resize(q.size() + 40000 * 4, 0);
+         ts::AddRecord(w, 0x0324, q);
+         ts::AddWords(w, 0x041B, {10, 10, 0, 0});
        },
-       [](const std::vector<Symbol*>&) {}, ERR_BAD_FORMAT},
+       [](const std::vector<Symbol*>& s) {
+         ASSERT_EQ(s.size(), 1u);
+         EXPECT_EQ(s[0]->type, SYM_RECTANGLE);
+       }},
       {"Polyline count beyond the record is refused",
        [](ts::WmfBuilder& w) { ts::AddWords(w, 0x0325, {5, 1, 1}); }, [](const std::vector<Symbol*>&) {},
        ERR_BAD_FORMAT},

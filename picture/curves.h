@@ -122,7 +122,7 @@ int32_t BezierSegmentPointCount(const SymbolPoint control[4]);
 // the last whole segment are ignored) become the polyline through the
 // segments, 1 + the sum of (m_j - 1) points; the control array is released
 // and the type stays. Fewer than 4 control points, or none, leave the
-// symbol as it is (0). A polyline over 32767 points, or no memory:
-// ERR_NO_MEMORY with the symbol unchanged. ERR_BAD_FORMAT for a symbol
+// symbol as it is (0). A polyline over 32767 points: ERR_ARC_POINTS; no
+// memory: ERR_NO_MEMORY; the symbol unchanged in both. ERR_BAD_FORMAT for a symbol
 // without the point layout.
 int16_t BezierToPolyline(Symbol* s);

@@ -101,9 +101,9 @@ bool BoxToClosedPolygon(Symbol* s);
 // Adds count points to pathSymbol's polygon, old points first. An empty
 // polygon adopts the array; otherwise a new array holds both and the old
 // ones are freed. On success (0) the array belongs to the path: the caller
-// forgets it. A total above 32767 points, or no memory for the joined
-// array, returns ERR_NO_MEMORY with nothing changed (the caller keeps its
-// array). No open path symbol, or a negative count: ERR_BAD_FORMAT, nothing
+// forgets it. A total above 32767 points returns ERR_ARC_POINTS, no memory
+// for the joined array ERR_NO_MEMORY, both with nothing changed (the caller
+// keeps its array). No open path symbol, or a negative count: ERR_BAD_FORMAT, nothing
 // taken.
 int16_t AppendPathPoints(SymbolPoint* points, int32_t count);
 

@@ -123,6 +123,15 @@ LPSTR lstrcatA(LPSTR dst, LPCSTR src);
 int lstrcmpA(LPCSTR a, LPCSTR b);
 int lstrcmpiA(LPCSTR a, LPCSTR b);
 
+/* ---- programs ------------------------------------------------------------ */
+#define SW_SHOW 5
+/* Starts the program at arguments[0] (a path, not searched for) with the
+   null-terminated argument list `arguments`, with no shell between, so no
+   character of an argument has a meaning of its own, and returns once the
+   program has exited: 33 when it exited with status 0, 1 when it ran and
+   failed (a non-zero status or a signal), 2 when it could not be started. */
+UINT WinExec(const char* const* arguments, UINT show);
+
 #ifdef __cplusplus
 }
 #endif

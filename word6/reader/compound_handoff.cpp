@@ -1,0 +1,73 @@
+// A compound (OLE2) document is handed to the helper program quilmar, which
+// writes its Word document stream to "__xls.$$$" in the current directory;
+// the reader then reads that file in place of the host's.
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "picture/byteorder.h"
+#include "word6/properties/record_io.h"
+#include "word6/reader/compound_handoff.h"
+#include "word6/reader/reader_state.h"
+
+namespace {
+
+constexpr char kHelperName[] = "quilmar.dll";
+constexpr char kStreamSuffix[] = "|WordDocument";
+
+// The directory part of the translator's path, up to and including its last
+// separator; empty when it has none.
+std::string HelperDirectory(const char* translatorPath) {
+  size_t length = strnlen(translatorPath, sizeof DocumentImportBlock::translatorPath);
+  std::string path(translatorPath, length);
+  size_t last = path.find_last_of("\\/");
+  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+}  // namespace
+
+bool IsRegularFileNoFollow(const char* path) {
+  struct stat info;
+  return lstat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void PrepareDocumentFile(WordReader& reader) {
+  DocumentImportBlock* block = reader.block;
+  reader.document = static_cast<uint16_t>(block->fileHandle);
+  reader.documentOpen = true;
+  reader.extracted = false;
+  uint8_t ident[2];
+  if (!ReadWhole(reader.document, 0, ident, 2)) return;
+  if (GetLE16(ident) != kCompoundIdent) return;
+
+  _lclose(static_cast<HFILE>(reader.document));
+  reader.documentOpen = false;
+  std::string directory = HelperDirectory(block->translatorPath);
+  if (directory.empty()) return;  // no helper to start: the open fails
+  std::string helper = directory + kHelperName;
+  std::string argument(reinterpret_cast<const char*>(block->documentPath + 1), block->documentPath[0]);
+  argument += kStreamSuffix;
+  // A file left by an earlier conversion must never pass for this one.
+  unlink(kExtractedFileName);
+  const char* const arguments[] = {helper.c_str(), argument.c_str(), nullptr};
+  WinExec(arguments, SW_SHOW);
+  // The helper has exited; its file is complete, or not there at all. A
+  // link planted in its place is not followed.
+  if (!IsRegularFileNoFollow(kExtractedFileName)) return;
+  HFILE file = _lopen(kExtractedFileName, OF_READ);
+  if (file == HFILE_ERROR) return;
+  reader.document = static_cast<uint32_t>(file);
+  reader.documentOpen = true;
+  reader.extracted = true;
+}
+
+void CloseWordDocument(WordReader& reader) {
+  FreeReaderTables(reader);
+  reader.engine.styleSheet.Reset();
+  if (reader.documentOpen) _lclose(static_cast<HFILE>(reader.document));
+  reader.documentOpen = false;
+  reader.extracted = false;
+  unlink(kExtractedFileName);
+}

@@ -1,0 +1,206 @@
+// The run table: every position where a format changes, with the record
+// that says how, sorted by file position. Built at open for the header
+// stories and again for the main text; never filled past its capacity.
+#include <string.h>
+
+#include "picture/byteorder.h"
+#include "word6/properties/record_io.h"
+#include "word6/reader/reader_state.h"
+
+namespace {
+
+constexpr int32_t kPageSize = 512;
+// What a 512-byte page can hold: c + 1 positions and c entries of 1 byte
+// (character pages) or 7 bytes (paragraph pages) before the count byte.
+constexpr int kMaxCharEntries = 101;
+constexpr int kMaxParaEntries = 46;
+// The position the open takes paragraph and character runs at besides
+// those of the header stories.
+constexpr int32_t kOpenRunPosition = 384;
+
+int PageEntryLimit(bool paragraphs) { return paragraphs ? kMaxParaEntries : kMaxCharEntries; }
+
+int32_t TableEntries(const FcLcb& table, int32_t dataSize) {
+  if (table.lcb < 5) return 0;
+  return (table.lcb - 4) / (dataSize + 4);
+}
+
+void Insert(RunTable& runs, const PropertyRun& run) {
+  if (runs.count >= runs.entries.size()) return;
+  PropertyRun* entries = runs.entries.get();
+  // After every entry with an equal or smaller position.
+  uint32_t low = 0;
+  uint32_t high = runs.count;
+  while (low < high) {
+    uint32_t middle = (low + high) / 2;
+    if (entries[middle].filePos <= run.filePos) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  memmove(entries + low + 1, entries + low, (runs.count - low) * sizeof(PropertyRun));
+  entries[low] = run;
+  ++runs.count;
+}
+
+// The entries of a table of CPs with `dataSize` bytes of data each.
+bool InsertTable(WordReader& reader, const FcLcb& table, int32_t dataSize, int16_t kind) {
+  int32_t count = TableEntries(table, dataSize);
+  if (count == 0) return true;
+  FixedBlock<uint8_t> positions;
+  if (!positions.Allocate(static_cast<uint32_t>(4 * count))) return false;
+  if (!ReadWhole(reader.document, table.fc, positions.get(), 4 * count)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    PropertyRun run{};
+    run.filePos = static_cast<int32_t>(GetLE32(positions.get() + 4 * i)) + reader.fib.fcMin;
+    run.recordOffset = table.fc + 4 * (count + 1) + i * dataSize;
+    run.kind = kind;
+    Insert(reader.runs, run);
+  }
+  return true;
+}
+
+bool ReadPage(WordReader& reader, int32_t page, uint8_t* bytes) {
+  return ReadWhole(reader.document, page * kPageSize, bytes, kPageSize);
+}
+
+int PageCount(const uint8_t* page, bool paragraphs) {
+  int count = page[kPageSize - 1];
+  return count > PageEntryLimit(paragraphs) ? PageEntryLimit(paragraphs) : count;
+}
+
+bool LoadFkpRuns(WordReader& reader, bool paragraphs, bool forMainText) {
+  const Fib& fib = reader.fib;
+  int32_t first = paragraphs ? fib.pnPapFirst : fib.pnChpFirst;
+  int32_t pages = paragraphs ? fib.cpnBtePap : fib.cpnBteChp;
+  int32_t entrySize = paragraphs ? 7 : 1;
+  int32_t headerStart = reader.headerStoryCount > 0 ? reader.headerStories[0].position : 0;
+  uint8_t page[kPageSize];
+  for (int32_t p = 0; p < pages; ++p) {
+    int32_t pageNumber = first + p;
+    if (!ReadPage(reader, pageNumber, page)) return false;
+    int count = PageCount(page, paragraphs);
+    const uint8_t* offsets = page + 4 * (count + 1);
+    for (int k = 0; k < count; ++k) {
+      PropertyRun run{};
+      run.filePos = static_cast<int32_t>(GetLE32(page + 4 * k));
+      uint8_t b = offsets[k * entrySize];
+      run.recordOffset = b == 0 ? 0 : pageNumber * kPageSize + 2 * b;
+      run.kind = paragraphs ? RUN_PARAGRAPH : RUN_CHARACTER;
+      run.firstByte = b == 0 ? 0 : page[2 * b];
+      if (!forMainText) {
+        if (reader.headerStoryCount == 0) continue;
+        if (run.filePos < headerStart && run.filePos != kOpenRunPosition) continue;
+      }
+      Insert(reader.runs, run);
+    }
+  }
+  return true;
+}
+
+bool AllocateRunTable(WordReader& reader) {
+  const Fib& fib = reader.fib;
+  int64_t total = 0;
+  uint8_t page[kPageSize];
+  for (int kind = 0; kind < 2; ++kind) {
+    bool paragraphs = kind == 1;
+    int32_t first = paragraphs ? fib.pnPapFirst : fib.pnChpFirst;
+    int32_t pages = paragraphs ? fib.cpnBtePap : fib.cpnBteChp;
+    for (int32_t p = 0; p < pages; ++p) {
+      if (!ReadPage(reader, first + p, page)) return false;
+      total += PageCount(page, paragraphs);
+    }
+  }
+  total += TableEntries(fib.plcffndRef, 2) + TableEntries(fib.plcfendRef, 2) + TableEntries(fib.plcfpad, 6) +
+           TableEntries(fib.plcfsed, 12);
+  if (total + 1 > 0x7FFFFFFF / static_cast<int64_t>(sizeof(PropertyRun))) return false;
+  if (!reader.runs.entries.Allocate(static_cast<uint32_t>(total + 1))) {
+    reader.block->errorCode = DOC_ERR_NO_MEMORY;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BuildRunTable(WordReader& reader, bool forMainText) {
+  RunTable& runs = reader.runs;
+  const Fib& fib = reader.fib;
+  if (!forMainText) {
+    runs.entries.Reset();
+    if (!AllocateRunTable(reader)) return false;
+  }
+  if (runs.entries.empty()) return false;
+  runs.count = 0;
+  runs.cachedIndex = 0;
+  if (!forMainText) {
+    if (!InsertTable(reader, fib.plcfpad, 6, RUN_MARK)) return false;
+    if (!InsertTable(reader, fib.plcfsed, 12, RUN_SECTION)) return false;
+  }
+  if (!LoadFkpRuns(reader, true, forMainText)) return false;
+  if (!LoadFkpRuns(reader, false, forMainText)) return false;
+  if (forMainText) {
+    if (!InsertTable(reader, fib.plcfpad, 6, RUN_MARK)) return false;
+    if (!InsertTable(reader, fib.plcfsed, 12, RUN_SECTION)) return false;
+    if (!InsertTable(reader, fib.plcffndRef, 2, RUN_NOTE_REF)) return false;
+    if (!InsertTable(reader, fib.plcfendRef, 2, RUN_NOTE_REF)) return false;
+  }
+  return true;
+}
+
+uint32_t FindRun(const WordReader& reader, int32_t position) {
+  const RunTable& runs = reader.runs;
+  const PropertyRun* entries = runs.entries.get();
+  uint32_t cached = runs.cachedIndex;
+  // The usual case: the next boundary is the cached entry.
+  if (cached < runs.count && entries[cached].filePos == position &&
+      (cached == 0 || entries[cached - 1].filePos < position)) {
+    return cached;
+  }
+  uint32_t low = 0;
+  uint32_t high = runs.count;
+  while (low < high) {
+    uint32_t middle = (low + high) / 2;
+    if (entries[middle].filePos < position) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+void ApplyRunBoundary(WordReader& reader) {
+  PropertyEngine& engine = reader.engine;
+  RunTable& runs = reader.runs;
+  int32_t position = reader.cache.textPos;
+  engine.paragraphChanged = engine.charChanged = engine.sectionChanged = false;
+  engine.charRebuiltAtBoundary = false;
+  uint32_t index = FindRun(reader, position);
+  for (; index < runs.count && runs.entries[index].filePos == position; ++index) {
+    const PropertyRun& run = runs.entries[index];
+    switch (run.kind) {
+      case RUN_SECTION:
+        ApplySepx(engine, run.recordOffset);
+        reader.pendingSectionBreak = engine.section.breakKind;
+        break;
+      case RUN_PARAGRAPH:
+        ApplyParagraphRun(engine, run.recordOffset);
+        if (engine.para.pageBreakBefore) reader.pendingPageBreakBefore = true;
+        break;
+      case RUN_CHARACTER:
+        ApplyCharRun(engine, run.recordOffset);
+        break;
+      case RUN_NOTE_REF:
+        reader.noteRefDue = true;
+        break;
+      default:
+        break;
+    }
+  }
+  runs.cachedIndex = index;
+  if (engine.sectionChanged) SectionToHost(engine);
+  if (engine.paragraphChanged) ParagraphToHost(engine);
+  if (engine.charChanged) CharFormatToHost(engine);
+}

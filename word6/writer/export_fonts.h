@@ -1,0 +1,23 @@
+// The faces a written document uses, in the order they were first met:
+// the font table's entries and the indices the character runs name.
+#pragma once
+
+#include <stdint.h>
+
+// The table's bound: a face met after it is full is written as face 0.
+inline constexpr int kMaxExportFonts = 127;
+// A face name longer than this is cut (the table's slot).
+inline constexpr int kMaxFaceLength = 31;
+
+struct ExportFontTable {
+  char names[kMaxExportFonts][kMaxFaceLength + 1];
+  int count;
+};
+
+// Empties the table and seeds it with "Times New Roman", "Symbol" and
+// "Arial" (indices 0, 1, 2).
+void ResetExportFonts(ExportFontTable* table);
+
+// The index of the first face equal to the name (case-sensitive, after
+// the name is cut to its slot); a new name is appended.
+int ExportFontIndex(ExportFontTable* table, const char* name);

@@ -63,7 +63,12 @@ Stream* OpenHandleStream(const void* spec) {
   return stream;
 }
 
-Stream* OpenMemoryStream(const void* spec, uint32_t mode) {
+// "w" asks for a fresh file, but one that already exists: it is never created.
+bool ModeTruncates(const char* mode) { return mode[0] == 'w' || mode[0] == 'W'; }
+
+// A "w" mode starts the block empty, as it truncates a file: the data the
+// caller's block held must not come back behind a shorter result.
+Stream* OpenMemoryStream(const void* spec, uint32_t mode, bool truncates) {
   auto* block = static_cast<MemoryBlockSpec*>(const_cast<void*>(spec));
   if (block->tag[0] != 0 || block->tag[1] != MEMORY_SPEC_TAG || block->length < 0) return nullptr;
 
@@ -73,7 +78,7 @@ Stream* OpenMemoryStream(const void* spec, uint32_t mode) {
   stream->handle = STREAM_MEMORY_HANDLE;
   stream->mode = mode;
   stream->pageSize = std::max(block->length, STREAM_PAGE_SIZE);
-  stream->size = block->length;
+  stream->size = truncates ? 0 : block->length;
   stream->position = 0;
   stream->pages = static_cast<StreamPage*>(RtCalloc(1, sizeof(StreamPage)));
   if (stream->pages == nullptr) {
@@ -102,9 +107,6 @@ Stream* OpenMemoryStream(const void* spec, uint32_t mode) {
   }
   return stream;
 }
-
-// "w" asks for a fresh file, but one that already exists: it is never created.
-bool ModeTruncates(const char* mode) { return mode[0] == 'w' || mode[0] == 'W'; }
 
 Stream* OpenPathStream(const char* path, const char* modeText, uint32_t mode) {
   Stream* stream = NewStream();
@@ -254,7 +256,7 @@ Stream* StreamOpen(const void* spec, const char* mode) {
   const int32_t bits = ParseStreamMode(mode);
   if (bits < 0) return nullptr;
   const auto parsed = static_cast<uint32_t>(bits);
-  if ((parsed & STREAM_MEMORY) != 0) return OpenMemoryStream(spec, parsed);
+  if ((parsed & STREAM_MEMORY) != 0) return OpenMemoryStream(spec, parsed, ModeTruncates(mode));
   return OpenPathStream(static_cast<const char*>(spec), mode, parsed);
 }
 

@@ -17,6 +17,7 @@
 #include "picture/byteorder.h"
 #include "picture/entry_points.h"
 #include "picture/options.h"
+#include "picture/pict_to_wmf.h"
 #include "picture/stream.h"
 #include "picture/tests/support/memory_blocks.h"
 #include "testsupport/private_tmpdir.h"
@@ -132,6 +133,25 @@ TEST(ParsePictOptions, NeverReadsPastTheField) {
 }
 
 // ---- ZRNSavePICT ----------------------------------------------------------------
+
+// A destination block longer than the result comes back with the result's
+// length, in both directions: writing starts the block empty, as it
+// truncates a file, so none of the old bytes are handed back.
+TEST(MemoryDestinations, ALongerBlockComesBackHoldingTheResultAlone) {
+  ts::PrivateTmpdir tmp;
+  FilterOptions options = ZeroOptions();
+  std::vector<uint8_t> pict, pictIntoStale;
+  ASSERT_EQ(ts::ConvertMemoryBlocks(ZRNSavePICT, DrawingWmf(true), &options, &pict), 0);
+  ASSERT_EQ(ts::ConvertMemoryBlocks(ZRNSavePICT, DrawingWmf(true), &options, &pictIntoStale, SIZE_MAX, 100000), 0);
+  ASSERT_LT(pict.size(), 100000u);
+  EXPECT_EQ(pictIntoStale, pict);
+
+  std::vector<uint8_t> wmf, wmfIntoStale;
+  ASSERT_EQ(ts::ConvertMemoryBlocks(ConvertPictToWmf, pict, &options, &wmf), 0);
+  ASSERT_EQ(ts::ConvertMemoryBlocks(ConvertPictToWmf, pict, &options, &wmfIntoStale, SIZE_MAX, 100000), 0);
+  ASSERT_LT(wmf.size(), 100000u);
+  EXPECT_EQ(wmfIntoStale, wmf);
+}
 
 TEST(ZRNSavePICT, EverySourceAndDestinationFormGivesTheSamePicture) {
   ts::TempDir dir;

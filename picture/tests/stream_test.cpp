@@ -338,6 +338,29 @@ TEST_F(StreamTest, MemoryStreamOverTheCallersBlock) {
   RtFree(BlockOf(spec));
 }
 
+// A "w" mode over a caller's block starts it empty, as it truncates a file:
+// a shorter result never comes back with the old length and tail. An update
+// mode keeps the data.
+TEST_F(StreamTest, WritingModeOverABlockStartsItEmpty) {
+  struct Case {
+    const char* mode;
+    int32_t length;  // after writing "abc" at the start
+  } cases[] = {{"wbm", 3}, {"wbm+", 3}, {"rbm+", 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    auto* block = static_cast<uint8_t*>(RtMalloc(10));
+    std::memcpy(block, "0123456789", 10);
+    MemoryBlockSpec spec = MemorySpec(block, 10);
+    Stream* stream = StreamOpen(&spec, c.mode);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(StreamWrite("abc", 1, 3, stream), 3);
+    ASSERT_EQ(StreamClose(stream), 0);
+    EXPECT_EQ(spec.length, c.length);
+    EXPECT_EQ(0, std::memcmp(BlockOf(spec), "abc", 3));
+    RtFree(BlockOf(spec));
+  }
+}
+
 TEST_F(StreamTest, MemoryStreamReadsAndReleases) {
   // A read-only stream keeps the caller's block as it is and hands it back.
   auto* block = static_cast<uint8_t*>(RtMalloc(4));

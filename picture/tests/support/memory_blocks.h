@@ -41,14 +41,20 @@ inline FilterOptions ZeroOptions() {
 // from a heap copy of `input` to an empty memory destination and returns its
 // code; *output gets what the destination holds. Both blocks come back to
 // the caller at close, and are freed here. With a budget, the heap may grow
-// by only that much during the conversion.
+// by only that much during the conversion. With stale bytes, the destination
+// is a block of that many bytes 0xEE instead, as a caller's reused block.
 template <typename Convert>
 int16_t ConvertMemoryBlocks(Convert convert, const std::vector<uint8_t>& input, FilterOptions* options,
-                            std::vector<uint8_t>* output, size_t budget = SIZE_MAX) {
+                            std::vector<uint8_t>* output, size_t budget = SIZE_MAX, size_t staleBytes = 0) {
   void* block = RtMalloc(input.empty() ? 1 : input.size());
   if (!input.empty()) memcpy(block, input.data(), input.size());
   MemoryBlockSpec source = MemorySpec(block, static_cast<int32_t>(input.size()));
-  MemoryBlockSpec destination = MemorySpec(nullptr, 0);
+  void* stale = nullptr;
+  if (staleBytes > 0) {
+    stale = RtMalloc(staleBytes);
+    memset(stale, 0xEE, staleBytes);
+  }
+  MemoryBlockSpec destination = MemorySpec(stale, static_cast<int32_t>(staleBytes));
 
   if (budget != SIZE_MAX) StandInSetMemoryLimit(StandInMemoryInUse() + budget);
   const int16_t code = convert(&source, &destination, options);

@@ -45,6 +45,13 @@ ImportRun Run(const std::string& path, const ImportOptions& options, Call call) 
   const int contextsBefore = StandInLiveDeviceContexts();
   call(&run.block);
   run.liveContextsChange = StandInLiveDeviceContexts() - contextsBefore;
+  run.code = run.block.resultCode;
+  run.handle = run.block.resultHandle;
+  run.left = run.block.frameLeft;
+  run.top = run.block.frameTop;
+  run.right = run.block.frameRight;
+  run.bottom = run.block.frameBottom;
+  run.unitsPerInch = run.block.unitsPerInch;
   auto metafile = reinterpret_cast<HMETAFILE>(static_cast<uintptr_t>(run.block.resultHandle));
   if (metafile != nullptr) {
     run.metafile = MetafileBytesOf(metafile);
@@ -82,7 +89,7 @@ ImportRun RunModule(const std::string& module, const std::string& path, const Im
 
 bool PictureOf(const ImportRun& run, MetafileRecords* records, Picture* picture) {
   std::string why;
-  EXPECT_EQ(run.block.resultCode, 0);
+  EXPECT_EQ(run.code, 0);
   if (!ParseMetafile(run.metafile, records, &why)) {
     ADD_FAILURE() << "metafile: " << why;
     return false;

@@ -23,6 +23,11 @@ struct ImportOptions {
 
 struct ImportRun {
   GraphicsImportBlock block{};
+  // The block's outputs as plain values (the packed block's fields cannot
+  // bind to references).
+  int code = -1;
+  uint32_t handle = 0;
+  int left = 0, top = 0, right = 0, bottom = 0, unitsPerInch = 0;
   std::vector<int> steps;
   std::vector<ImportProgressRecord> records;  // the record of every step, copied
   std::vector<uint8_t> metafile;              // the returned metafile's bytes (it is deleted)

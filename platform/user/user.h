@@ -143,6 +143,15 @@ void StandInSetMessageBoxAnswer(int answer);
 /* Whether boxes are also written to standard error (default TRUE). */
 void StandInEchoMessageBoxes(BOOL echo);
 
+/* ---- OEM characters (oem_charset.cpp) ----------------------------------- */
+/* Code page 437 to Windows-1252, as Windows maps it: characters 1252 has are
+   kept, the others get their nearest look-alike (box drawing to '+', '-' and
+   the broken bar). Control codes pass unchanged. The buffer form converts
+   `length` bytes; the string form converts up to the NUL. Source and
+   destination may be the same buffer. FALSE for a null buffer. */
+BOOL OemToCharBuffA(LPCSTR source, LPSTR destination, DWORD length);
+BOOL OemToCharA(LPCSTR source, LPSTR destination);
+
 #ifdef __cplusplus
 }
 #endif

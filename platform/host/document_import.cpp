@@ -1,11 +1,280 @@
-// filterhost's side of this protocol; until the translator is built it
-// says so and fails.
+// filterhost import [--listing] <library> <document> [output]: the
+// word-processing import as the host drives it. The document is opened and
+// matched, then opened by the translator; every header and footer story is
+// asked for (each followed by its rewind request), then the main text, then
+// the notes one by one, each read run by run; then the import is closed.
+// What comes back is printed as plain text, or with --listing as a listing
+// of runs with their formats, stories and page setup.
+#include <errno.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
+#include <string>
+#include <vector>
+
+#include "host/document_listing.h"
+#include "host/document_recording.h"
 #include "host/host_commands.h"
-#include "host/protocols.h"
+#include "host/host_library.h"
+#include "host/output_file.h"
+#include "hostif/document_blocks.h"
+#include "kernel/kernel.h"
 
-int RunDocumentImport(int, char**) {
-  fprintf(stderr, "%s: this kind of translator cannot be driven yet\n", kHostProgramName);
-  return HOST_EXIT_NO_ENTRY;
+namespace {
+
+// Room for the longest run a translator hands over, and a margin.
+constexpr size_t kTextBufferSize = 1024;
+// A story that never ends is a translator fault, not a document.
+constexpr size_t kMaxRunsPerStory = 10000000;
+
+struct ImportArguments {
+  const char* library = nullptr;
+  const char* document = nullptr;
+  const char* output = nullptr;
+  bool listing = false;
+};
+
+int UsageError(const char* why) {
+  fprintf(stderr, "%s: %s\nusage: %s import [--listing] <library> <document> [output]\n", kHostProgramName, why,
+          kHostProgramName);
+  return HOST_EXIT_USAGE;
+}
+
+bool ParseArguments(int argc, char** argv, ImportArguments* args, const char** error) {
+  std::vector<const char*> positional;
+  for (int i = 0; i < argc; ++i) {
+    if (strcmp(argv[i], "--listing") == 0) {
+      args->listing = true;
+    } else if (strncmp(argv[i], "--", 2) == 0) {
+      *error = "unknown option";
+      return false;
+    } else {
+      positional.push_back(argv[i]);
+    }
+  }
+  if (positional.size() != 2 && positional.size() != 3) {
+    *error = "import takes a library, a document and an optional output";
+    return false;
+  }
+  args->library = positional[0];
+  args->document = positional[1];
+  args->output = positional.size() == 3 ? positional[2] : nullptr;
+  return true;
+}
+
+const char* ErrorName(int16_t code) {
+  switch (code) {
+    case DOC_ERR_NO_MEMORY: return "DOC_ERR_NO_MEMORY (out of memory)";
+    case DOC_ERR_BAD_FILE: return "DOC_ERR_BAD_FILE (not a document of this format, protected, or damaged)";
+    default: return "an unknown error code";
+  }
+}
+
+// The host's side of one import: the block and the memory it points into.
+struct HostSession {
+  DocumentImportBlock block;
+  char text[kTextBufferSize];
+  ParagraphRecord paragraph;
+  TabEntry tabs[kDocTabCount];
+  uint8_t noteMark[256];
+  DocumentImportProc import = nullptr;
+
+  HostSession() {
+    memset(&block, 0, sizeof block);
+    memset(text, 0, sizeof text);
+    memset(&paragraph, 0, sizeof paragraph);
+    memset(tabs, 0, sizeof tabs);
+    memset(noteMark, 0, sizeof noteMark);
+    block.textBuffer = text;
+    block.paragraph = &paragraph;
+    block.tabs = tabs;
+    block.noteMark = noteMark;
+  }
+
+  void Request(int16_t selector, int16_t storyKind) {
+    block.selector = selector;
+    block.storyKind = storyKind;
+    block.errorCode = 0;  // the translators never clear it
+    import(&block);
+  }
+};
+
+// A picture handed over with a run belongs to the host: its size is noted
+// and its memory freed.
+int32_t TakePicture(DocumentImportBlock& block) {
+  if (block.picture == 0) return -1;
+  HGLOBAL recordHandle = reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(block.picture));
+  block.picture = 0;
+  int32_t length = -1;
+  if (auto* record = static_cast<PictureRecord*>(GlobalLock(recordHandle))) {
+    length = record->bitsLength;
+    if (record->bitsHandle != 0) GlobalFree(reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(record->bitsHandle)));
+    GlobalUnlock(recordHandle);
+  }
+  GlobalFree(recordHandle);
+  return length;
+}
+
+// Reads the current story run by run. False when the translator broke the
+// protocol (the message says how).
+bool ReadStory(HostSession& session, int16_t storyKind, RecordedStory* story) {
+  story->storyKind = storyKind;
+  for (size_t runs = 0; runs < kMaxRunsPerStory; ++runs) {
+    session.Request(DOC_IMPORT_READ_RUN, storyKind);
+    DocumentImportBlock& block = session.block;
+    if (block.errorCode != 0) {
+      fprintf(stderr, "%s: warning: a run came with %s\n", kHostProgramName, ErrorName(block.errorCode));
+    }
+    if (block.selector == DOC_SELECTOR_DONE) {
+      TakePicture(block);
+      return true;
+    }
+    if (block.charCount < 0 || static_cast<size_t>(block.charCount) > kTextBufferSize) {
+      fprintf(stderr, "%s: the translator reported %d characters in a run of at most %zu\n", kHostProgramName,
+              block.charCount, kTextBufferSize);
+      return false;
+    }
+    RecordedRun run = RecordRun(block);
+    run.pictureBytes = TakePicture(block);
+    story->runs.push_back(run);
+  }
+  fprintf(stderr, "%s: the story did not end after %zu runs\n", kHostProgramName, kMaxRunsPerStory);
+  return false;
+}
+
+// Opens the story with `selector`; reads it when the translator has one.
+bool ImportStory(HostSession& session, int16_t selector, int16_t storyKind, DocumentRecording* recording,
+                 bool* exists) {
+  session.Request(selector, storyKind);
+  *exists = session.block.selector == DOC_SELECTOR_DONE;
+  if (!*exists) return true;
+  RecordedStory story;
+  if (!ReadStory(session, storyKind, &story)) return false;
+  recording->stories.push_back(story);
+  return true;
+}
+
+bool RunProtocol(HostSession& session, DocumentRecording* recording) {
+  session.Request(DOC_IMPORT_OPEN, DOC_STORY_MAIN);
+  if (session.block.errorCode != 0) {
+    fprintf(stderr, "%s: the translator cannot open the document: %s\n", kHostProgramName,
+            ErrorName(session.block.errorCode));
+    return false;
+  }
+  RecordPageSetup(session.block, recording);
+  // Headers (requests 2-4, kinds 1-3) and footers (5-7, kinds 4-6), each
+  // followed by its rewind request.
+  for (int16_t selector = DOC_IMPORT_HEADER_FIRST; selector <= DOC_IMPORT_FOOTER_LAST; ++selector) {
+    int16_t kind = static_cast<int16_t>(selector - 1);
+    bool exists = false;
+    if (!ImportStory(session, selector, kind, recording, &exists)) return false;
+    session.Request(static_cast<int16_t>(DOC_IMPORT_REWIND_FIRST + selector - DOC_IMPORT_HEADER_FIRST), kind);
+  }
+  session.Request(DOC_IMPORT_MAIN_TEXT, DOC_STORY_MAIN);
+  if (session.block.errorCode != 0) {
+    fprintf(stderr, "%s: the translator cannot read the main text: %s\n", kHostProgramName,
+            ErrorName(session.block.errorCode));
+    return false;
+  }
+  if (session.block.selector == DOC_SELECTOR_DONE) {
+    RecordedStory story;
+    if (!ReadStory(session, DOC_STORY_MAIN, &story)) return false;
+    recording->stories.push_back(story);
+  }
+  for (;;) {
+    bool exists = false;
+    if (!ImportStory(session, DOC_IMPORT_NEXT_NOTE, DOC_STORY_NOTE, recording, &exists)) return false;
+    if (!exists) break;
+  }
+  return true;
+}
+
+int WriteResult(const ImportArguments& args, const std::string& text) {
+  if (args.output == nullptr) {
+    fwrite(text.data(), 1, text.size(), stdout);
+    return fflush(stdout) == 0 ? HOST_EXIT_OK : HOST_EXIT_FILE;
+  }
+  ReplacingOutput output;
+  int failure = 0;
+  if (!output.Create(args.output)) {
+    failure = errno;
+  } else {
+    FILE* out = fopen(output.temporaryPath().c_str(), "wb");
+    if (out == nullptr) {
+      failure = errno;
+    } else {
+      if (fwrite(text.data(), 1, text.size(), out) != text.size()) failure = errno;
+      if (fclose(out) != 0 && failure == 0) failure = errno;
+      if (failure == 0 && !output.Commit()) failure = errno;
+    }
+  }
+  if (failure != 0) {
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, args.output, strerror(failure));
+    return HOST_EXIT_FILE;
+  }
+  return HOST_EXIT_OK;
+}
+
+}  // namespace
+
+int RunDocumentImport(int argc, char** argv) {
+  ImportArguments args;
+  const char* error = nullptr;
+  if (!ParseArguments(argc, argv, &args, &error)) return UsageError(error);
+
+  HostSession session;
+  size_t documentLength = strlen(args.document);
+  if (documentLength > 255) {
+    fprintf(stderr, "%s: document path too long for the import block (at most 255 bytes): %s\n", kHostProgramName,
+            args.document);
+    return HOST_EXIT_FILE;
+  }
+  // The translator finds its helper programs beside itself.
+  char libraryPath[PATH_MAX];
+  if (realpath(args.library, libraryPath) == nullptr) {
+    fprintf(stderr, "%s: cannot find library %s: %s\n", kHostProgramName, args.library, strerror(errno));
+    return HOST_EXIT_CANNOT_LOAD;
+  }
+  if (strlen(libraryPath) >= sizeof session.block.translatorPath) {
+    fprintf(stderr, "%s: library path too long for the import block: %s\n", kHostProgramName, libraryPath);
+    return HOST_EXIT_CANNOT_LOAD;
+  }
+
+  LoadedLibrary library;
+  if (!library.Load(args.library)) return HOST_EXIT_CANNOT_LOAD;
+  auto match = reinterpret_cast<DocumentMatchProc>(GetProcAddress(library.handle(), "Match"));
+  session.import = reinterpret_cast<DocumentImportProc>(GetProcAddress(library.handle(), "Import"));
+  if (match == nullptr || session.import == nullptr) {
+    fprintf(stderr, "%s: %s exports no %s entry\n", kHostProgramName, args.library,
+            match == nullptr ? "Match" : "Import");
+    return HOST_EXIT_NO_ENTRY;
+  }
+
+  HFILE document = _lopen(args.document, OF_READ);
+  if (document == HFILE_ERROR) {
+    fprintf(stderr, "%s: cannot open document %s: %s\n", kHostProgramName, args.document, strerror(errno));
+    return HOST_EXIT_FILE;
+  }
+  if (match(static_cast<uint32_t>(document), 0, 0) != 1) {
+    _lclose(document);
+    fprintf(stderr, "%s: %s is not a document %s reads\n", kHostProgramName, args.document, args.library);
+    return HOST_EXIT_IMPORT_FAILED;
+  }
+  session.block.fileHandle = static_cast<int16_t>(document);
+  session.block.documentPath[0] = static_cast<uint8_t>(documentLength);
+  memcpy(session.block.documentPath + 1, args.document, documentLength);
+  strcpy(session.block.translatorPath, libraryPath);
+
+  DocumentRecording recording;
+  bool imported = RunProtocol(session, &recording);
+  session.Request(DOC_IMPORT_CLOSE, DOC_STORY_MAIN);
+  // The translator may have closed the handle already (word6trans does at
+  // close); closing it again is harmless.
+  _lclose(document);
+  if (!imported) return HOST_EXIT_IMPORT_FAILED;
+
+  std::string text = args.listing ? FormatDocumentListing(ListingOf(recording)) : PlainText(recording);
+  return WriteResult(args, text);
 }

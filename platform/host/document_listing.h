@@ -1,0 +1,71 @@
+// The text listing of a document as the word-processing protocol carries
+// it: page setup, then every story with its runs, each run with its
+// character format, paragraph format and tab stops. `filterhost import
+// --listing` prints it; `filterhost export` reads it back and drives a
+// translator's export with it, so an imported document can be written again.
+//
+// The form, one item a line ('#' starts a comment line):
+//   page margins=<top>,<bottom>,<left>,<right> gap=<g> columns=<n> first-page=<n> first-note=<n>
+//   settings <s0>,<s1>,...,<s7>
+//   geometry resolution=<v>,<h> page=<l>,<t>,<r>,<b> paper=<l>,<t>,<r>,<b>   (or: geometry none)
+//   story main | story header <kind 1-3> | story footer <kind 4-6> | story note mark="<mark>"
+//   run "<text>" size=<points> face="<name>" family=<code> color=<name> flags=<name,...> align=<name>
+//     paragraph indents=<left>,<first>,<right> line=<value> <unit> before=<value> <unit> after=<value> <unit>
+//     tabs <position>,<type>[,<leader>[,<decimal character code>]] ...
+// Measures are points (16.16 values written as decimals); a unit is
+// "points", "lines" or a number. Texts are quoted, with a backslash before
+// a quote or a backslash and \xNN for every byte outside 32..126 (the
+// protocol's special codes among them). A run keeps the previous run's
+// formats, paragraph and tabs where its lines leave them out.
+#pragma once
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "hostif/document_blocks.h"
+
+struct ListingRun {
+  std::string text;  // host bytes: DOC_TXT_* codes and ANSI characters
+  int32_t charFlags = 0;
+  int16_t quarterPoints = 40;  // the export block's unit; the listing shows points
+  std::string faceName = "Times New Roman";
+  uint8_t fontFamily = 0;
+  uint8_t colorIndex = DOC_COLOR_BLACK;
+  int32_t alignment = DOC_ALIGN_LEFT;
+  ParagraphRecord paragraph = {0, 0, 0, 0, 0, 0, DOC_UNIT_LINES, DOC_UNIT_POINTS, DOC_UNIT_POINTS};
+  std::vector<TabEntry> tabs;  // at most kDocTabCount, without the end marker
+};
+
+enum ListingStoryKind { LISTING_MAIN, LISTING_HEADER, LISTING_FOOTER, LISTING_NOTE };
+
+struct ListingStory {
+  ListingStoryKind kind = LISTING_MAIN;
+  int16_t storyKind = DOC_STORY_MAIN;  // DOC_STORY_*: 1-3 header, 4-6 footer, 7 note, 8 main
+  std::string noteMark;                // notes: "" = numbered automatically
+  std::vector<ListingRun> runs;
+};
+
+struct DocumentListing {
+  int32_t marginTop = 72 << 16, marginBottom = 72 << 16, marginLeft = 90 << 16, marginRight = 90 << 16;
+  int32_t columnGap = 36 << 16;
+  int32_t columnCount = 1;
+  int16_t firstPageNumber = 1;
+  int16_t firstNoteNumber = 1;
+  int32_t docSettings[8] = {1, 0, 0, 0, 0, 0, 1, 1};
+  bool geometryValid = false;
+  int16_t resolutionV = 72, resolutionH = 72;
+  int32_t pageRect[4] = {};
+  int32_t paperRect[4] = {};
+  std::vector<ListingStory> stories;  // in the order the listing gives them
+};
+
+// Writes the listing.
+void PrintDocumentListing(FILE* out, const DocumentListing& listing);
+std::string FormatDocumentListing(const DocumentListing& listing);
+
+// Reads a listing. false with a message naming the line and the reason
+// when the text is not one; `listing` is then unspecified.
+bool ParseDocumentListing(const std::string& text, DocumentListing* listing, std::string* error);

@@ -1,13 +1,21 @@
-// filterhost describe <library>: what the host learns from a translator's
-// format descriptor, field by field, then the descriptor's bytes.
+// filterhost describe [--bitmaps <dir>] <library>: what the host learns
+// from a translator's format descriptor, field by field, then the
+// descriptor's bytes. A resource library, which has no descriptor but texts
+// and bitmaps (installres), shows its texts and writes each bitmap as a BMP
+// file (into the current directory unless --bitmaps names another).
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "host/host_commands.h"
 #include "host/host_library.h"
+#include "host/output_file.h"
 #include "host/text_encoding.h"
 #include "hostif/descriptor.h"
+#include "module/module.h"
 
 namespace {
 
@@ -95,15 +103,155 @@ void PrintFields(const DescriptorFields& fields, size_t size) {
   }
 }
 
+// ---- resource libraries ---------------------------------------------------
+
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+void PutLe32(uint8_t* p, uint32_t value) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The module's resource table, when it carries texts or bitmaps.
+const ResourceTable* ResourceLibraryTable(HMODULE module) {
+  const auto* table = static_cast<const ResourceTable*>(GetProcAddress(module, MODULE_RESOURCES_SYMBOL));
+  if (table == nullptr || table->entries == nullptr) return nullptr;
+  for (UINT i = 0; i < table->count; ++i) {
+    const LPCSTR type = table->entries[i].type;
+    if (type == RT_STRING || type == RT_BITMAP) return table;
+  }
+  return nullptr;
+}
+
+// "17", or the name of a resource named by a string.
+std::string ResourceName(LPCSTR name) {
+  if (IS_INTRESOURCE(name)) return std::to_string(reinterpret_cast<uintptr_t>(name));
+  return Windows1252ForDisplay(name);
+}
+
+// A packed DIB as a bitmap resource holds it: its size and colours, and
+// where its pixels start after the info header and colour table.
+struct DibForm {
+  int32_t width = 0, height = 0;
+  unsigned bits = 0;
+  uint32_t colours = 0;
+  uint32_t pixelOffset = 0;  // from the start of the DIB
+};
+
+// The form of the DIB, or a reason it is no bitmap a BMP file can carry.
+const char* ReadDibForm(const uint8_t* dib, size_t size, DibForm* form) {
+  if (dib == nullptr || size < 40) return "shorter than a bitmap info header";
+  const uint32_t headerSize = Le32(dib);
+  if (headerSize < 40 || headerSize > size) return "no bitmap info header";
+  form->width = static_cast<int32_t>(Le32(dib + 4));
+  form->height = static_cast<int32_t>(Le32(dib + 8));
+  form->bits = Le16(dib + 14);
+  const uint32_t compression = Le32(dib + 16);
+  const uint32_t used = Le32(dib + 32);
+  if (form->width <= 0 || form->height == 0) return "no width or height";
+  if (Le16(dib + 12) != 1) return "not one plane";
+  if (form->bits != 1 && form->bits != 4 && form->bits != 8 && form->bits != 16 && form->bits != 24 && form->bits != 32)
+    return "an unknown number of bits per pixel";
+  if (form->bits <= 8 && used > (1u << form->bits)) return "more colours than its pixels can index";
+  form->colours = used != 0 ? used : (form->bits <= 8 ? 1u << form->bits : 0);
+  const uint32_t masks = compression == 3 && headerSize == 40 ? 12 : 0;  // BI_BITFIELDS
+  const uint64_t offset = static_cast<uint64_t>(headerSize) + masks + 4ull * form->colours;
+  if (offset > size) return "its colour table runs past its end";
+  form->pixelOffset = static_cast<uint32_t>(offset);
+  return nullptr;
+}
+
+// Writes the DIB behind a BMP file header, replacing the file only when
+// whole. 0, or the errno of the failure.
+int WriteBmpFile(const std::string& path, const uint8_t* dib, size_t size, const DibForm& form) {
+  uint8_t header[14] = {'B', 'M'};
+  PutLe32(header + 2, static_cast<uint32_t>(sizeof header + size));
+  PutLe32(header + 10, static_cast<uint32_t>(sizeof header + form.pixelOffset));
+  ReplacingOutput output;
+  if (!output.Create(path)) return errno;
+  FILE* out = fopen(output.temporaryPath().c_str(), "wb");
+  if (out == nullptr) return errno;
+  int failure = 0;
+  if (fwrite(header, 1, sizeof header, out) != sizeof header || fwrite(dib, 1, size, out) != size) failure = errno;
+  if (fclose(out) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && !output.Commit()) failure = errno;
+  return failure;
+}
+
+// The library's file name without directory or extension, for the BMP names.
+std::string LibraryStem(const char* path) {
+  std::string name = path;
+  const size_t slash = name.rfind('/');
+  if (slash != std::string::npos) name = name.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+int DescribeResourceLibrary(const char* path, const ResourceTable& table, const std::string& bitmapDir) {
+  std::vector<const ResourceEntry*> strings, bitmaps;
+  for (UINT i = 0; i < table.count; ++i) {
+    if (table.entries[i].type == RT_STRING) strings.push_back(&table.entries[i]);
+    if (table.entries[i].type == RT_BITMAP) bitmaps.push_back(&table.entries[i]);
+  }
+  printf("library:      %s\n", path);
+  printf("descriptor:   none: a resource library, no translator\n");
+  printf("strings:      %zu\n", strings.size());
+  for (const ResourceEntry* entry : strings) {
+    const char* text = static_cast<const char*>(entry->data);
+    const size_t length = text != nullptr ? strnlen(text, entry->size) : 0;
+    printf("  %-6s \"%s\"\n", ResourceName(entry->name).c_str(),
+           Windows1252ForDisplay(std::string_view(text != nullptr ? text : "", length)).c_str());
+  }
+  printf("bitmaps:      %zu\n", bitmaps.size());
+  int exitCode = HOST_EXIT_OK;
+  for (const ResourceEntry* entry : bitmaps) {
+    const std::string name = ResourceName(entry->name);
+    const auto* dib = static_cast<const uint8_t*>(entry->data);
+    DibForm form;
+    if (const char* why = ReadDibForm(dib, entry->size, &form)) {
+      printf("  %-6s %u bytes, not written: %s\n", name.c_str(), entry->size, why);
+      exitCode = HOST_EXIT_BAD_DESCRIPTOR;
+      continue;
+    }
+    std::string file = LibraryStem(path) + "-bitmap-" + name + ".bmp";
+    for (char& c : file)
+      if (c == '/') c = '_';
+    const std::string target = bitmapDir.empty() ? file : bitmapDir + "/" + file;
+    const long long rows = form.height < 0 ? -static_cast<long long>(form.height) : form.height;
+    printf("  %-6s %d x %lld, %u bit%s per pixel, %u colours -> %s\n", name.c_str(), form.width, rows, form.bits, form.bits == 1 ? "" : "s", form.colours,
+           target.c_str());
+    if (int failure = WriteBmpFile(target, dib, entry->size, form)) {
+      fflush(stdout);
+      fprintf(stderr, "%s: cannot write bitmap %s: %s\n", kHostProgramName, target.c_str(), strerror(failure));
+      exitCode = HOST_EXIT_FILE;
+    }
+  }
+  fflush(stdout);
+  return exitCode;
+}
+
+int DescribeUsage(const char* why) {
+  fprintf(stderr, "%s: %s\nusage: %s describe [--bitmaps <dir>] <library>\n", kHostProgramName, why,
+          kHostProgramName);
+  return HOST_EXIT_USAGE;
+}
+
 }  // namespace
 
 int RunDescribeCommand(int argc, char** argv) {
-  if (argc != 1) {
-    fprintf(stderr, "%s: describe takes one library\nusage: %s describe <library>\n", kHostProgramName,
-            kHostProgramName);
-    return HOST_EXIT_USAGE;
+  std::vector<const char*> positional;
+  std::string bitmapDir;
+  for (int i = 0; i < argc; ++i) {
+    if (strcmp(argv[i], "--bitmaps") == 0) {
+      if (++i == argc) return DescribeUsage("--bitmaps needs a directory");
+      bitmapDir = argv[i];
+    } else if (strncmp(argv[i], "--", 2) == 0) {
+      return DescribeUsage((std::string("unknown option ") + argv[i]).c_str());
+    } else {
+      positional.push_back(argv[i]);
+    }
   }
-  const char* path = argv[0];
+  if (positional.size() != 1) return DescribeUsage("describe takes one library");
+  const char* path = positional[0];
   LoadedLibrary library;
   if (!library.Load(path)) return HOST_EXIT_CANNOT_LOAD;
 
@@ -112,6 +260,8 @@ int RunDescribeCommand(int argc, char** argv) {
     case DESCRIPTOR_FOUND:
       break;
     case DESCRIPTOR_MISSING:
+      if (const ResourceTable* table = ResourceLibraryTable(library.handle()))
+        return DescribeResourceLibrary(path, *table, bitmapDir);
       fprintf(stderr, "%s: %s has no format descriptor (RCDATA resource %s)\n", kHostProgramName, path,
               DESC_RESOURCE_NAME);
       return HOST_EXIT_BAD_DESCRIPTOR;

@@ -30,10 +30,10 @@ const HostProtocol kHostProtocols[] = {
      "export the runs described in the listing through the library's Export",
      RunDocumentExport},
     {DESC_KIND_TABLE, "tabular text (texttrans)",
-     "[--calls] <library> <file.txt>",
+     "[--calls] [--columns] <library> <file.txt>",
      "import the text through the library's Import and print the cells the host receives (--calls: every callback)",
      RunTableImport,
-     "<library> <cells.txt> <output.txt>",
+     "[--calls] <library> <cells.txt> <output.txt>",
      "export the cells described in the table file through the library's Export",
      RunTableExport},
 };

@@ -1,11 +1,128 @@
-// filterhost's side of this protocol; until the translator is built it
-// says so and fails.
+// filterhost export [--calls] <library> <cells.txt> <output.txt>: the
+// tabular export as the host runs it. The table comes from a description
+// (see table_description.h); the host creates the output, hands its handle
+// to the library's Export and answers every cell request. The file is
+// written beside the output and replaces it only when the export succeeded.
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
 
 #include "host/host_commands.h"
+#include "host/host_library.h"
+#include "host/output_file.h"
 #include "host/protocols.h"
+#include "host/table_description.h"
+#include "host/table_session.h"
+#include "kernel/kernel.h"
 
-int RunTableExport(int, char**) {
-  fprintf(stderr, "%s: this kind of translator cannot be driven yet\n", kHostProgramName);
-  return HOST_EXIT_NO_ENTRY;
+namespace {
+
+int UsageError(const char* why) {
+  fprintf(stderr, "%s: %s\nusage: %s export [--calls] <library> <cells.txt> <output.txt>\n", kHostProgramName, why,
+          kHostProgramName);
+  return HOST_EXIT_USAGE;
+}
+
+// The whole file, or false with errno set.
+bool ReadWholeFile(const char* path, std::string* text) {
+  FILE* in = fopen(path, "rb");
+  if (in == nullptr) return false;
+  char chunk[65536];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, in)) > 0) text->append(chunk, n);
+  const bool ok = ferror(in) == 0;
+  const int saved = errno;
+  fclose(in);
+  errno = saved;
+  return ok;
+}
+
+long FileLength(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+}
+
+}  // namespace
+
+int RunTableExport(int argc, char** argv) {
+  bool showCalls = false;
+  std::vector<const char*> positional;
+  for (int i = 0; i < argc; ++i) {
+    if (strcmp(argv[i], "--calls") == 0)
+      showCalls = true;
+    else if (strncmp(argv[i], "--", 2) == 0)
+      return UsageError((std::string("unknown option ") + argv[i]).c_str());
+    else
+      positional.push_back(argv[i]);
+  }
+  if (positional.size() != 3) return UsageError("export takes a library, a table description and an output");
+  const char* libraryPath = positional[0];
+  const char* tablePath = positional[1];
+  const char* outputPath = positional[2];
+
+  std::string text;
+  if (!ReadWholeFile(tablePath, &text)) {
+    fprintf(stderr, "%s: cannot read table description %s: %s\n", kHostProgramName, tablePath, strerror(errno));
+    return HOST_EXIT_FILE;
+  }
+  TableDescription table;
+  std::string error;
+  if (!ParseTableDescription(text, &table, &error)) {
+    fprintf(stderr, "%s: %s: %s\n", kHostProgramName, tablePath, error.c_str());
+    return HOST_EXIT_USAGE;
+  }
+
+  LoadedLibrary library;
+  if (!library.Load(libraryPath)) return HOST_EXIT_CANNOT_LOAD;
+  auto exportEntry = reinterpret_cast<TabularEntryProc>(GetProcAddress(library.handle(), "Export"));
+  if (exportEntry == nullptr) {
+    fprintf(stderr, "%s: %s exports no Export entry\n", kHostProgramName, libraryPath);
+    return HOST_EXIT_NO_ENTRY;
+  }
+
+  ReplacingOutput output;
+  if (!output.Create(outputPath)) {
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
+    return HOST_EXIT_FILE;
+  }
+  const HFILE destination = _lopen(output.temporaryPath().c_str(), OF_WRITE);
+  if (destination == HFILE_ERROR) {
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
+    return HOST_EXIT_FILE;
+  }
+
+  TabularBlock block;
+  memset(&block, 0, sizeof block);
+  block.fileHandle = static_cast<int16_t>(destination);
+  SetStatusName(&block, outputPath);
+
+  printf("library:      %s\n", libraryPath);
+  printf("table:        %s (%zu rows, %u columns)\n", tablePath, table.rows.size(), table.columns);
+  fflush(stdout);
+  TableSession session;
+  session.showCalls = showCalls;
+  session.table = &table;
+  const int16_t endCode = RunTableEntry(exportEntry, &block, &session);
+  const bool closed = _lclose(destination) != HFILE_ERROR;
+
+  printf("end code:     %s\n", TableEndCodeText(endCode, true).c_str());
+  if (endCode != TAB_HOST_OK) {
+    fflush(stdout);
+    // The partial file goes with `output`; the output path was never touched.
+    fprintf(stderr, "%s: export to %s failed: %s\n", kHostProgramName, outputPath,
+            TableEndCodeText(endCode, true).c_str());
+    return endCode == FILE_ERR_IO || endCode == FILE_ERR_SHORT ? HOST_EXIT_FILE : HOST_EXIT_EXPORT_FAILED;
+  }
+  if (!closed || !output.Commit()) {
+    fflush(stdout);
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
+    return HOST_EXIT_FILE;
+  }
+  printf("output:       %s (%ld bytes)\n", outputPath, FileLength(outputPath));
+  fflush(stdout);
+  return HOST_EXIT_OK;
 }

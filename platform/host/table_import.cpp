@@ -1,11 +1,89 @@
-// filterhost's side of this protocol; until the translator is built it
-// says so and fails.
+// filterhost import [--calls] [--columns] <library> <file.txt>: the tabular
+// import as the host runs it. The host opens the text file, hands its
+// handle to the library's Import and receives the cells one by one; each is
+// printed as it arrives (--calls: every callback), then the table's size.
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
 
 #include "host/host_commands.h"
+#include "host/host_library.h"
 #include "host/protocols.h"
+#include "host/table_session.h"
+#include "kernel/kernel.h"
 
-int RunTableImport(int, char**) {
-  fprintf(stderr, "%s: this kind of translator cannot be driven yet\n", kHostProgramName);
-  return HOST_EXIT_NO_ENTRY;
+namespace {
+
+int UsageError(const char* why) {
+  fprintf(stderr, "%s: %s\nusage: %s import [--calls] [--columns] <library> <file.txt>\n", kHostProgramName, why,
+          kHostProgramName);
+  return HOST_EXIT_USAGE;
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int RunTableImport(int argc, char** argv) {
+  bool showCalls = false, columnMode = false;
+  std::vector<const char*> positional;
+  for (int i = 0; i < argc; ++i) {
+    if (strcmp(argv[i], "--calls") == 0)
+      showCalls = true;
+    else if (strcmp(argv[i], "--columns") == 0)
+      columnMode = true;
+    else if (strncmp(argv[i], "--", 2) == 0)
+      return UsageError((std::string("unknown option ") + argv[i]).c_str());
+    else
+      positional.push_back(argv[i]);
+  }
+  if (positional.size() != 2) return UsageError("import takes a library and a text file");
+  const char* libraryPath = positional[0];
+  const char* sourcePath = positional[1];
+
+  LoadedLibrary library;
+  if (!library.Load(libraryPath)) return HOST_EXIT_CANNOT_LOAD;
+  auto import = reinterpret_cast<TabularEntryProc>(GetProcAddress(library.handle(), "Import"));
+  if (import == nullptr) {
+    fprintf(stderr, "%s: %s exports no Import entry\n", kHostProgramName, libraryPath);
+    return HOST_EXIT_NO_ENTRY;
+  }
+  // The host opens the file; the translator reads through the handle.
+  const HFILE source = _lopen(sourcePath, OF_READ);
+  if (source == HFILE_ERROR) {
+    fprintf(stderr, "%s: cannot open source %s: %s\n", kHostProgramName, sourcePath, strerror(errno));
+    return HOST_EXIT_FILE;
+  }
+
+  TabularBlock block;
+  memset(&block, 0, sizeof block);
+  block.fileHandle = static_cast<int16_t>(source);
+  block.columnMode = columnMode ? 1 : 0;
+  SetStatusName(&block, BaseName(sourcePath));
+
+  printf("library:      %s\n", libraryPath);
+  printf("source:       %s\n", sourcePath);
+  fflush(stdout);
+  TableSession session;
+  session.showCalls = showCalls;
+  const int16_t endCode = RunTableEntry(import, &block, &session);
+  _lclose(source);
+
+  printf("cells:        %u\n", session.cellsSeen);
+  printf("rows:         %u\n", block.row);
+  printf("columns:      %u\n", block.column);
+  printf("end code:     %s\n", TableEndCodeText(endCode, false).c_str());
+  fflush(stdout);
+  if (endCode != TAB_END_OF_DATA) {
+    fprintf(stderr, "%s: import of %s failed: %s\n", kHostProgramName, sourcePath,
+            TableEndCodeText(endCode, false).c_str());
+    return HOST_EXIT_IMPORT_FAILED;
+  }
+  return HOST_EXIT_OK;
 }

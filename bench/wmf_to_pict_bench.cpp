@@ -109,11 +109,26 @@ std::vector<uint8_t> GenerateMetafile(int groups) {
   return wmf.Finish(3);
 }
 
+// A metafile that keeps many objects alive at once: `pens` pens created one
+// after the other, then each selected for a line, then every other one
+// deleted and a brush created in its slot: the object table's lookups and
+// its search for the first free slot dominate.
+std::vector<uint8_t> GenerateObjectsMetafile(int pens) {
+  MetafileBytes wmf;
+  for (int i = 0; i < pens; ++i) wmf.Record(0x02FA, {0, 1, 0, i & 0xFFFF, 0});
+  for (int i = 0; i < pens; ++i) {
+    wmf.Record(0x012D, {i});
+    wmf.Record(0x0213, {i % 7500, i % 10000});
+  }
+  for (int i = 0; i < pens; i += 2) wmf.Record(0x01F0, {i});
+  for (int i = 0; i < pens; i += 2) wmf.Record(0x02FC, {0, i & 0xFFFF, 0, 0});
+  return wmf.Finish(static_cast<uint16_t>(pens < 0xFFFF ? pens : 0xFFFF));
+}
+
 uint32_t AddressOf(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 void* PointerOf(uint32_t address) { return reinterpret_cast<void*>(static_cast<uintptr_t>(address)); }
 
-void BM_WmfToPict(benchmark::State& state) {
-  const std::vector<uint8_t> wmf = GenerateMetafile(static_cast<int>(state.range(0)));
+void ConvertRepeatedly(benchmark::State& state, const std::vector<uint8_t>& wmf) {
   MemoryBlockSpec source;
   memset(&source, 0, sizeof source);
   source.tag[1] = MEMORY_SPEC_TAG;
@@ -148,8 +163,18 @@ void BM_WmfToPict(benchmark::State& state) {
                                                         benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void BM_WmfToPict(benchmark::State& state) {
+  ConvertRepeatedly(state, GenerateMetafile(static_cast<int>(state.range(0))));
+}
+
+void BM_WmfToPictManyObjects(benchmark::State& state) {
+  ConvertRepeatedly(state, GenerateObjectsMetafile(static_cast<int>(state.range(0))));
+}
+
 // About 0.5 MB and 16 MB of metafile.
 BENCHMARK(BM_WmfToPict)->Arg(1000)->Arg(32000)->Unit(benchmark::kMillisecond);
+// 40000 objects (about 1.3 MB): seconds while the table was walked as a list.
+BENCHMARK(BM_WmfToPictManyObjects)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 // selection of an object as the current pen, brush, font or palette.
 #include <string.h>
 
+#include <algorithm>
+
 #include "hostif/converter_codes.h"
 #include "kernel/kernel.h"
 #include "picture/byteorder.h"
@@ -80,46 +82,100 @@ void SelectFont(const WmfLogFont* font) {
 
 }  // namespace
 
-ObjectSlot* AddObjectSlot() {
-  ObjectSlot** link = &gWmf.objects;
-  for (ObjectSlot* slot = gWmf.objects; slot != nullptr; slot = slot->next) {
-    if (slot->data == nullptr) return slot;
-    link = &slot->next;
+namespace {
+
+// ---- the heap of freed indices ----------------------------------------------
+
+// Drops the entries that no longer name a free slot, and repeats: what is
+// left is distinct free indices below the last slot, in order (a sorted
+// array is a heap).
+void CompactFreeIndices() {
+  ObjectTable& t = gWmf.objects;
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < t.freeCount; ++i) {
+    const uint32_t index = t.freeIndices[i];
+    if (index < t.count && t.slots[index].data == nullptr) t.freeIndices[kept++] = index;
   }
-  ObjectSlot* slot = static_cast<ObjectSlot*>(RtCalloc(1, sizeof(ObjectSlot)));
-  if (slot == nullptr) return nullptr;
+  std::sort(t.freeIndices, t.freeIndices + kept);
+  t.freeCount = static_cast<uint32_t>(std::unique(t.freeIndices, t.freeIndices + kept) - t.freeIndices);
+}
+
+// The heap has room for as many entries as the table has slots (see
+// AddObjectSlot), so once compacted it always takes one more freed index.
+void PushFreeIndex(uint32_t index) {
+  ObjectTable& t = gWmf.objects;
+  if (t.freeCount == t.freeCapacity) CompactFreeIndices();
+  if (t.freeCount == t.freeCapacity) return;  // not reached: see above
+  uint32_t at = t.freeCount++;
+  while (at > 0 && t.freeIndices[(at - 1) / 2] > index) {
+    t.freeIndices[at] = t.freeIndices[(at - 1) / 2];
+    at = (at - 1) / 2;
+  }
+  t.freeIndices[at] = index;
+}
+
+uint32_t PopFreeIndex() {
+  ObjectTable& t = gWmf.objects;
+  const uint32_t top = t.freeIndices[0];
+  const uint32_t last = t.freeIndices[--t.freeCount];
+  uint32_t at = 0;
+  for (;;) {
+    uint32_t child = 2 * at + 1;
+    if (child >= t.freeCount) break;
+    if (child + 1 < t.freeCount && t.freeIndices[child + 1] < t.freeIndices[child]) ++child;
+    if (t.freeIndices[child] >= last) break;
+    t.freeIndices[at] = t.freeIndices[child];
+    at = child;
+  }
+  if (t.freeCount > 0) t.freeIndices[at] = last;
+  return top;
+}
+
+}  // namespace
+
+ObjectSlot* AddObjectSlot() {
+  ObjectTable& t = gWmf.objects;
+  while (t.freeCount > 0) {
+    const uint32_t index = PopFreeIndex();
+    if (index < t.count && t.slots[index].data == nullptr) return &t.slots[index];
+  }
+  // The last slot may be free: one whose record could not be allocated.
+  if (t.count > 0 && t.slots[t.count - 1].data == nullptr) return &t.slots[t.count - 1];
+  if (t.count == t.capacity) {
+    uint32_t capacity = t.capacity == 0 ? 64 : t.capacity * 2;
+    // The heap grows first and with the table, so that a delete never needs
+    // memory and the heap is never smaller than the table.
+    void* grown = RtRealloc(t.freeIndices, static_cast<size_t>(capacity) * sizeof(uint32_t));
+    if (grown == nullptr) return nullptr;
+    t.freeIndices = static_cast<uint32_t*>(grown);
+    t.freeCapacity = capacity;
+    grown = RtRealloc(t.slots, static_cast<size_t>(capacity) * sizeof(ObjectSlot));
+    if (grown == nullptr) return nullptr;
+    t.slots = static_cast<ObjectSlot*>(grown);
+    t.capacity = capacity;
+  }
+  ObjectSlot* slot = &t.slots[t.count++];
   slot->kind = OBJ_NEW;
-  *link = slot;
+  slot->data = nullptr;
   return slot;
 }
 
 ObjectSlot* FindObjectSlot(uint32_t index) {
-  ObjectSlot* slot = gWmf.objects;
-  while (slot != nullptr && index > 0) {
-    slot = slot->next;
-    --index;
-  }
-  return slot;
+  ObjectTable& t = gWmf.objects;
+  return index < t.count ? &t.slots[index] : nullptr;
 }
 
 void DeleteObjectSlot(uint32_t index) {
+  ObjectTable& t = gWmf.objects;
   ObjectSlot* slot = FindObjectSlot(index);
-  if (slot == nullptr) return;
+  if (slot == nullptr || slot->data == nullptr) return;
   FreeSlotData(slot);
-  // Free slots at the end of the list go; those before a taken slot keep
-  // the later indices where they are.
-  ObjectSlot* lastTaken = nullptr;
-  for (ObjectSlot* s = gWmf.objects; s != nullptr; s = s->next)
-    if (s->data != nullptr) lastTaken = s;
-  ObjectSlot* rest = lastTaken != nullptr ? lastTaken->next : gWmf.objects;
-  if (lastTaken != nullptr)
-    lastTaken->next = nullptr;
-  else
-    gWmf.objects = nullptr;
-  while (rest != nullptr) {
-    ObjectSlot* next = rest->next;
-    RtFree(rest);
-    rest = next;
+  // Free slots at the end of the table go; one before a taken slot keeps
+  // the later indices where they are and waits in the heap.
+  if (index + 1 == t.count) {
+    while (t.count > 0 && t.slots[t.count - 1].data == nullptr) --t.count;
+  } else {
+    PushFreeIndex(index);
   }
 }
 
@@ -178,14 +234,11 @@ void FreeSavedState(WmfSavedState* state) {
 }
 
 void ReleaseWmfObjects() {
-  ObjectSlot* slot = gWmf.objects;
-  while (slot != nullptr) {
-    ObjectSlot* next = slot->next;
-    FreeSlotData(slot);
-    RtFree(slot);
-    slot = next;
-  }
-  gWmf.objects = nullptr;
+  ObjectTable& t = gWmf.objects;
+  for (uint32_t i = 0; i < t.count; ++i) FreeSlotData(&t.slots[i]);
+  RtFree(t.slots);
+  RtFree(t.freeIndices);
+  t = ObjectTable{};
   while (gWmf.saved != nullptr) {
     WmfSavedState* previous = gWmf.saved->previous;
     FreeSavedState(gWmf.saved);

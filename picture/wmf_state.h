@@ -48,7 +48,20 @@ struct WmfRegion {
 struct ObjectSlot {
   int16_t kind;    // OBJ_*
   void* data;      // the object's record, owned; 0 = free slot
-  ObjectSlot* next;
+};
+
+// The object table: the slots in an array (a slot's position is its object
+// index, so a record finds its object at once), and a heap of the indices
+// freed below the last slot, smallest on top, so that the first free slot is
+// found without a walk. Trailing free slots are dropped; heap entries that
+// no longer name a free slot are discarded when they come to the top.
+struct ObjectTable {
+  ObjectSlot* slots;
+  uint32_t count;
+  uint32_t capacity;
+  uint32_t* freeIndices;  // a binary min-heap
+  uint32_t freeCount;
+  uint32_t freeCapacity;
 };
 
 // ---- saved states --------------------------------------------------------
@@ -146,7 +159,7 @@ struct WmfReaderState {
   int16_t charExtra;
   int16_t mapMode;
 
-  ObjectSlot* objects;
+  ObjectTable objects;
   WmfSavedState* saved;
   uint8_t* palette;         // current palette copy, or 0
   uint32_t paletteCapacity;
@@ -186,8 +199,12 @@ int16_t ApplyWmfFill(Symbol* symbol, bool arcRecord);
 
 // ---- objects -------------------------------------------------------------
 
+// The first free slot (the caller sets its kind and data), or a new one at
+// the end; 0 when memory runs out. The slot stays valid until the next call.
 ObjectSlot* AddObjectSlot();
+// The slot at the index, or 0 beyond the table.
 ObjectSlot* FindObjectSlot(uint32_t index);
+// Frees the slot's record; free slots at the end of the table go.
 void DeleteObjectSlot(uint32_t index);
 int16_t SelectWmfObject(int16_t kind, const void* record);
 

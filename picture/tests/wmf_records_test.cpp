@@ -496,6 +496,41 @@ TEST(WmfRecordHandlers, PatternStyleBrushWithoutDibFillsWithoutPattern) {
   EXPECT_EQ(r.symbols[0]->extraData, nullptr);
 }
 
+// A created object takes the first free slot, and a free slot at the end of
+// the table goes; the indices hold in a table of 40000 objects.
+TEST(WmfRecordHandlers, ObjectsTakeTheFirstFreeSlotInALargeTable) {
+  constexpr int kPens = 40000;
+  ts::WmfBuilder wmf;
+  for (int i = 0; i < kPens; ++i) ts::AddCreatePen(wmf, 0, 1, static_cast<uint32_t>(i));
+  for (int index : {100, 5, kPens - 1, kPens - 2, 7}) ts::AddWords(wmf, 0x01F0, {index});
+  ts::AddWords(wmf, 0x01F0, {100});  // already free: nothing changes
+  // Five brushes: into 5, 7 and 100, then at the end again (the two last
+  // slots went with their pens).
+  for (uint32_t colour : {0xA0u, 0xA1u, 0xA2u, 0xA3u, 0xA4u}) ts::AddCreateBrush(wmf, 0, colour, 0);
+  const struct {
+    int index;
+    bool brush;
+    uint32_t colour;
+  } expected[] = {{5, true, 0xA0},         {7, true, 0xA1},         {100, true, 0xA2},
+                  {kPens - 2, true, 0xA3}, {kPens - 1, true, 0xA4}, {6, false, 6},
+                  {kPens - 3, false, static_cast<uint32_t>(kPens - 3)}};
+  for (const auto& e : expected) {
+    ts::AddSelectObject(wmf, static_cast<uint16_t>(e.index));
+    ts::AddWords(wmf, 0x041B, {10, 10, 0, 0});
+  }
+  ts::WmfRead r = ReadBuilt(wmf);
+  ASSERT_EQ(r.code, 0);
+  ASSERT_EQ(r.symbols.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].index);
+    if (expected[i].brush) {
+      EXPECT_EQ(r.symbols[i]->fill.fillColor, expected[i].colour);
+    } else {
+      EXPECT_EQ(r.symbols[i]->penColor, expected[i].colour);
+    }
+  }
+}
+
 TEST(WmfRecordHandlers, OutOfMemoryIsReportedAndNothingLeaks) {
   ts::WmfBuilder wmf;
   ts::AddCreateFont(wmf, 16, 0, 0, 400, 0, 0, 0, "Arial");

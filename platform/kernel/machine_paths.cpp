@@ -121,6 +121,8 @@ std::string EntryFor(const std::string& dir, const std::string& name) {
 
 namespace winkernel {
 
+std::string MachineRootDirectory() { return Root(); }
+
 bool MachineActive() { return !Root().empty(); }
 
 std::string HostPath(const char* path) {

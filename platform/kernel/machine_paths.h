@@ -9,6 +9,8 @@
 
 namespace winkernel {
 
+// The host directory that holds the drives; "" without a machine root.
+std::string MachineRootDirectory();
 // True while a machine root is set (the setting WINMACHINE_ROOT, or
 // StandInSetMachineRoot).
 bool MachineActive();

@@ -1,6 +1,7 @@
 // LoadLibraryA and friends over the dynamic loader. An HMODULE is the
 // loader's handle; the program's own handle is the loader's handle for it.
 #include <dlfcn.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <string>
@@ -21,6 +22,32 @@ void* OpenModule(const char* path) {
   return handle;
 }
 
+// Windows libraries the modules load by their Windows names, and the
+// stand-ins (beside this library) that answer for them.
+const char* StandInFor(const char* name) {
+  static const struct {
+    const char* windowsName;
+    const char* standIn;
+  } kStandIns[] = {
+      {"ADVAPI32.DLL", "libwinadvapi.so"},
+      {"INSTALLRES.DLL", "installres.so"},
+  };
+  for (const auto& entry : kStandIns)
+    if (strcasecmp(name, entry.windowsName) == 0) return entry.standIn;
+  return nullptr;
+}
+
+// The stand-ins are built beside this library; name them by full path, as
+// the loader's own search may start from another object (a sanitizer's
+// dlopen, for one).
+std::string BesideThisLibrary(const char* file) {
+  Dl_info self;
+  if (dladdr(reinterpret_cast<void*>(&StandInFor), &self) == 0 || self.dli_fname == nullptr) return file;
+  std::string path = self.dli_fname;
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(file) : path.substr(0, slash + 1) + file;
+}
+
 bool HasDirectory(const char* path) {
   for (const char* p = path; *p != '\0'; ++p)
     if (*p == '/') return true;
@@ -36,6 +63,11 @@ HMODULE LoadLibraryA(LPCSTR path) {
     return nullptr;
   }
   tLastLoadError.clear();
+  std::string standIn;
+  if (const char* file = StandInFor(path)) {
+    standIn = BesideThisLibrary(file);
+    path = standIn.c_str();
+  }
   void* handle = OpenModule(path);
   // Windows also looks in the current directory for a bare name; the loader
   // does not, so try it there after the usual search.

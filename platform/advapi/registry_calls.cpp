@@ -1,0 +1,229 @@
+// The registry calls: each reads the registry file, and each change writes
+// it back at once (beside itself, then renamed over it).
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+#include "advapi/advapi.h"
+#include "advapi/registry_file.h"
+#include "kernel/kernel_internal.h"
+#include "kernel/machine_paths.h"
+
+namespace {
+
+struct Handles {
+  std::recursive_mutex lock;
+  std::map<uintptr_t, std::string> open;  // handle -> key path
+  uintptr_t next = 0x1000;
+};
+
+Handles& TheHandles() {
+  // Destroyed with the library: the setup loads and frees it at run time.
+  static Handles handles;
+  return handles;
+}
+
+std::string RegistryFile() {
+  std::string root = winkernel::MachineRootDirectory();
+  if (!root.empty()) return root + "/REGISTRY.REG";
+  std::string windows = winkernel::WindowsDirectory();
+  mkdir(windows.c_str(), 0777);  // made on first use, as for WIN.INI
+  return windows + "/REGISTRY.REG";
+}
+
+advapi::Registry Load() {
+  std::ifstream in(RegistryFile(), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return advapi::ParseRegistry(text.str());
+}
+
+bool Save(const advapi::Registry& registry) {
+  std::string path = RegistryFile();
+  std::string scratch = path + ".new";
+  std::string text = advapi::FormatRegistry(registry);
+  FILE* out = fopen(scratch.c_str(), "wb");
+  if (out == nullptr) return false;
+  bool ok = fwrite(text.data(), 1, text.size(), out) == text.size();
+  ok = fclose(out) == 0 && ok;
+  ok = ok && rename(scratch.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(scratch.c_str());
+  return ok;
+}
+
+// The path of an open key or a predefined root; "" for a bad handle.
+std::string PathOf(HKEY key) {
+  static const char* const kRoots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
+                                       "HKEY_USERS"};
+  uintptr_t number = reinterpret_cast<uintptr_t>(key);
+  if (number >= 0x80000000u && number <= 0x80000003u) return kRoots[number - 0x80000000u];
+  Handles& handles = TheHandles();
+  std::lock_guard<std::recursive_mutex> guard(handles.lock);
+  auto found = handles.open.find(number);
+  return found != handles.open.end() ? found->second : "";
+}
+
+// `base` + "\" + `sub`, without empty names; "" when sub is unusable.
+bool Join(const std::string& base, LPCSTR sub, std::string& path) {
+  path = base;
+  if (sub == nullptr) return true;
+  std::string name;
+  for (const char* p = sub;; ++p) {
+    if (*p == '\\' || *p == '\0') {
+      if (name == "." || name == "..") return false;
+      if (!name.empty()) path += "\\" + name;
+      name.clear();
+      if (*p == '\0') break;
+    } else {
+      name += *p;
+    }
+  }
+  return true;
+}
+
+HKEY NewHandle(const std::string& path) {
+  Handles& handles = TheHandles();
+  std::lock_guard<std::recursive_mutex> guard(handles.lock);
+  uintptr_t number = handles.next;
+  handles.next += 4;
+  handles.open[number] = path;
+  return reinterpret_cast<HKEY>(number);
+}
+
+}  // namespace
+
+extern "C" {
+
+LONG ADVAPI RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
+  std::string base = PathOf(key), path;
+  if (result == nullptr) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  if (base.empty()) return ERROR_INVALID_HANDLE;
+  if (!Join(base, subKey, path)) return ERROR_BADKEY;
+  std::lock_guard<std::recursive_mutex> guard(TheHandles().lock);
+  advapi::Registry registry = Load();
+  if (path != base && advapi::FindKey(registry, path) == nullptr) return ERROR_FILE_NOT_FOUND;
+  *result = NewHandle(path);
+  return ERROR_SUCCESS;
+}
+
+LONG ADVAPI RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
+  std::string base = PathOf(key), path;
+  if (result == nullptr) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  if (base.empty()) return ERROR_INVALID_HANDLE;
+  if (!Join(base, subKey, path)) return ERROR_BADKEY;
+  std::lock_guard<std::recursive_mutex> guard(TheHandles().lock);
+  advapi::Registry registry = Load();
+  if (advapi::FindKey(registry, path) == nullptr) {
+    advapi::MakeKey(registry, path);
+    if (!Save(registry)) return ERROR_ACCESS_DENIED;
+  }
+  *result = NewHandle(path);
+  return ERROR_SUCCESS;
+}
+
+LONG ADVAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
+  std::string path = PathOf(key);
+  if (path.empty()) return ERROR_INVALID_HANDLE;
+  if (data == nullptr && size != 0) return ERROR_INVALID_PARAMETER;
+  advapi::RegistryValue value;
+  value.name = name != nullptr ? name : "";
+  value.type = type;
+  value.data.assign(reinterpret_cast<const char*>(data), size);
+  if (type == REG_SZ) value.data = value.data.substr(0, value.data.find('\0'));
+  if (type == REG_DWORD && size != 4) return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::recursive_mutex> guard(TheHandles().lock);
+  advapi::Registry registry = Load();
+  advapi::RegistryKey& target = advapi::MakeKey(registry, path);
+  if (advapi::RegistryValue* existing = advapi::FindValue(target, value.name)) {
+    *existing = value;
+  } else {
+    target.values.push_back(value);
+  }
+  return Save(registry) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+LONG ADVAPI RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data, DWORD) {
+  if (type != REG_SZ || data == nullptr) return ERROR_INVALID_PARAMETER;
+  HKEY target;
+  LONG made = RegCreateKeyA(key, subKey, &target);
+  if (made != ERROR_SUCCESS) return made;
+  LONG set = RegSetValueExA(target, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
+                            static_cast<DWORD>(strlen(data) + 1));
+  RegCloseKey(target);
+  return set;
+}
+
+LONG ADVAPI RegQueryValueExA(HKEY key, LPCSTR name, DWORD*, DWORD* type, BYTE* data, DWORD* size) {
+  std::string path = PathOf(key);
+  if (path.empty()) return ERROR_INVALID_HANDLE;
+  if (data != nullptr && size == nullptr) return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::recursive_mutex> guard(TheHandles().lock);
+  advapi::Registry registry = Load();
+  advapi::RegistryKey* found = advapi::FindKey(registry, path);
+  advapi::RegistryValue* value = found != nullptr ? advapi::FindValue(*found, name != nullptr ? name : "") : nullptr;
+  if (value == nullptr) return ERROR_FILE_NOT_FOUND;
+  std::string bytes = value->data;
+  if (value->type == REG_SZ) bytes += '\0';
+  if (type != nullptr) *type = value->type;
+  if (size == nullptr) return ERROR_SUCCESS;
+  DWORD room = *size;
+  *size = static_cast<DWORD>(bytes.size());
+  if (data == nullptr) return ERROR_SUCCESS;
+  if (room < bytes.size()) return ERROR_MORE_DATA;
+  memcpy(data, bytes.data(), bytes.size());
+  return ERROR_SUCCESS;
+}
+
+LONG ADVAPI RegQueryValueA(HKEY key, LPCSTR subKey, LPSTR data, LONG* size) {
+  HKEY target;
+  LONG opened = RegOpenKeyA(key, subKey, &target);
+  if (opened != ERROR_SUCCESS) return opened;
+  DWORD type = REG_SZ;
+  DWORD room = size != nullptr && *size > 0 ? static_cast<DWORD>(*size) : 0;
+  LONG result = RegQueryValueExA(target, "", nullptr, &type, reinterpret_cast<BYTE*>(data), size != nullptr ? &room : nullptr);
+  RegCloseKey(target);
+  if (result == ERROR_FILE_NOT_FOUND) {  // a key without a default value reads as ""
+    if (size != nullptr && data != nullptr && *size < 1) return ERROR_MORE_DATA;
+    if (data != nullptr) data[0] = '\0';
+    if (size != nullptr) *size = 1;
+    return ERROR_SUCCESS;
+  }
+  if (size != nullptr) *size = static_cast<LONG>(room);
+  return result;
+}
+
+LONG ADVAPI RegDeleteKeyA(HKEY key, LPCSTR subKey) {
+  std::string base = PathOf(key), path;
+  if (base.empty()) return ERROR_INVALID_HANDLE;
+  if (subKey == nullptr || *subKey == '\0' || !Join(base, subKey, path) || path == base) return ERROR_BADKEY;
+  std::lock_guard<std::recursive_mutex> guard(TheHandles().lock);
+  advapi::Registry registry = Load();
+  if (advapi::FindKey(registry, path) == nullptr) return ERROR_FILE_NOT_FOUND;
+  if (advapi::HasSubKeys(registry, path)) return ERROR_ACCESS_DENIED;
+  advapi::RemoveKey(registry, path);
+  return Save(registry) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+LONG ADVAPI RegFlushKey(HKEY key) {
+  // Every change is already on disk.
+  return PathOf(key).empty() ? ERROR_INVALID_HANDLE : ERROR_SUCCESS;
+}
+
+LONG ADVAPI RegCloseKey(HKEY key) {
+  uintptr_t number = reinterpret_cast<uintptr_t>(key);
+  if (number >= 0x80000000u && number <= 0x80000003u) return ERROR_SUCCESS;
+  Handles& handles = TheHandles();
+  std::lock_guard<std::recursive_mutex> guard(handles.lock);
+  return handles.open.erase(number) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+}  // extern "C"

@@ -1,0 +1,149 @@
+// The registry through ADVAPI32.DLL loaded at run time, as the setup loads
+// it; the file it leaves read back by Python.
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "advapi/advapi.h"
+#include "machine/machine.h"
+#include "module/module.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+using testsupport::ReadFileBytes;
+using testsupport::TempDir;
+
+// The calls as the setup takes them from the library.
+struct Advapi {
+  HMODULE module = LoadLibraryA("ADVAPI32.DLL");
+  template <typename F>
+  F Get(const char* name) {
+    return reinterpret_cast<F>(GetProcAddress(module, name));
+  }
+  decltype(&RegOpenKeyA) open = Get<decltype(&RegOpenKeyA)>("RegOpenKeyA");
+  decltype(&RegCreateKeyA) create = Get<decltype(&RegCreateKeyA)>("RegCreateKeyA");
+  decltype(&RegSetValueA) setValue = Get<decltype(&RegSetValueA)>("RegSetValueA");
+  decltype(&RegSetValueExA) setValueEx = Get<decltype(&RegSetValueExA)>("RegSetValueExA");
+  decltype(&RegQueryValueA) queryValue = Get<decltype(&RegQueryValueA)>("RegQueryValueA");
+  decltype(&RegQueryValueExA) queryValueEx = Get<decltype(&RegQueryValueExA)>("RegQueryValueExA");
+  decltype(&RegDeleteKeyA) deleteKey = Get<decltype(&RegDeleteKeyA)>("RegDeleteKeyA");
+  decltype(&RegFlushKey) flush = Get<decltype(&RegFlushKey)>("RegFlushKey");
+  decltype(&RegCloseKey) close = Get<decltype(&RegCloseKey)>("RegCloseKey");
+  ~Advapi() {
+    if (module != nullptr) FreeLibrary(module);
+  }
+};
+
+class Registry : public ::testing::Test {
+ protected:
+  Registry() {
+    mkdir(root_.File("c").c_str(), 0777);
+    StandInSetMachineRoot(root_.path().c_str());
+  }
+  ~Registry() override { StandInSetMachineRoot(nullptr); }
+  TempDir root_;
+  Advapi api_;
+};
+
+TEST_F(Registry, LoadsUnderItsWindowsNameWithEveryCallTheSetupNeeds) {
+  ASSERT_NE(api_.module, nullptr) << StandInLastLoadError();
+  for (void* call : {(void*)api_.open, (void*)api_.create, (void*)api_.setValue, (void*)api_.queryValue,
+                     (void*)api_.queryValueEx, (void*)api_.deleteKey, (void*)api_.flush, (void*)api_.close})
+    EXPECT_NE(call, nullptr);
+}
+
+TEST_F(Registry, DocumentClassKeysReadBackByAnIndependentReader) {
+  ASSERT_NE(api_.module, nullptr);
+  HKEY key;
+  ASSERT_EQ(api_.create(HKEY_CLASSES_ROOT, "VarnokDorvel.Document", &key), ERROR_SUCCESS);
+  ASSERT_EQ(api_.setValue(key, nullptr, REG_SZ, "VarnokDorvel 2.0 Document", 0), ERROR_SUCCESS);
+  EXPECT_EQ(api_.flush(key), ERROR_SUCCESS);
+  EXPECT_EQ(api_.close(key), ERROR_SUCCESS);
+  ASSERT_EQ(api_.create(HKEY_CLASSES_ROOT, "VarnokDorvel.Document", &key), ERROR_SUCCESS);
+  ASSERT_EQ(api_.setValue(key, "shell\\open\\command", REG_SZ, "\"C:\\DORVEL\\DORVELD.EXE\" \"%1\"", 0),
+            ERROR_SUCCESS);
+  api_.close(key);
+  ASSERT_EQ(api_.create(HKEY_CLASSES_ROOT, ".vdd", &key), ERROR_SUCCESS);
+  ASSERT_EQ(api_.setValue(key, nullptr, REG_SZ, "Gr\xfc\xdf" "e", 0), ERROR_SUCCESS);  // Latin-1 bytes
+  api_.close(key);
+
+  char value[64];
+  LONG size = sizeof value;
+  EXPECT_EQ(api_.queryValue(HKEY_CLASSES_ROOT, "varnokdorvel.document\\SHELL\\open\\command", value, &size),
+            ERROR_SUCCESS);
+  EXPECT_STREQ(value, "\"C:\\DORVEL\\DORVELD.EXE\" \"%1\"");
+  EXPECT_EQ(size, 29);
+  size = 4;
+  EXPECT_EQ(api_.queryValue(HKEY_CLASSES_ROOT, "VarnokDorvel.Document", value, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 26);
+
+  // configparser reads the file as INI once the REGEDIT4 line is dropped.
+  std::string script = root_.File("read.py");
+  FILE* py = fopen(script.c_str(), "w");
+  ASSERT_NE(py, nullptr);
+  fprintf(py,
+          "import configparser,sys\n"
+          "text=open(sys.argv[1],encoding='latin-1').read().split('\\n',1)[1]\n"
+          "c=configparser.ConfigParser(interpolation=None,delimiters=('=',))\n"
+          "c.optionxform=str\n"
+          "c.read_string(text)\n"
+          "print(c['HKEY_CLASSES_ROOT\\\\VarnokDorvel.Document']['@'])\n"
+          "print(c['HKEY_CLASSES_ROOT\\\\VarnokDorvel.Document\\\\shell\\\\open\\\\command']['@'])\n"
+          "print(c['HKEY_CLASSES_ROOT\\\\.vdd']['@'].encode('latin-1').hex())\n");
+  fclose(py);
+  std::string command = "python3 " + script + " " + root_.File("REGISTRY.REG") + " > " + root_.File("out.txt");
+  ASSERT_EQ(system(command.c_str()), 0);
+  std::vector<uint8_t> out = ReadFileBytes(root_.File("out.txt"));
+  EXPECT_EQ(std::string(out.begin(), out.end()),
+            "\"VarnokDorvel 2.0 Document\"\n\"\\\"C:\\\\DORVEL\\\\DORVELD.EXE\\\" \\\"%1\\\"\"\n"
+            "224772fcdf6522\n");
+}
+
+TEST_F(Registry, OwnerDefaultsAndMissingKeys) {
+  ASSERT_NE(api_.module, nullptr);
+  HKEY key;
+  EXPECT_EQ(api_.open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", &key),
+            ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(api_.create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", &key), ERROR_SUCCESS);
+  const char owner[] = "Jane Doe";
+  ASSERT_EQ(api_.setValueEx(key, "RegisteredOwner", 0, REG_SZ, reinterpret_cast<const BYTE*>(owner), sizeof owner),
+            ERROR_SUCCESS);
+  api_.close(key);
+
+  ASSERT_EQ(api_.open(HKEY_LOCAL_MACHINE, "software\\microsoft\\windows\\currentversion", &key), ERROR_SUCCESS);
+  char value[255];
+  DWORD size = sizeof value, type = 0;
+  EXPECT_EQ(api_.queryValueEx(key, "registeredowner", nullptr, &type, reinterpret_cast<BYTE*>(value), &size),
+            ERROR_SUCCESS);
+  EXPECT_STREQ(value, "Jane Doe");
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(size, 9u);
+  size = sizeof value;
+  EXPECT_EQ(api_.queryValueEx(key, "RegisteredOrganization", nullptr, &type, reinterpret_cast<BYTE*>(value), &size),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(api_.close(key), ERROR_SUCCESS);
+  EXPECT_EQ(api_.close(key), ERROR_INVALID_HANDLE);  // closed already
+  EXPECT_EQ(api_.queryValueEx(key, "RegisteredOwner", nullptr, &type, reinterpret_cast<BYTE*>(value), &size),
+            ERROR_INVALID_HANDLE);
+  EXPECT_EQ(api_.open(HKEY_LOCAL_MACHINE, "SOFTWARE\\..\\SYSTEM", &key), ERROR_BADKEY);
+}
+
+TEST_F(Registry, DeletingKeys) {
+  ASSERT_NE(api_.module, nullptr);
+  HKEY key;
+  ASSERT_EQ(api_.create(HKEY_CLASSES_ROOT, "A\\B", &key), ERROR_SUCCESS);
+  api_.close(key);
+  EXPECT_EQ(api_.deleteKey(HKEY_CLASSES_ROOT, "A"), ERROR_ACCESS_DENIED);  // has a sub-key
+  EXPECT_EQ(api_.deleteKey(HKEY_CLASSES_ROOT, "a\\b"), ERROR_SUCCESS);
+  EXPECT_EQ(api_.deleteKey(HKEY_CLASSES_ROOT, "A"), ERROR_SUCCESS);
+  EXPECT_EQ(api_.deleteKey(HKEY_CLASSES_ROOT, "A"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(api_.deleteKey(HKEY_CLASSES_ROOT, ""), ERROR_BADKEY);
+  EXPECT_EQ(api_.open(HKEY_CLASSES_ROOT, "A", &key), ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace

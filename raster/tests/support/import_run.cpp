@@ -8,6 +8,7 @@
 #include "module/module.h"
 #include "raster/bmp/bmp_reader.h"
 #include "raster/pcx/pcx_reader.h"
+#include "testsupport/temp_dir.h"
 
 namespace rastertest {
 namespace {
@@ -71,6 +72,14 @@ const RasterFilter& TestFilter(const std::string& reader) { return reader == "pc
 
 ImportRun RunImport(const RasterFilter& filter, const std::string& path, const ImportOptions& options) {
   return Run(path, options, [&](GraphicsImportBlock* block) { ImportRaster(block, filter); });
+}
+
+ImportRun RunImportOfBytes(const RasterFilter& filter, const std::vector<uint8_t>& file,
+                           const ImportOptions& options) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("image");
+  EXPECT_TRUE(testsupport::WriteFileBytes(path, file));
+  return RunImport(filter, path, options);
 }
 
 ImportRun RunModule(const std::string& module, const std::string& path, const ImportOptions& options) {

@@ -43,6 +43,10 @@ const RasterFilter& TestFilter(const std::string& reader);
 // Runs ImportRaster in this process.
 ImportRun RunImport(const RasterFilter& filter, const std::string& path, const ImportOptions& options = {});
 
+// Runs ImportRaster on the bytes, written to a file of their own.
+ImportRun RunImportOfBytes(const RasterFilter& filter, const std::vector<uint8_t>& file,
+                           const ImportOptions& options = {});
+
 // Runs the built module (build/lib/<name>.so) as the host loads it.
 ImportRun RunModule(const std::string& module, const std::string& path, const ImportOptions& options = {});
 

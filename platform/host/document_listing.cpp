@@ -455,25 +455,29 @@ class Parser {
   bool Paragraph(const std::vector<Token>& tokens, std::string* why) {
     ListingRun* run = LastRun(why);
     if (run == nullptr) return false;
-    ParagraphRecord& p = run->paragraph;
+    // The record is packed: its fields are filled through aligned copies.
+    int32_t v[9];
+    memcpy(v, &run->paragraph, sizeof v);
     for (size_t i = 1; i < tokens.size(); ++i) {
       const Token& t = tokens[i];
       if (t.key == "indents") {
         const std::vector<std::string> parts = Split(t.value, ',');
-        if (parts.size() != 3 || !ParseFixed(parts[0], &p.leftIndent) || !ParseFixed(parts[1], &p.firstLineIndent) ||
-            !ParseFixed(parts[2], &p.rightIndent)) {
+        if (parts.size() != 3 || !ParseFixed(parts[0], &v[0]) || !ParseFixed(parts[1], &v[1]) ||
+            !ParseFixed(parts[2], &v[2])) {
           return Fail(why, "indents take three measures");
         }
       } else if (t.key == "line") {
-        if (!Measure(tokens, &i, &p.lineSpacing, &p.lineSpacingUnit)) return Fail(why, "bad line spacing");
+        if (!Measure(tokens, &i, &v[3], &v[6])) return Fail(why, "bad line spacing");
       } else if (t.key == "before") {
-        if (!Measure(tokens, &i, &p.spaceBefore, &p.spaceBeforeUnit)) return Fail(why, "bad space before");
+        if (!Measure(tokens, &i, &v[4], &v[7])) return Fail(why, "bad space before");
       } else if (t.key == "after") {
-        if (!Measure(tokens, &i, &p.spaceAfter, &p.spaceAfterUnit)) return Fail(why, "bad space after");
+        if (!Measure(tokens, &i, &v[5], &v[8])) return Fail(why, "bad space after");
       } else {
         return Fail(why, "unknown paragraph setting \"" + t.key + t.value + "\"");
       }
     }
+    static_assert(sizeof v == sizeof(ParagraphRecord));
+    memcpy(&run->paragraph, v, sizeof v);
     previous_ = *run;
     return true;
   }
@@ -486,11 +490,12 @@ class Parser {
     for (size_t i = 1; i < tokens.size(); ++i) {
       const std::vector<std::string> parts = Split(tokens[i].value, ',');
       TabEntry tab{DOC_TAB_LEFT, ' ', 0, '.', 0};
-      int32_t value;
-      if (!tokens[i].key.empty() || parts.size() < 2 || parts.size() > 4 || !ParseFixed(parts[0], &tab.tabPosition) ||
-          tab.tabPosition == -1) {
+      int32_t value, position;
+      if (!tokens[i].key.empty() || parts.size() < 2 || parts.size() > 4 || !ParseFixed(parts[0], &position) ||
+          position == -1) {
         return Fail(why, "a tab is <position>,<type>[,<leader>[,<decimal character>]]");
       }
+      tab.tabPosition = position;
       if (!ParseNamed(kTabNames, parts[1], 0, 255, &value)) return Fail(why, "bad tab type");
       tab.tabType = static_cast<uint8_t>(value);
       if (parts.size() > 2) {

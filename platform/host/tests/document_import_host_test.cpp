@@ -1,0 +1,307 @@
+// filterhost import on word6trans, as a person runs it: every corpus
+// document reads with the text LibreOffice finds in it, fast-saved ones in
+// disorder and encrypted ones are refused with the reason, the compound
+// helper's file is never taken from an earlier run or through a link, and
+// any document name reaches the helper unchanged. Each test works in a
+// directory of its own: the helper's file lives in the current directory.
+#include <gtest/gtest.h>
+
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "testsupport/corpus.h"
+#include "testsupport/filterhost_run.h"
+#include "testsupport/oracle_tools.h"
+#include "testsupport/render_compare.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+using testsupport::HostRun;
+using testsupport::ReadFileBytes;
+using testsupport::RunFilterhost;
+using testsupport::TempDir;
+using testsupport::WriteFileBytes;
+
+std::string Word6trans() { return testsupport::BuildDir() + "/lib/word6trans.so"; }
+std::string Quilmar() { return testsupport::BuildDir() + "/lib/quilmar.dll"; }
+
+// Runs the test's body in its own directory, and goes back after it.
+class InOwnDirectory {
+ public:
+  InOwnDirectory() {
+    // The build tree is found from BUILD_DIR, which must survive the move.
+    char absolute[PATH_MAX];
+    if (realpath(testsupport::BuildDir().c_str(), absolute) != nullptr) setenv("BUILD_DIR", absolute, 1);
+    char* previous = getcwd(nullptr, 0);
+    if (previous != nullptr) previous_ = previous;
+    free(previous);
+    if (chdir(dir_.path().c_str()) != 0) dir_ok_ = false;
+  }
+  ~InOwnDirectory() {
+    if (!previous_.empty() && chdir(previous_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << previous_;
+  }
+  const TempDir& dir() const { return dir_; }
+  bool ok() const { return dir_ok_ && !dir_.path().empty(); }
+
+ private:
+  TempDir dir_;
+  std::string previous_;
+  bool dir_ok_ = true;
+};
+
+const uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// filterhost prints the host's Windows ANSI bytes as UTF-8; back to bytes.
+std::string HostBytes(const std::string& utf8) {
+  std::string bytes;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = utf8[i];
+    uint32_t code = c;
+    int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : 3;
+    if (length == 2) code = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
+    if (length == 3) code = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
+    i += length;
+    if (code >= 0x80 && code < 0xA0 && code != 0x81 && code != 0x8D && code != 0x8F && code != 0x90 &&
+        code != 0x9D) {
+      continue;  // not a character the mapping produces
+    }
+    if (code < 0x100) {
+      bytes.push_back(static_cast<char>(code));
+      continue;
+    }
+    for (int k = 0; k < 32; ++k) {
+      if (kCp1252High[k] == code) bytes.push_back(static_cast<char>(0x80 + k));
+    }
+  }
+  return bytes;
+}
+
+// The text without white space (LibreOffice lays table cells and breaks out
+// its own way), with the translator's one rewrite applied: a '_' right after
+// a tab reads as a blank.
+std::string Comparable(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    unsigned char c = bytes[i];
+    if (c == '_' && i > 0 && bytes[i - 1] == '\t') continue;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == 0xA0) continue;
+    out.push_back(static_cast<char>(c));
+  }
+  return out;
+}
+
+struct CorpusCase {
+  const char* file;
+  const char* codePage;  // what its fonts' characters are
+  bool refused;          // fast-saved, its pieces out of order
+};
+
+const CorpusCase kCorpus[] = {
+    {"poi_Word6.doc", "CP1252", false},
+    {"poi_Word6_sections.doc", "CP1252", false},
+    {"poi_Word6_sections2.doc", "CP1252", false},
+    {"poi_TestMickey.doc", "CP1252", false},
+    {"poi_52117.doc", "CP1251", false},
+    {"poi_Bug49933.doc", "CP1251", false},
+    {"poi_Bug60942.doc", "CP1252", true},
+    {"poi_cn.orthodox.www_divenbog_APRIL_30-APRIL.DOC", "CP1252", true},
+};
+
+std::string StemOf(const std::string& file) { return file.substr(0, file.rfind('.')); }
+
+TEST(DocumentImportCorpus, TextEqualsLibreOfficesOrIsRefusedWithItsReason) {
+  std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  SKIP_WITHOUT_TOOL("soffice");
+  SKIP_WITHOUT_TOOL("iconv");
+  InOwnDirectory here;
+  ASSERT_TRUE(here.ok());
+  std::vector<std::string> files;
+  for (const CorpusCase& c : kCorpus) files.push_back(corpus + "/" + c.file);
+  std::string lo = here.dir().File("lo");
+  ASSERT_EQ(mkdir(lo.c_str(), 0700), 0);
+  testsupport::ConvertWithLibreOffice(files, "txt:Text", lo, here.dir().File("profile"));
+
+  for (const CorpusCase& c : kCorpus) {
+    SCOPED_TRACE(c.file);
+    HostRun run = RunFilterhost({"import", Word6trans(), corpus + "/" + c.file});
+    EXPECT_FALSE(testsupport::FileExists(here.dir().File("__xls.$$$")));
+    if (c.refused) {
+      EXPECT_EQ(run.exitCode, 6);
+      EXPECT_NE(run.err.find("DOC_ERR_BAD_FILE"), std::string::npos) << run.err;
+      EXPECT_EQ(run.out, "");
+      continue;
+    }
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // LibreOffice's text in the document's own code page, its mark dropped.
+    std::vector<uint8_t> utf8 = ReadFileBytes(lo + "/" + StemOf(c.file) + ".txt");
+    ASSERT_GT(utf8.size(), 3u);
+    size_t skip = utf8[0] == 0xEF && utf8[1] == 0xBB && utf8[2] == 0xBF ? 3 : 0;
+    std::string plain = here.dir().File("plain.txt");
+    ASSERT_TRUE(WriteFileBytes(plain, std::vector<uint8_t>(utf8.begin() + static_cast<long>(skip), utf8.end())));
+    std::string expected;
+    ASSERT_TRUE(testsupport::RunToolCollecting({"iconv", "-f", "UTF-8", "-t", c.codePage, plain}, &expected).ok());
+    std::string ours = Comparable(HostBytes(run.out));
+    EXPECT_GT(ours.size(), 20u);
+    EXPECT_EQ(ours, Comparable(expected));
+  }
+}
+
+// The listing of a document with headers and footers: the section's footer
+// stories hold the field result Word stored, and the empty header stories
+// are not offered.
+TEST(DocumentImportListing, ShowsFooterStoriesAndPageSetup) {
+  std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  InOwnDirectory here;
+  ASSERT_TRUE(here.ok());
+  HostRun run = RunFilterhost({"import", "--listing", Word6trans(), corpus + "/poi_Word6_sections2.doc"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.find("story header"), std::string::npos);
+  // The FILENAME field's stored result, its code left out.
+  const std::string fieldResult = "run \"g:\\\\1998\\\\publicat\\\\sips\\\\sip10sco.doc\"";
+  for (const char* footer : {"story footer 4\n", "story footer 5\n", "story footer 6\n"}) {
+    size_t at = run.out.find(footer);
+    ASSERT_NE(at, std::string::npos) << footer;
+    EXPECT_EQ(run.out.compare(at + strlen(footer), fieldResult.size(), fieldResult), 0) << run.out.substr(at, 80);
+  }
+  // A4, as the section says (11907 x 16840 twips), margins of 1701 twips.
+  EXPECT_NE(run.out.find("geometry resolution=72,72 page=0,0,595,842 paper=0,0,595,842"), std::string::npos);
+  EXPECT_NE(run.out.find("page margins=85.04999,85.04999,85.04999,85.04999"), std::string::npos);
+  EXPECT_NE(run.out.find("story main\n"), std::string::npos);
+}
+
+// The Word document stream of a corpus file, as a plain (flat) Word file.
+std::vector<uint8_t> FlatDocument(const InOwnDirectory& here, const std::string& compound) {
+  testsupport::ToolRun run = testsupport::RunTool({Quilmar(), compound + "|WordDocument"});
+  std::vector<uint8_t> flat = ReadFileBytes(here.dir().File("__xls.$$$"));
+  unlink(here.dir().File("__xls.$$$").c_str());
+  EXPECT_TRUE(run.ok()) << run.errors;
+  return flat;
+}
+
+TEST(DocumentImportFlat, PlainWordFileReadsDirectlyAndEncryptedIsRefused) {
+  std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  InOwnDirectory here;
+  ASSERT_TRUE(here.ok());
+  std::vector<uint8_t> flat = FlatDocument(here, corpus + "/poi_Word6.doc");
+  ASSERT_GT(flat.size(), 674u);
+  std::string path = here.dir().File("flat.doc");
+  ASSERT_TRUE(WriteFileBytes(path, flat));
+  HostRun run = RunFilterhost({"import", Word6trans(), path});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "The quick brown fox jumps over the lazy dog\n");
+
+  flat[0x0B] |= 0x01;  // flags 0x0100: encrypted
+  ASSERT_TRUE(WriteFileBytes(path, flat));
+  run = RunFilterhost({"import", Word6trans(), path});
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_NE(run.err.find("This file is password protected"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("DOC_ERR_BAD_FILE"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(DocumentImportHelper, NeverTakesAStaleOrLinkedFileAndRemovesItsOwn) {
+  std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  InOwnDirectory here;
+  ASSERT_TRUE(here.ok());
+  std::string stale = here.dir().File("__xls.$$$");
+  // An earlier conversion's file, a plain Word file of another document.
+  std::vector<uint8_t> other = FlatDocument(here, corpus + "/poi_TestMickey.doc");
+  ASSERT_TRUE(WriteFileBytes(stale, other));
+  HostRun run = RunFilterhost({"import", Word6trans(), corpus + "/poi_Word6.doc"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "The quick brown fox jumps over the lazy dog\n");
+  EXPECT_FALSE(testsupport::FileExists(stale));
+
+  // A damaged compound file: the helper fails, and the stale file is still
+  // not read in its place.
+  ASSERT_TRUE(WriteFileBytes(stale, other));
+  std::vector<uint8_t> damaged = ReadFileBytes(corpus + "/poi_Word6.doc");
+  damaged.resize(1024);
+  std::string damagedPath = here.dir().File("damaged.doc");
+  ASSERT_TRUE(WriteFileBytes(damagedPath, damaged));
+  run = RunFilterhost({"import", Word6trans(), damagedPath});
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_NE(run.err.find("DOC_ERR_BAD_FILE"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+
+  // A link planted under the helper's name is removed, not followed.
+  std::string target = here.dir().File("precious.txt");
+  ASSERT_TRUE(WriteFileBytes(target, {'k', 'e', 'e', 'p'}));
+  ASSERT_EQ(symlink(target.c_str(), stale.c_str()), 0);
+  run = RunFilterhost({"import", Word6trans(), corpus + "/poi_Word6.doc"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+  struct stat info;
+  EXPECT_NE(lstat(stale.c_str(), &info), 0);
+}
+
+TEST(DocumentImportHelper, DocumentNamesReachTheHelperUnchanged) {
+  std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  InOwnDirectory here;
+  ASSERT_TRUE(here.ok());
+  std::vector<uint8_t> document = ReadFileBytes(corpus + "/poi_Word6.doc");
+  for (const char* name : {"a b.doc", "say \"hi\".doc", "x|WordDocument|y.doc", "$(touch pwned);`id`.doc",
+                           "it's.doc"}) {
+    SCOPED_TRACE(name);
+    std::string path = here.dir().File(name);
+    ASSERT_TRUE(WriteFileBytes(path, document));
+    HostRun run = RunFilterhost({"import", Word6trans(), path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "The quick brown fox jumps over the lazy dog\n");
+  }
+  EXPECT_FALSE(testsupport::FileExists(here.dir().File("pwned")));
+}
+
+TEST(DocumentImportOutput, WritesTheOutputWholeOrLeavesItAlone) {
+  std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  InOwnDirectory here;
+  ASSERT_TRUE(here.ok());
+  std::string output = here.dir().File("out.txt");
+  HostRun run = RunFilterhost({"import", Word6trans(), corpus + "/poi_Word6.doc", output});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  std::vector<uint8_t> text = ReadFileBytes(output);
+  EXPECT_EQ(std::string(text.begin(), text.end()), "The quick brown fox jumps over the lazy dog\n");
+
+  // A refused document leaves the earlier output as it was, and nothing beside it.
+  run = RunFilterhost({"import", Word6trans(), corpus + "/poi_Bug60942.doc", output});
+  EXPECT_EQ(run.exitCode, 6);
+  text = ReadFileBytes(output);
+  EXPECT_EQ(std::string(text.begin(), text.end()), "The quick brown fox jumps over the lazy dog\n");
+  EXPECT_EQ(testsupport::DirectoryEntries(here.dir().path()), (std::vector<std::string>{"out.txt"}));
+
+  struct Failure {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  } failures[] = {
+      {{"import", Word6trans()}, 2, "import takes a library, a document"},
+      {{"import", "--bogus", Word6trans(), "x.doc"}, 2, "unknown option"},
+      {{"import", Word6trans(), here.dir().File("missing.doc")}, 7, "cannot open document"},
+      {{"import", Word6trans(), corpus + "/poi_Word6.doc", here.dir().File("no/such/dir/out.txt")}, 7,
+       "cannot write output"},
+  };
+  for (const Failure& f : failures) {
+    run = RunFilterhost(f.args);
+    EXPECT_EQ(run.exitCode, f.exitCode) << f.message;
+    EXPECT_NE(run.err.find(f.message), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace

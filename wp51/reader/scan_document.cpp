@@ -32,9 +32,15 @@ void ScanColumns(WpReaderState* s, const WpGroup& group) {
   if (s->columnCount == 0) s->columnCount = 1;
 }
 
+// The occurrence byte: 1 every page, 2 odd pages, and even pages as 3 or
+// as the format's own bit for them, 4.
+constexpr uint8_t kEvenPagesBit = 4;
+constexpr uint8_t kEvenPagesSlot = 3;
+
 void ScanHeaderFooter(WpReaderState* s, const WpGroup& group) {
   ReadWpBytes(s, kHeaderFixedPart);
   uint8_t occurrence = WorkByte(s, 7);
+  if (occurrence == kEvenPagesBit) occurrence = kEvenPagesSlot;
   if (occurrence >= kWpStorySlots || group.end - kWpGroupTail < s->position) return;  // not a slot
   WpStorySlot slot = {s->position, group.end - kWpGroupTail};
   if (group.sub <= 1) {

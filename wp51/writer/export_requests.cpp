@@ -24,15 +24,17 @@ const uint8_t kWpFilePrefix[76] = {
     0x00, 0x00,                                                  // packet 8's data
 };
 
-// A header or footer kind: its group's subfunction and occurrence. The
-// occurrences are the reader's, so odd and even pages stay apart.
+// A header or footer kind: its group's subfunction and occurrence. Kinds
+// are paired with occurrences as the reader pairs them (1 even pages, 2 odd
+// pages, 3 every page), so a round trip keeps them apart; even pages are
+// written with the format's bit for them (4), which other readers know.
 struct StoryCode {
   uint8_t sub;
   uint8_t occurrence;
 };
 
 bool StoryCodeFor(int16_t kind, StoryCode* code) {
-  static const StoryCode kCodes[6] = {{1, 3}, {0, 2}, {0, 1}, {3, 3}, {2, 2}, {2, 1}};
+  static const StoryCode kCodes[6] = {{1, 4}, {0, 2}, {0, 1}, {3, 4}, {2, 2}, {2, 1}};
   if (kind < DOC_STORY_HEADER_FIRST || kind > DOC_STORY_FOOTER_LAST) return false;
   *code = kCodes[kind - 1];
   return true;

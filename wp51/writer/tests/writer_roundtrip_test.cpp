@@ -1,0 +1,140 @@
+// Documents written through the export protocol and read back: by this
+// translator's own reader (text, attributes, colours, spacing, notes with
+// their marks, headers and footers kept apart) and by independent readers
+// (libwpd's wpd2text and wpd2raw, LibreOffice).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testsupport/oracle_tools.h"
+#include "testsupport/render_compare.h"
+#include "testsupport/temp_dir.h"
+#include "wp51/tests/support/recording_host.h"
+
+namespace {
+
+using wp51test::ExportRun;
+using wp51test::ExportStory;
+using wp51test::RecordedDocument;
+
+ExportRun Run(const std::string& text, int32_t flags = 0) {
+  ExportRun r;
+  r.text = text;
+  r.flags = flags;
+  return r;
+}
+
+// A document with a header, an even-page header, a footer, two notes (one
+// with a custom mark) and formatted main text.
+std::vector<ExportStory> SampleDocument() {
+  ExportStory header{1, {Run("Even header\r")}};
+  ExportStory header2{2, {Run("Odd header\r")}};
+  ExportStory footer{6, {Run("Page footer\r")}};
+  ExportStory note1{DOC_STORY_NOTE, {Run("\x03"), Run(" First note text.\r")}};
+  ExportStory note2{DOC_STORY_NOTE, {Run("\x03"), Run(" Second note.\r")}};
+  ExportRun red = Run("red words ");
+  red.color = DOC_COLOR_RED;
+  ExportRun spaced = Run("Double spaced paragraph.\r");
+  spaced.paragraph.lineSpacing = 1 << 16;
+  ExportRun ref1 = Run("\x05", DOC_CHAR_SUPERSCRIPT);
+  ExportRun ref2 = Run("\x05", DOC_CHAR_SUPERSCRIPT);
+  ref2.noteMark = "*";
+  ExportStory main{DOC_STORY_MAIN,
+                   {Run("Plain start, "), Run("bold", DOC_CHAR_BOLD), Run(" and "), Run("italic", DOC_CHAR_ITALIC),
+                    Run(" then "), red, Run("caf\xE9 na\xEFve"), ref1, Run(" after the note.\r"), spaced,
+                    Run("Second"), ref2, Run(" with a mark.\r")}};
+  return {header, header2, footer, note1, note2, main};
+}
+
+class Wp51WriterRoundTrip : public ::testing::Test {
+ protected:
+  std::string Write(const std::vector<ExportStory>& stories) {
+    std::string path = dir_.File("out.wp");
+    EXPECT_EQ(wp51test::ExportWpFile(path, stories), 0);
+    return path;
+  }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(Wp51WriterRoundTrip, OwnReaderKeepsTextFormatsNotesAndStories) {
+  RecordedDocument doc = wp51test::ImportWpFile(Write(SampleDocument()));
+  ASSERT_EQ(doc.openError, 0);
+  ASSERT_EQ(doc.matched, 1);
+  const auto* main = doc.Find(DOC_STORY_MAIN);
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(wp51test::PlainText(*main),
+            "Plain start, bold and italic then red words caf\xE9 na\xEFve[1] after the note.\n"
+            "Double spaced paragraph.\nSecond[2] with a mark.\n");
+  bool sawBold = false, sawItalic = false, sawRed = false, sawSpacing = false;
+  std::vector<std::string> marks;
+  for (const auto& run : main->runs) {
+    if (run.text == "bold") sawBold = run.flags == DOC_CHAR_BOLD;
+    if (run.text == "italic") sawItalic = run.flags == DOC_CHAR_ITALIC;
+    if (run.text == "red words ") sawRed = run.color == DOC_COLOR_RED;
+    if (run.text.rfind("Double", 0) == 0) {
+      sawSpacing = run.paragraph.lineSpacing == (1 << 16) && run.paragraph.lineSpacingUnit == DOC_UNIT_LINES;
+    }
+    if (run.text == "\x05") marks.push_back(run.noteMark);
+  }
+  EXPECT_TRUE(sawBold);
+  EXPECT_TRUE(sawItalic);
+  EXPECT_TRUE(sawRed);
+  EXPECT_TRUE(sawSpacing);
+  EXPECT_EQ(marks, (std::vector<std::string>{"", "*"}));
+
+  ASSERT_NE(doc.Find(DOC_STORY_NOTE, 0), nullptr);
+  ASSERT_NE(doc.Find(DOC_STORY_NOTE, 1), nullptr);
+  EXPECT_EQ(doc.Find(DOC_STORY_NOTE, 0)->Text(), "\x03 First note text.\r");
+  EXPECT_EQ(doc.Find(DOC_STORY_NOTE, 1)->Text(), "\x03 Second note.\r");
+  // Header kinds come back as they went: odd and even pages stay apart.
+  ASSERT_NE(doc.Find(1), nullptr);
+  ASSERT_NE(doc.Find(2), nullptr);
+  ASSERT_NE(doc.Find(6), nullptr);
+  EXPECT_EQ(doc.Find(1)->Text(), "Even header\r");
+  EXPECT_EQ(doc.Find(2)->Text(), "Odd header\r");
+  EXPECT_EQ(doc.Find(6)->Text(), "Page footer\r");
+  EXPECT_EQ(+doc.afterOpen.docSettings[DOC_SETTING_FACING_PAGES], 1);
+}
+
+TEST_F(Wp51WriterRoundTrip, LibwpdReadsTheTextNotesAndHeaders) {
+  SKIP_WITHOUT_TOOL("wpd2text");
+  SKIP_WITHOUT_TOOL("wpd2raw");
+  std::string path = Write(SampleDocument());
+  std::string text, raw;
+  ASSERT_TRUE(testsupport::RunToolCollecting({"wpd2text", path}, &text).ok());
+  ASSERT_TRUE(testsupport::RunToolCollecting({"wpd2raw", path}, &raw).ok());
+  EXPECT_NE(text.find("Plain start, bold and italic then red words caf\xC3\xA9 na\xC3\xAFve"), std::string::npos) << text;
+  EXPECT_NE(text.find("after the note."), std::string::npos) << text;
+  EXPECT_NE(text.find("Double spaced paragraph."), std::string::npos) << text;
+  EXPECT_NE(text.find("Second"), std::string::npos) << text;
+  // The structure: notes at their references with their text, headers and a footer.
+  EXPECT_NE(raw.find("openFootnote"), std::string::npos) << raw;
+  EXPECT_NE(raw.find("First note text."), std::string::npos) << raw;
+  EXPECT_NE(raw.find("Second note."), std::string::npos) << raw;
+  size_t even = raw.find("openHeader(librevenge:occurrence: even)");
+  size_t odd = raw.find("openHeader(librevenge:occurrence: odd)");
+  ASSERT_NE(even, std::string::npos) << raw;
+  ASSERT_NE(odd, std::string::npos) << raw;
+  EXPECT_EQ(raw.find("insertText(text: Even header)", even), raw.find("insertText", even)) << raw;
+  EXPECT_EQ(raw.find("insertText(text: Odd header)", odd), raw.find("insertText", odd)) << raw;
+  EXPECT_NE(raw.find("Page footer"), std::string::npos) << raw;
+  EXPECT_NE(raw.find("font-weight: bold"), std::string::npos) << raw;
+  EXPECT_NE(raw.find("font-style: italic"), std::string::npos) << raw;
+}
+
+TEST_F(Wp51WriterRoundTrip, LibreOfficeReadsTheText) {
+  SKIP_WITHOUT_TOOL("soffice");
+  std::string path = Write(SampleDocument());
+  testsupport::TempDir profile;
+  testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({path}, "txt", dir_.path(), profile.path());
+  ASSERT_TRUE(run.ok()) << run.errors;
+  std::vector<uint8_t> bytes = testsupport::ReadFileBytes(dir_.File("out.txt"));
+  std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("Plain start, bold and italic then red words caf\xC3\xA9 na\xC3\xAFve"), std::string::npos) << text;
+  EXPECT_NE(text.find("after the note."), std::string::npos) << text;
+  EXPECT_NE(text.find("Double spaced paragraph."), std::string::npos) << text;
+  EXPECT_NE(text.find("with a mark."), std::string::npos) << text;
+}
+
+}  // namespace

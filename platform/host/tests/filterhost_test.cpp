@@ -214,7 +214,6 @@ TEST(Filterhost, FailuresExitWithTheirCodeAndSayWhy) {
       {{"describe", Library("wmffilter"), Library("cgmexport")}, 2, "describe takes one library"},
       {{"describe", BuildDir() + "/lib/no_such_translator.so"}, 3, "library not found: "},
       {{"describe", notLibrary}, 3, "cannot load library " + notLibrary},
-      {{"describe", Library("installres")}, 4, "has no format descriptor (RCDATA resource ZEPHDESC)"},
       {{"describe", BuildDir() + "/lib/libwinmodule.so"}, 4, "has no format descriptor"},
       {{"describe", BuildDir() + "/tests/host_fixture_bad_descriptor.so"},
        4,

@@ -19,11 +19,13 @@ struct ProgressLog {
   std::vector<int> steps;
   std::vector<ImportProgressRecord> records;
   int cancelAtStep = -1;
+  std::function<void(int step)> onStep;
 };
 ProgressLog* gLog = nullptr;
 
 int16_t __attribute__((stdcall)) RecordStep(ImportProgressRecord* record, int16_t step) {
   gLog->steps.push_back(step);
+  if (gLog->onStep) gLog->onStep(step);
   gLog->records.push_back(*record);
   return gLog->cancelAtStep == 1000 || gLog->cancelAtStep == step ? 1 : 0;
 }
@@ -36,6 +38,7 @@ ImportRun Run(const std::string& path, const ImportOptions& options, Call call) 
   ImportRun run;
   ProgressLog log;
   log.cancelAtStep = options.cancelAtStep;
+  log.onStep = options.onStep;
   gLog = &log;
   std::memset(&run.block, 0, sizeof run.block);
   std::strncpy(run.block.sourcePath, path.c_str(), sizeof run.block.sourcePath - 1);

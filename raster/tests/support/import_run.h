@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct ImportOptions {
   bool progress = true;     // give the block a progress callback
   int cancelAtStep = -1;    // answer non-zero at this step (-1: never; 1000: at every step)
   uint32_t referenceDC = 0; // the host's reference context (0: none)
+  std::function<void(int step)> onStep;  // called at each step before it is answered
 };
 
 struct ImportRun {

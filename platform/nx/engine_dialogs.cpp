@@ -1,0 +1,77 @@
+// The installation-type and custom dialogs, answered from the responses.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <string>
+
+#include "nx/engine_state.h"
+#include "nx/nx.h"
+#include "setupkit/response_file.h"
+
+namespace {
+
+// An answer word as the engine's number; -1 (ask again) for anything else.
+int AnswerNumber(const std::string& answer) {
+  if (answer.empty() || answer.size() > 4 || answer.find_first_not_of("0123456789") != std::string::npos)
+    return -1;
+  return atoi(answer.c_str());
+}
+
+void SelectType(int type) {
+  for (nx::Component& component : nx::Engine().config.components)
+    component.selected = std::find(component.types.begin(), component.types.end(), type) != component.types.end();
+}
+
+std::string SelectedNames() {
+  std::string names;
+  for (const nx::Component& component : nx::Engine().config.components) {
+    if (!component.selected) continue;
+    if (!names.empty()) names += ",";
+    names += component.name;
+  }
+  return names;
+}
+
+}  // namespace
+
+extern "C" {
+
+int NXAPI NXInstallTypeDialog(HWND, int comingBack) {
+  setupkit::DialogAnswer answer;
+  if (!setupkit::TakeDialogAnswer("TYPE", "installation type: 2 typical, 3 minimum, 4 custom, 6 quit "
+                                          "[APPDIR=<directory>]", answer)) {
+    nx::Log("TYPE unanswered");
+    return 6;  // the setup asks whether to quit
+  }
+  int type = AnswerNumber(answer.answer);
+  if (const std::string* dir = answer.Find("APPDIR")) {
+    if (!dir->empty()) nx::Engine().config.appDir = *dir;
+  }
+  if (type == 2 || type == 3) SelectType(type);
+  if (type == 4 && SelectedNames().empty()) SelectType(2);  // custom starts from typical
+  nx::Log("TYPE " + std::to_string(type) + "|" + std::to_string(comingBack) + "|" + SelectedNames());
+  return type;
+}
+
+int NXAPI NXCustomDialog(HWND) {
+  setupkit::DialogAnswer answer;
+  if (!setupkit::TakeDialogAnswer("CUSTOM", "components: 0 proceed, 1 back, 6 quit "
+                                            "[<COMPONENT>=1 or 0; ...]", answer)) {
+    nx::Log("CUSTOM unanswered");
+    return 6;
+  }
+  int result = AnswerNumber(answer.answer);
+  for (const auto& [name, value] : answer.values) {
+    nx::Component* component = nx::FindComponent(name.c_str());
+    if (component == nullptr) {
+      fprintf(stderr, "setup: the custom dialog has no component %s\n", name.c_str());
+      continue;
+    }
+    component->selected = value == "1";
+  }
+  nx::Log("CUSTOM " + std::to_string(result) + "|" + SelectedNames());
+  return result;
+}
+
+}  // extern "C"

@@ -1,0 +1,93 @@
+// The dialog runner: each toolkit dialog takes its answer from the
+// responses and leaves its event word in "DLGEVENT".
+#include <stdio.h>
+#include <string.h>
+#include <strings.h>
+
+#include <string>
+
+#include "setupkit/response_file.h"
+#include "setupkit/setupkit.h"
+#include "setupkit/toolkit_state.h"
+
+namespace {
+
+struct DialogInfo {
+  WORD id;
+  const char* prompt;
+};
+
+// The dialogs of "MSCUISTF.DLL" and what each asks a person.
+const DialogInfo kDialogs[] = {
+    {200, "Quit the installation? EXIT quits, CONTINUE goes on"},
+    {400, "The installation is not complete. CONTINUE ends"},
+    {401, "The installation is not complete. BACK starts the application, CONTINUE ends"},
+    {600, "The installation was quit. CONTINUE ends"},
+    {700, "The installation is complete. CONTINUE ends"},
+    {701, "The installation is complete. BACK starts the application, CONTINUE ends"},
+    {900, "Help. CONTINUE returns"},
+    {1100, "Personal details: CONTINUE NameOut=<name>; OrgOut=<organisation>, or BACK, EXIT"},
+    {6300, "Not enough disk space. BACK chooses again, CONTINUE copies anyway, EXIT quits"},
+};
+
+const char* const kEventWords[] = {"BACK", "CANCEL", "CONTINUE", "REACTIVATE", "EXIT"};
+
+const DialogInfo* FindDialog(WORD id) {
+  for (const DialogInfo& dialog : kDialogs)
+    if (dialog.id == id) return &dialog;
+  return nullptr;
+}
+
+bool IsEventWord(std::string& word) {
+  for (char& c : word) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  for (const char* event : kEventWords)
+    if (word == event) return true;
+  return false;
+}
+
+std::string Symbol(const char* name) {
+  char value[1024];
+  CbGetSymbolValue(name, value, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL STFAPI FDoDialogExt(HWND, LPCSTR library, WORD id, LPCSTR, LPCSTR, WORD, LPCSTR) {
+  const DialogInfo* dialog = FindDialog(id);
+  if (dialog == nullptr || library == nullptr || strcasecmp(library, "MSCUISTF.DLL") != 0) return FALSE;
+  setupkit::ToolkitState& toolkit = setupkit::Toolkit();
+  toolkit.shown.push_back(id);
+  setupkit::DialogAnswer answer;
+  for (;;) {
+    if (!setupkit::TakeDialogAnswer(std::to_string(id), dialog->prompt, answer)) return FALSE;
+    if (IsEventWord(answer.answer)) break;
+    fprintf(stderr, "setup: \"%s\" is not an answer to dialog %u (BACK, CANCEL, CONTINUE, REACTIVATE, EXIT)\n",
+            answer.answer.c_str(), id);
+  }
+  if (id == 1100) {
+    const std::string* name = answer.Find("NameOut");
+    const std::string* organisation = answer.Find("OrgOut");
+    FSetSymbolValue("NameOut", name != nullptr ? name->c_str() : Symbol("NameIn").c_str());
+    FSetSymbolValue("OrgOut", organisation != nullptr ? organisation->c_str() : Symbol("OrgIn").c_str());
+  }
+  FSetSymbolValue("DLGEVENT", answer.answer.c_str());
+  toolkit.open.push_back(id);
+  return TRUE;
+}
+
+BOOL STFAPI FKillNDialogs(int n) {
+  auto& open = setupkit::Toolkit().open;
+  if (n < -1) return FALSE;
+  size_t count = n == -1 ? open.size() : static_cast<size_t>(n);
+  open.resize(open.size() > count ? open.size() - count : 0);
+  return TRUE;
+}
+
+int STFAPI DoMsgBox(LPCSTR text, LPCSTR title, UINT style) {
+  return MessageBoxA(setupkit::Toolkit().frame, text, title, style);
+}
+
+}  // extern "C"

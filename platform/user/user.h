@@ -143,6 +143,27 @@ void StandInSetMessageBoxAnswer(int answer);
 /* Whether boxes are also written to standard error (default TRUE). */
 void StandInEchoMessageBoxes(BOOL echo);
 
+/* ---- the message queue (message_queue.cpp) ------------------------------ */
+#define PM_NOREMOVE 0x0000u
+#define PM_REMOVE 0x0001u
+#define HWND_BROADCAST ((HWND)(uintptr_t)0xFFFF)
+#define WM_FONTCHANGE 0x001D
+
+/* A message that matches the window (NULL: any) and the range (0, 0: any);
+   WM_QUIT always matches. */
+BOOL WINAPI PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT removal);
+/* FALSE for WM_QUIT; -1 when the queue is empty (nothing else can arrive). */
+BOOL WINAPI GetMessageA(MSG* message, HWND window, UINT first, UINT last);
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void WINAPI PostQuitMessage(int exitCode);
+BOOL WINAPI TranslateMessage(const MSG* message);
+LRESULT WINAPI DispatchMessageA(const MSG* message);
+/* Calls the window's procedure; a broadcast reaches no other program. */
+LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/* Test view and control. */
+int StandInQueuedMessages(void);
+void StandInClearMessageQueue(void);
+
 /* ---- OEM characters (oem_charset.cpp) ----------------------------------- */
 /* Code page 437 to Windows-1252, as Windows maps it: characters 1252 has are
    kept, the others get their nearest look-alike (box drawing to '+', '-' and

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -143,14 +144,14 @@ std::vector<uint8_t> BitmapBytes(HMODULE module, UINT id) {
 
 // A BMP file of a packed DIB: the 14-byte file header in front.
 std::vector<uint8_t> BmpFile(const std::vector<uint8_t>& dib, int colours) {
-  std::vector<uint8_t> file(14, 0);
-  const uint32_t size = static_cast<uint32_t>(14 + dib.size());
+  std::vector<uint8_t> file(14 + dib.size(), 0);
+  const uint32_t size = static_cast<uint32_t>(file.size());
   const uint32_t offset = static_cast<uint32_t>(14 + 40 + 4 * colours);
   file[0] = 'B';
   file[1] = 'M';
   for (int i = 0; i < 4; ++i) file[2 + i] = static_cast<uint8_t>(size >> (8 * i));
   for (int i = 0; i < 4; ++i) file[10 + i] = static_cast<uint8_t>(offset >> (8 * i));
-  file.insert(file.end(), dib.begin(), dib.end());
+  std::copy(dib.begin(), dib.end(), file.begin() + 14);
   return file;
 }
 

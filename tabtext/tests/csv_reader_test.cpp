@@ -3,8 +3,8 @@
 // over (a cell's CR as VT and its TAB as a space, as the file carries them).
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tabtext/tests/support/recording_host.h"
@@ -36,25 +36,36 @@ std::string Hex(const std::string& bytes) {
 
 TEST(TexttransCsvReader, ReadsTheCellsExportWrote) {
   SKIP_WITHOUT_TOOL("python3");
+  // Row, kind, the bytes the host hands over, and the cell the reader must find.
   struct Cell {
-    ExportCell sent;
-    std::string read;
+    size_t row;
+    int16_t kind;
+    std::string_view sent;
+    const char* read;
   };
-  const std::vector<std::vector<Cell>> table = {
-      {{{0, "plain"}, "plain"}, {{0, "two words"}, "two words"}, {{0, "\"quoted\""}, "\"quoted\""}, {{0, ""}, ""}},
-      {{{0, "line\rbreak"}, "line\vbreak"}, {{0, "tab\tinside"}, "tab inside"}, {{0, "caf\xE9"}, "caf\xE9"},
-       {{0, "a,b;c"}, "a,b;c"}},
-      {{{3, std::string("\x01\x00", 2)}, "VRAI"}, {{3, std::string("\x00\x00", 2)}, "FAUX"},
-       {{4, std::string("\x03\x00" "abc", 5)}, "abc"}, {{6, "1.5e3"}, "1.5e3"}},
+  using namespace std::string_view_literals;
+  const Cell cells[] = {
+      {0, 0, "plain", "plain"},
+      {0, 0, "two words", "two words"},
+      {0, 0, "\"quoted\"", "\"quoted\""},
+      {0, 0, "", ""},
+      {1, 0, "line\rbreak", "line\vbreak"},
+      {1, 0, "tab\tinside", "tab inside"},
+      {1, 0, "caf\xE9", "caf\xE9"},
+      {1, 0, "a,b;c", "a,b;c"},
+      {2, 3, "\x01\x00"sv, "VRAI"},
+      {2, 3, "\x00\x00"sv, "FAUX"},
+      {2, 4, "\x03\x00" "abc"sv, "abc"},
+      {2, 6, "1.5e3", "1.5e3"},
   };
-  std::vector<std::vector<ExportCell>> sent;
+  std::vector<std::vector<ExportCell>> sent(3);
   std::string expected;
-  for (size_t r = 0; r < table.size(); ++r) {
-    sent.emplace_back();
-    for (size_t c = 0; c < table[r].size(); ++c) {
-      sent.back().push_back(table[r][c].sent);
-      expected += std::to_string(r) + " " + std::to_string(c) + " " + Hex(table[r][c].read) + "\n";
-    }
+  for (const Cell& cell : cells) {
+    ExportCell handed;
+    handed.kind = cell.kind;
+    handed.bytes = std::string(cell.sent);
+    expected += std::to_string(cell.row) + " " + std::to_string(sent[cell.row].size()) + " " + Hex(cell.read) + "\n";
+    sent[cell.row].push_back(handed);
   }
 
   RecordingHost host;

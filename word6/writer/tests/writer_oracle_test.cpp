@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/compound_file.h"
+#include "testsupport/compound_file_writer.h"
 #include "support/export_session.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/temp_dir.h"
@@ -65,7 +65,7 @@ class OracleReaders : public ::testing::Test {
     const std::vector<uint8_t> flat = session.Finish();
     EXPECT_EQ(session.error, 0);
     const std::string path = dir.File("stories.doc");
-    WriteBytes(path, word6test::WrapAsCompoundFile(flat));
+    WriteBytes(path, testsupport::WrapAsCompoundFile(flat));
     return path;
   }
 };

@@ -7,10 +7,10 @@
 
 #include <vector>
 
-namespace word6test {
+namespace testsupport {
 
 // The stream is padded with zero bytes to at least 4096, so it stays out
 // of the mini stream (which antiword does not read).
 std::vector<uint8_t> WrapAsCompoundFile(const std::vector<uint8_t>& wordDocument);
 
-}  // namespace word6test
+}  // namespace testsupport

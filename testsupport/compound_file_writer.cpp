@@ -1,8 +1,8 @@
-#include "compound_file.h"
+#include "testsupport/compound_file_writer.h"
 
 #include <string.h>
 
-namespace word6test {
+namespace testsupport {
 namespace {
 
 constexpr uint32_t kSector = 512;
@@ -81,4 +81,4 @@ std::vector<uint8_t> WrapAsCompoundFile(const std::vector<uint8_t>& wordDocument
   return file;
 }
 
-}  // namespace word6test
+}  // namespace testsupport

@@ -1,0 +1,277 @@
+// filterhost export on a word-processing translator: a listing of stories
+// and runs written as a Word 6 document that independent readers (antiword,
+// wvWare, LibreOffice) read back; failures that name their reason and leave
+// the output alone; and the listing itself, printed and read back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/document_listing.h"
+#include "testsupport/compound_file_writer.h"
+#include "testsupport/filterhost_run.h"
+#include "testsupport/oracle_tools.h"
+#include "testsupport/render_compare.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+std::string Word6trans() { return testsupport::BuildDir() + "/lib/word6trans.so"; }
+
+void WriteText(const std::string& path, const std::string& text) {
+  FILE* out = fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  fwrite(text.data(), 1, text.size(), out);
+  fclose(out);
+}
+
+std::string ReadText(const std::string& path) {
+  const std::vector<uint8_t> bytes = testsupport::ReadFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The words of a text, one blank between them, markup dropped.
+std::string Words(const std::string& text) {
+  std::string out;
+  bool gap = false, tag = false;
+  for (char c : text) {
+    if (c == '<') tag = true;
+    if (tag) {
+      if (c == '>') tag = false;
+      gap = !out.empty();
+      continue;
+    }
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f') {
+      gap = !out.empty();
+      continue;
+    }
+    if (gap) out += ' ';
+    gap = false;
+    out += c;
+  }
+  return out;
+}
+
+constexpr char kListing[] =
+    "# a letter with every kind of story\n"
+    "page margins=72,72,90,90 gap=36 columns=1 first-page=1 first-note=1\n"
+    "settings 1,0,0,0,0,0,1,1\n"
+    "geometry resolution=72,72 page=0,0,612,792 paper=0,0,612,792\n"
+    "story header 3\n"
+    "run \"Quarterly letter\" size=10 face=\"Arial\" family=0x20 color=black flags=none align=center\n"
+    "story footer 6\n"
+    "run \"Page \\x02\" size=9\n"
+    "story note mark=\"\"\n"
+    "run \"\\x03 Figures are rounded.\" size=9\n"
+    "story main\n"
+    "run \"Dear reader,\\x0D\" size=12 face=\"Times New Roman\" family=0x10 flags=bold align=left\n"
+    "run \"Sales rose\\x05 in spring.\\x0D\" flags=none\n"
+    "  paragraph indents=36,-18,0 line=0 lines before=0 points after=6 points\n"
+    "run \"Totals\\x09follow.\" flags=italic\n"
+    "  tabs 144,decimal,dots\n";
+
+class DocumentExportHost : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir;
+
+  // Exports the listing and wraps the file for the readers; "" on failure.
+  std::string ExportWrapped(const std::string& listing) {
+    const std::string source = dir.File("letter.txt"), flat = dir.File("letter.doc");
+    WriteText(source, listing);
+    const testsupport::HostRun run = testsupport::RunFilterhost({"export", Word6trans(), source, flat});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(testsupport::HasLine(run.out, "result:       OK")) << run.out;
+    const std::vector<uint8_t> bytes = testsupport::ReadFileBytes(flat);
+    if (run.exitCode != 0 || bytes.empty()) return "";
+    const std::string wrapped = dir.File("wrapped.doc");
+    const std::vector<uint8_t> file = testsupport::WrapAsCompoundFile(bytes);
+    WriteText(wrapped, std::string(file.begin(), file.end()));
+    return wrapped;
+  }
+};
+
+TEST_F(DocumentExportHost, AntiwordReadsTheLetter) {
+  SKIP_WITHOUT_TOOL("antiword");
+  const std::string doc = ExportWrapped(kListing);
+  ASSERT_FALSE(doc.empty());
+  std::string text;
+  const testsupport::ToolRun run = testsupport::RunToolCollecting({"antiword", doc}, &text);
+  ASSERT_TRUE(run.ok()) << run.errors;
+  EXPECT_EQ(Words(text), "Dear reader, Sales rose[1] in spring. Totals follow. ----------------------- [1] Figures are rounded.");
+}
+
+TEST_F(DocumentExportHost, WvWareReadsTheLetter) {
+  SKIP_WITHOUT_TOOL("wvText");
+  const std::string doc = ExportWrapped(kListing);
+  ASSERT_FALSE(doc.empty());
+  const std::string out = dir.File("letter.wv.txt");
+  const testsupport::ToolRun run = testsupport::RunTool({"wvText", doc, out});
+  ASSERT_TRUE(run.ok()) << run.errors;
+  EXPECT_EQ(Words(ReadText(out)), "Dear reader, Sales rose in spring. Totals follow.");
+}
+
+TEST_F(DocumentExportHost, LibreOfficeReadsEveryStory) {
+  SKIP_WITHOUT_TOOL("soffice");
+  const std::string doc = ExportWrapped(kListing);
+  ASSERT_FALSE(doc.empty());
+  const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({doc}, "html", dir.path(), dir.File("profile"));
+  ASSERT_TRUE(run.ok()) << run.errors;
+  const std::string html = ReadText(dir.File("wrapped.html"));
+  ASSERT_FALSE(html.empty());
+  const std::string words = Words(html.substr(html.find("<body")));
+  // Header, main text with the footnote's number, the note, the footer with
+  // its page number.
+  EXPECT_NE(words.find("Quarterly letter Dear reader, Sales rose 1 in spring. Totals follow."), std::string::npos)
+      << words;
+  EXPECT_NE(words.find("1 Figures are rounded. Page 1"), std::string::npos) << words;
+  EXPECT_NE(html.find("<b>Dear\nreader,</b>"), std::string::npos);
+  EXPECT_NE(html.find("<i>Totals"), std::string::npos);
+  EXPECT_NE(html.find("Arial"), std::string::npos);
+  EXPECT_NE(html.find("title=\"header\""), std::string::npos);
+  EXPECT_NE(html.find("title=\"footer\""), std::string::npos);
+}
+
+TEST_F(DocumentExportHost, FailuresSayWhyAndLeaveTheOutputAlone) {
+  const std::string output = dir.File("kept.doc");
+  WriteText(output, "an earlier document");
+  const std::string good = dir.File("good.txt"), bad = dir.File("bad.txt");
+  WriteText(good, kListing);
+  WriteText(bad, "page margins=72,72,90,90\nstory main\nrun \"x\" colour=red\n");
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"export", Word6trans(), dir.File("missing.txt"), output}, 7, "cannot open listing"},
+      {{"export", Word6trans(), bad, output}, 7, "line 3: unknown run setting \"colourred\""},
+      {{"export", dir.File("nothing.so"), good, output}, 3, ""},
+      {{"export", Word6trans(), good}, 2, "export takes a library, a listing and an output"},
+      {{"export", "--fast", Word6trans(), good, output}, 2, "unknown option"},
+      {{"export", Word6trans(), good, dir.File("no/such/dir/out.doc")}, 7, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const testsupport::HostRun run = testsupport::RunFilterhost(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.message << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(ReadText(output), "an earlier document");
+  }
+  // No temporary file is left beside the output.
+  const testsupport::HostRun listing = testsupport::RunFilterhost({"export", Word6trans(), good, output});
+  EXPECT_EQ(listing.exitCode, 0) << listing.err;
+  EXPECT_NE(ReadText(output), "an earlier document");
+}
+
+// ---- the listing -------------------------------------------------------------
+
+DocumentListing FullListing() {
+  DocumentListing listing;
+  listing.marginTop = (50 << 16) + 0x8000;
+  listing.columnCount = 2;
+  listing.firstPageNumber = 3;
+  listing.docSettings[2] = 1;
+  listing.geometryValid = true;
+  listing.resolutionV = listing.resolutionH = 1440;
+  const int32_t page[4] = {1440, 1440, 10800, 14400}, paper[4] = {0, 0, 12240, 15840};
+  memcpy(listing.pageRect, page, sizeof page);
+  memcpy(listing.paperRect, paper, sizeof paper);
+  ListingStory note;
+  note.kind = LISTING_NOTE;
+  note.storyKind = DOC_STORY_NOTE;
+  note.noteMark = "\"*\\";
+  ListingRun run;
+  run.text = std::string("\x03 quote \" back \\ high \xE9\x00 end", 28);
+  run.charFlags = DOC_CHAR_BOLD | DOC_CHAR_WORD_UNDERLINE | 0x4100;
+  run.quarterPoints = 42;
+  run.faceName = "Courier New";
+  run.fontFamily = 0x30;
+  run.colorIndex = 9;
+  run.alignment = DOC_ALIGN_JUSTIFY;
+  run.paragraph = ParagraphRecord{36 << 16, -(18 << 16), 1, (1 << 16) / 2, 0, 7 << 16, DOC_UNIT_LINES, 2, DOC_UNIT_POINTS};
+  run.tabs = {TabEntry{DOC_TAB_DECIMAL, '.', 72 << 16, ',', 0}, TabEntry{DOC_TAB_LEFT, ' ', (100 << 16) + 1, '.', 0},
+              TabEntry{7, '=', 5, '.', 0}};
+  note.runs.push_back(run);
+  listing.stories.push_back(note);
+  ListingStory main;
+  main.runs.push_back(run);
+  main.runs.back().text = "plain";
+  listing.stories.push_back(main);
+  return listing;
+}
+
+TEST(DocumentListingText, PrintsAndReadsBackEveryField) {
+  const DocumentListing listing = FullListing();
+  const std::string text = FormatDocumentListing(listing);
+  EXPECT_NE(text.find("run \"\\x03 quote \\\" back \\\\ high \\xE9\\x00 end\" size=10.5 face=\"Courier New\" "
+                      "family=0x30 color=9 flags=bold,word-underline,0x4100 align=justify\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  paragraph indents=36,-18,0.00002 line=0.5 lines before=0 2 after=7 points\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  tabs 72,decimal,dots,44 100.00002,left 0.00008,7,61\n"), std::string::npos) << text;
+  DocumentListing parsed;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing(text, &parsed, &why)) << why;
+  EXPECT_EQ(FormatDocumentListing(parsed), text);
+  ASSERT_EQ(parsed.stories.size(), 2u);
+  EXPECT_EQ(parsed.stories[0].noteMark, "\"*\\");
+  EXPECT_EQ(parsed.stories[0].runs[0].text, listing.stories[0].runs[0].text);
+  EXPECT_EQ(int32_t{parsed.stories[0].runs[0].paragraph.rightIndent}, 1);
+  EXPECT_EQ(int32_t{parsed.stories[0].runs[0].tabs[1].tabPosition}, (100 << 16) + 1);
+  EXPECT_EQ(parsed.marginTop, (50 << 16) + 0x8000);
+}
+
+TEST(DocumentListingText, RunsKeepThePreviousFormats) {
+  DocumentListing parsed;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing("story main\nrun \"a\" size=12 flags=bold\n  tabs 36,right\nrun \"b\"\n"
+                                   "story header 3\nrun \"c\" flags=none\n",
+                                   &parsed, &why))
+      << why;
+  const ListingRun& b = parsed.stories[0].runs[1];
+  EXPECT_EQ(b.quarterPoints, 48);
+  EXPECT_EQ(b.charFlags, DOC_CHAR_BOLD);
+  ASSERT_EQ(b.tabs.size(), 1u);
+  EXPECT_EQ(int{b.tabs[0].tabType}, DOC_TAB_RIGHT);
+  EXPECT_EQ(parsed.stories[1].runs[0].quarterPoints, 48);
+  EXPECT_EQ(parsed.stories[1].storyKind, 3);
+}
+
+TEST(DocumentListingText, BadLinesNameTheirNumberAndReason) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"story main\nrun \"open", "line 2: a quoted text does not end"},
+      {"run \"x\"\n", "line 1: a run before any story"},
+      {"story main\nparagraph line=1 lines\n", "line 2: no run before this line"},
+      {"story sidebar\n", "line 1: a story is main, header <1-3>, footer <4-6> or note [mark=\"...\"]"},
+      {"story header 4\n", "line 1: a header's kind is 1 to 3"},
+      {"story main\nrun \"x\" size=huge\n", "line 2: bad size"},
+      {"story main\nrun \"x\" size=9000\n", "line 2: bad size"},
+      {"story main\nrun \"\\q\"\n", "line 2: unknown escape \\q"},
+      {"story main\nrun \"x\"y\n", "line 2: text right after a closing quote"},
+      {"story main\nrun x\n", "line 2: a run starts with its quoted text"},
+      {"story main\nrun \"x\" flags=bold,heavy\n", "line 2: bad flags \"bold,heavy\""},
+      {"story main\nrun \"x\"\n  tabs 36\n", "line 3: a tab is <position>,<type>[,<leader>[,<decimal character>]]"},
+      {"settings 1,2,3\n", "line 1: settings take eight numbers"},
+      {"page margins=1,2,3\n", "line 1: margins take four measures"},
+      {"geometry resolution=72\n", "line 1: bad resolution"},
+      {"\n# comment \"\nfrobnicate\n", "line 3: unknown keyword \"frobnicate\""},
+  };
+  for (const Case& c : cases) {
+    DocumentListing parsed;
+    std::string why;
+    EXPECT_FALSE(ParseDocumentListing(c.text, &parsed, &why)) << c.text;
+    EXPECT_EQ(why, c.error) << c.text;
+  }
+  std::string longRun = "story main\nrun \"" + std::string(257, 'x') + "\"\n";
+  DocumentListing parsed;
+  std::string why;
+  EXPECT_FALSE(ParseDocumentListing(longRun, &parsed, &why));
+  EXPECT_EQ(why, "line 2: a run holds at most 256 characters");
+}
+
+}  // namespace

@@ -9,6 +9,5 @@ inline constexpr double kWpUnitsPerPoint = 16.666666;
 // Units (taken as a signed 16-bit number) to 16.16 points, truncated.
 int32_t WpUnitsToFixed(int32_t units);
 
-// 16.16 points to units, rounded; values beyond the 32-bit range of the
-// product are held at its ends.
+// 16.16 points to units, rounded to the nearest unit.
 int32_t FixedToWpUnits(int32_t fixed);

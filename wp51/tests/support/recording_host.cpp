@@ -143,6 +143,12 @@ std::string PlainText(const RecordedStory& story) {
 int16_t ExportWpFile(const std::string& path, const std::vector<ExportStory>& stories, const ExportSetup& setup) {
   HFILE file = _lcreat(path.c_str(), 0);
   if (file == HFILE_ERROR) return -1;
+  int16_t error = ExportWpHandle(file, stories, setup);
+  _lclose(file);
+  return error;
+}
+
+int16_t ExportWpHandle(HFILE file, const std::vector<ExportStory>& stories, const ExportSetup& setup) {
   int16_t error = 0;
   int16_t handle = static_cast<int16_t>(file);
   int32_t length = 0;
@@ -230,7 +236,6 @@ int16_t ExportWpFile(const std::string& path, const std::vector<ExportStory>& st
   call(DOC_EXPORT_FINISH);
   call(DOC_EXPORT_FREE);
   call(DOC_EXPORT_CLOSE);
-  _lclose(file);
   return error;
 }
 

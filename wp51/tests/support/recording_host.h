@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hostif/document_blocks.h"
+#include "kernel/kernel.h"
 
 namespace wp51test {
 
@@ -81,5 +82,7 @@ struct ExportSetup {
 // notes, the main text, FINISH, FREE, CLOSE. The file is created with
 // _lcreat. Returns the value behind errorRef at the end.
 int16_t ExportWpFile(const std::string& path, const std::vector<ExportStory>& stories, const ExportSetup& setup = {});
+// The same to a handle the caller opened (and closes).
+int16_t ExportWpHandle(HFILE file, const std::vector<ExportStory>& stories, const ExportSetup& setup = {});
 
 }  // namespace wp51test

@@ -85,11 +85,14 @@ void ParagraphToHost(PropertyEngine& engine) {
     record->leftIndent = TwipsToFixed(para.leftIndent);
     record->firstLineIndent = TwipsToFixed(para.firstLineIndent);
     record->rightIndent = TwipsToFixed(para.rightIndent);
-    int32_t spacing = abs(static_cast<int32_t>(para.lineSpacing));
+    // A negative spacing is exact: points, whatever its size. A positive one
+    // below a single line (240) is points too, above it lines.
+    int32_t stored = para.lineSpacing;
+    int32_t spacing = abs(stored);
     if (spacing == 0) {
       record->lineSpacing = 0;
       record->lineSpacingUnit = DOC_UNIT_LINES;
-    } else if (spacing < 240) {
+    } else if (stored < 0 || spacing < 240) {
       record->lineSpacing = TwipsToFixed(spacing);
       record->lineSpacingUnit = DOC_UNIT_POINTS;
     } else {

@@ -9,7 +9,7 @@ namespace word6test {
 
 std::string Story::Text() const {
   std::string out;
-  for (const Run& run : runs) out += run.text;
+  for (const RunRecord& run : runs) out += run.text;
   return out;
 }
 
@@ -56,7 +56,7 @@ Story ImportSession::ReadStory() {
     block.errorCode = 0;
     Word6Import(&block);
     if (block.selector == DOC_SELECTOR_DONE) break;
-    Run run;
+    RunRecord run;
     run.text.assign(text, static_cast<size_t>(block.charCount));
     run.charFlags = block.charFlags;
     run.fontSize = block.fontSize;

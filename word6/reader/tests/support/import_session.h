@@ -13,7 +13,7 @@
 
 namespace word6test {
 
-struct Run {
+struct RunRecord {
   std::string text;
   int32_t charFlags;
   int16_t fontSize;
@@ -28,7 +28,7 @@ struct Run {
 };
 
 struct Story {
-  std::vector<Run> runs;
+  std::vector<RunRecord> runs;
   std::string Text() const;
 };
 

@@ -2,14 +2,12 @@
 // one, every callback written down, and the bytes of the written file.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <string>
 #include <vector>
 
 #include "kernel/kernel.h"
 #include "tabtext/tests/support/recording_host.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -163,28 +161,6 @@ TEST(TexttransExport, HostAnswersStopTheRun) {
   }
 }
 
-// Writes past the process's file size limit come back short, then fail.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  rlimit old_{};
-  sighandler_t oldHandler_;
-  bool ok_ = false;
-};
-
 TEST(TexttransExport, FailedAndShortWritesEndTheExport) {
   const Lines afterFirstCell = {"SIZE", "TEXT \"Table Vers 1.0\"", "TOTAL 4", "CELL 0,0", "COUNT 1", "END_OTHER"};
   const Table table = {{Text("abcdef"), Text("b")}, {Text("c"), Text("d")}};
@@ -205,7 +181,7 @@ TEST(TexttransExport, FailedAndShortWritesEndTheExport) {
   const HFILE file = _lcreat(path.c_str(), 0);
   ASSERT_NE(file, HFILE_ERROR);
   {
-    FileSizeLimit limit(3);
+    testsupport::FileSizeLimit limit(3);
     ASSERT_TRUE(limit.ok());
     EXPECT_EQ(host.ExportHandle(static_cast<int16_t>(file), table), FILE_ERR_SHORT);
   }

@@ -2,14 +2,12 @@
 // with the counts each failure promises.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <string>
 #include <vector>
 
 #include "kernel/kernel.h"
 #include "tabtext/text_file.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -67,19 +65,17 @@ TEST(TextFile, Writes) {
 
   // Past the file size limit: a short write gives the count not written.
   {
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old;
-    limit.rlim_cur = 6;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    count = 5;
-    const int16_t shortWrite = TextFileWrite(static_cast<int16_t>(file), "efghi", &count);
-    const uint32_t left = count;
-    count = 1;
-    const int16_t failedWrite = TextFileWrite(static_cast<int16_t>(file), "j", &count);
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, handler);
+    int16_t shortWrite, failedWrite;
+    uint32_t left;
+    {
+      ts::FileSizeLimit limit(6);
+      ASSERT_TRUE(limit.ok());
+      count = 5;
+      shortWrite = TextFileWrite(static_cast<int16_t>(file), "efghi", &count);
+      left = count;
+      count = 1;
+      failedWrite = TextFileWrite(static_cast<int16_t>(file), "j", &count);
+    }
     EXPECT_EQ(shortWrite, FILE_ERR_SHORT);
     EXPECT_EQ(left, 3u);
     EXPECT_EQ(failedWrite, FILE_ERR_IO);

@@ -3,14 +3,12 @@
 // why and leave the output as it was.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <string>
 #include <vector>
 
 #include "host/table_description.h"
 #include "hostif/tabular_blocks.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/temp_dir.h"
 
@@ -99,29 +97,6 @@ TEST(TableHost, ExportCallsShowWhatTheHostHandsOver) {
   EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
 }
 
-// The limit on file sizes is inherited by filterhost: its writes past it
-// come back short.
-class ChildFileSizeLimit {
- public:
-  explicit ChildFileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~ChildFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  rlimit old_{};
-  sighandler_t oldHandler_;
-  bool ok_ = false;
-};
-
 TEST(TableHost, FailuresSayWhyAndLeaveTheOutput) {
   ts::TempDir dir;
   const std::string cells = dir.File("cells.txt"), output = dir.File("out.txt"), bad = dir.File("bad.txt");
@@ -151,7 +126,8 @@ TEST(TableHost, FailuresSayWhyAndLeaveTheOutput) {
   // A disk that takes only three bytes: the export ends at the first cell.
   ts::HostRun run;
   {
-    ChildFileSizeLimit limit(3);
+    // filterhost inherits the limit.
+    ts::FileSizeLimit limit(3);
     ASSERT_TRUE(limit.ok());
     run = ts::RunFilterhost({"export", Texttrans(), cells, output});
   }

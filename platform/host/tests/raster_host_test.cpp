@@ -1,0 +1,161 @@
+// filterhost import on the raster filters, as a person runs it: the steps
+// it shows, the metafile file it writes (a placeable header from the frame
+// and resolution, then the filter's records) read by libwmf and rendered by
+// LibreOffice like the source image, and failures that say why and leave
+// the output alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/raster_metafile_file.h"
+#include "testsupport/filterhost_run.h"
+#include "testsupport/oracle_tools.h"
+#include "testsupport/ppm_image.h"
+#include "testsupport/render_compare.h"
+#include "testsupport/temp_dir.h"
+
+namespace ts = testsupport;
+
+namespace {
+
+std::string Module(const char* name) { return ts::BuildDir() + "/lib/" + name + ".so"; }
+
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+
+// A picture with edges and colours a renderer cannot pass by chance.
+ts::RgbImage SourceImage(int width, int height) {
+  ts::RgbImage image;
+  image.width = width;
+  image.height = height;
+  image.rgb.resize(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = &image.rgb[3 * (static_cast<size_t>(y) * width + x)];
+      const bool box = x > width / 4 && x < width / 2 && y > height / 3;
+      p[0] = box ? 220 : static_cast<uint8_t>(x * 255 / width);
+      p[1] = box ? 30 : static_cast<uint8_t>(y * 255 / height);
+      p[2] = box ? 40 : 160;
+    }
+  return image;
+}
+
+TEST(PlaceableMetafile, HeaderCarriesFrameResolutionAndChecksum) {
+  const std::vector<uint8_t> file = PlaceableMetafile({0, 0, 371, 150, 96}, {1, 2, 3, 4});
+  ASSERT_EQ(file.size(), 26u);
+  EXPECT_EQ(file, (std::vector<uint8_t>{0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0x73, 0x01, 0x96, 0x00, 0x60,
+                                        0x00, 0, 0, 0, 0, 0x94, 0x56, 1, 2, 3, 4}));
+  uint16_t checksum = 0;
+  for (size_t i = 0; i < 20; i += 2) checksum ^= Le16(file, i);
+  EXPECT_EQ(Le16(file, 20), checksum);
+}
+
+// Which independent renderers read a case's metafile. libwmf refuses
+// run-length DIBs whose last line ends with an end-of-line mark before the
+// end-of-bitmap mark (ImageMagick writes them so; Windows draws them), and
+// LibreOffice skips the colour table a 24-bit DIB with a colour count
+// carries (the PCX filter gives 24-bit pictures one entry), so it draws
+// every pixel a byte out of place.
+enum Renderers { LIBWMF = 1, LIBREOFFICE = 2 };
+
+struct HostCase {
+  const char* name;
+  const char* module;
+  std::vector<std::string> make;  // the tool and its options; source and output follow as it needs
+  bool writesToStdout;
+  int renderers;
+};
+
+class RasterHostImport : public ::testing::TestWithParam<HostCase> {};
+
+TEST_P(RasterHostImport, WritesAMetafileThatRendersLikeTheImage) {
+  const HostCase& c = GetParam();
+  SKIP_WITHOUT_TOOL(c.make[0]);
+  ts::TempDir dir;
+  const int width = 96, height = 64;
+  ASSERT_TRUE(ts::WriteFileBytes(dir.File("source.ppm"), ts::PpmBytes(SourceImage(width, height))));
+  std::vector<std::string> make = c.make;
+  const std::string image = dir.File(std::string("image.") + c.name);
+  if (c.writesToStdout) {
+    ASSERT_TOOL_RUNS(make, dir.File("source.ppm"), image);
+  } else {
+    make.insert(make.begin() + 1, dir.File("source.ppm"));
+    make.back() += image;
+    ASSERT_TOOL_RUNS(make);
+  }
+
+  const std::string wmf = dir.File("image.wmf");
+  const ts::HostRun run = ts::RunFilterhost({"import", Module(c.module), image, wmf});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(ts::HasLine(run.out, "result:       0 OK")) << run.out;
+  EXPECT_TRUE(ts::HasLine(run.out, "frame:        left 0, top 0, right 96, bottom 64")) << run.out;
+  EXPECT_NE(run.out.find("progress:     0 1 2 3 4 5"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" 101\n"), std::string::npos) << run.out;
+
+  const std::vector<uint8_t> file = ts::ReadFileBytes(wmf);
+  ASSERT_GT(file.size(), kPlaceableHeaderSize + 18);
+  EXPECT_EQ(Le16(file, 0) | static_cast<uint32_t>(Le16(file, 2)) << 16, kPlaceableKey);
+  EXPECT_EQ(Le16(file, 10), width);
+  EXPECT_EQ(Le16(file, 12), height);
+  EXPECT_EQ(Le16(file, 14), 96);  // the screen's resolution: neither file gives one
+  EXPECT_EQ(Le16(file, 22), 1);   // the metafile's own header follows
+
+  for (const char* tool : {"convert", "compare"}) SKIP_WITHOUT_TOOL(tool);
+  std::vector<std::string> renderings;
+  if ((c.renderers & LIBWMF) != 0 && !ts::FindTool("wmf2gd").empty()) {
+    std::string errors;
+    EXPECT_TRUE(ts::LibwmfReads(wmf, dir.path(), &errors)) << errors;
+    ASSERT_TOOL_RUNS({"wmf2gd", "-t", "png", "-o", dir.File("libwmf.png"), wmf});
+    renderings.push_back(dir.File("libwmf.png"));
+  }
+  if ((c.renderers & LIBREOFFICE) != 0 && !ts::FindTool("soffice").empty()) {
+    ts::RenderWithLibreOffice({wmf}, dir.path(), dir.File("profile"));
+    renderings.push_back(dir.File("image.png"));
+  }
+  if (renderings.empty()) GTEST_SKIP() << "no renderer of metafiles is installed";
+  for (const std::string& rendering : renderings) {
+    SCOPED_TRACE(rendering);
+    ASSERT_TRUE(ts::FileExists(rendering));
+    const double difference =
+        ts::RenderingDifference(dir.File("source.ppm"), rendering, dir.path(), ts::RENDER_COLOURS, "96x64!");
+    ASSERT_GE(difference, 0.0);
+    EXPECT_LT(difference, 0.06);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RasterHostImport,
+    ::testing::Values(HostCase{"pcx24", "pcximport", {"ppmtopcx", "-quiet", "-24bit"}, true, LIBWMF},
+                      HostCase{"pcx8", "pcximport", {"convert", "-colors", "200", "PCX:"}, false,
+                               LIBWMF | LIBREOFFICE},
+                      HostCase{"bmp24", "bmpimport", {"ppmtobmp", "-quiet", "-bpp", "24"}, true,
+                               LIBWMF | LIBREOFFICE},
+                      HostCase{"rle8", "bmpimport", {"convert", "-colors", "200", "-compress", "RLE", "BMP3:"},
+                               false, LIBREOFFICE}),
+    [](const ::testing::TestParamInfo<HostCase>& info) { return info.param.name; });
+
+TEST(RasterHostImport, FailuresSayWhyAndLeaveTheOutputAlone) {
+  ts::TempDir dir;
+  ASSERT_TRUE(ts::WriteFileBytes(dir.File("not.pcx"), std::vector<uint8_t>(300, 7)));
+  ASSERT_TRUE(ts::WriteFileBytes(dir.File("kept.wmf"), {1, 2, 3}));
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  } const kCases[] = {
+      {{"import", Module("pcximport"), dir.File("not.pcx"), dir.File("kept.wmf")}, 6, "38 GFX_ERR_FILE"},
+      {{"import", Module("bmpimport"), dir.File("not.pcx"), dir.File("kept.wmf")}, 6, "38 GFX_ERR_FILE"},
+      {{"import", Module("pcximport"), dir.File("missing.pcx"), dir.File("kept.wmf")}, 7, "No such file"},
+      {{"import", Module("pcximport"), dir.File("not.pcx")}, 2, "usage"},
+      {{"import", Module("pcximport"), "--fast", dir.File("not.pcx"), dir.File("kept.wmf")}, 2, "unknown option"},
+  };
+  for (const Case& c : kCases) {
+    const ts::HostRun run = ts::RunFilterhost(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(ts::ReadFileBytes(dir.File("kept.wmf")), (std::vector<uint8_t>{1, 2, 3}));
+  }
+  EXPECT_EQ(ts::DirectoryEntries(dir.path()), (std::vector<std::string>{"kept.wmf", "not.pcx"}));
+}
+
+}  // namespace

@@ -54,9 +54,9 @@ int16_t ReportProgress(TabularBlock* block) {
 }
 
 void DeclareColumn(TabularBlock* block) {
-  static const uint32_t kZero = 0;
   block->column = gRun.columnCount;
-  block->data = BlockAddress(&kZero);
+  gRun.declaredZero = 0;  // the host may have written to it last time
+  block->data = BlockAddress(&gRun.declaredZero);
   CallHost(block, TAB_SEL_COLUMN, TAB_COLUMN_DECLARE);
   block->column = static_cast<uint16_t>(gRun.column);
   ++gRun.columnCount;

@@ -26,6 +26,7 @@ struct TabRun {
   uint16_t columnCount = 0;
   uint32_t counter = 0;  // progress
   uint32_t total = 0;
+  uint32_t declaredZero = 0;  // the data of a column declaration
   bool writeFailed = false;
   bool running = false;  // the host must not start a run from inside a callback
 };

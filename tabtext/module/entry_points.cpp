@@ -1,4 +1,4 @@
-#include "tabtext/entry_points.h"
+#include "tabtext/module/entry_points.h"
 
 #include "tabtext/run_state.h"
 #include "tabtext/table_runs.h"

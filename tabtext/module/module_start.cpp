@@ -4,7 +4,7 @@
 #include <dlfcn.h>
 
 #include "module/module.h"
-#include "tabtext/entry_points.h"
+#include "tabtext/module/entry_points.h"
 
 namespace {
 

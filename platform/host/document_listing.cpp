@@ -233,8 +233,10 @@ bool ParseFixed(const std::string& text, int32_t* value) {
   }
   char* end = nullptr;
   const double parsed = strtod(text.c_str(), &end);
-  if (*end != '\0' || !isfinite(parsed) || parsed < -32768.0 || parsed >= 32768.0) return false;
-  *value = static_cast<int32_t>(lround(parsed * 65536.0));
+  if (*end != '\0' || !isfinite(parsed)) return false;
+  const double scaled = nearbyint(parsed * 65536.0);
+  if (scaled < INT32_MIN || scaled > INT32_MAX) return false;
+  *value = static_cast<int32_t>(scaled);
   return true;
 }
 

@@ -31,10 +31,12 @@ const HostProtocol kHostProtocols[] = {
      RunDocumentExport},
     {DESC_KIND_TABLE, "tabular text (texttrans)",
      "[--calls] [--columns] <library> <file.txt>",
-     "import the text through the library's Import and print the cells the host receives (--calls: every callback)",
+     "import the text through the library's Import and print the cells the host receives (--calls: every callback; "
+     "--columns: the host asks for a declaration of every new column)",
      RunTableImport,
      "[--calls] <library> <cells.txt> <output.txt>",
-     "export the cells described in the table file through the library's Export",
+     "export the cells described in the table file (one line per row, cells between '|') through the library's "
+     "Export (--calls: every callback)",
      RunTableExport},
 };
 

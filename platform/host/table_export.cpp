@@ -72,7 +72,12 @@ int RunTableExport(int argc, char** argv) {
   TableDescription table;
   std::string error;
   if (!ParseTableDescription(text, &table, &error)) {
-    fprintf(stderr, "%s: %s: %s\n", kHostProgramName, tablePath, error.c_str());
+    fprintf(stderr,
+            "%s: %s: %s\n"
+            "A table description has one line per row with its cells between '|'; '#' starts a comment line.\n"
+            "Typed cells: {bool:0}, {bool:1}, {prefixed:text}, {kind N:text} (N 0 to 6).\n"
+            "Escapes: \\| \\\\ \\{ \\t \\r \\n \\xNN.\n",
+            kHostProgramName, tablePath, error.c_str());
     return HOST_EXIT_USAGE;
   }
 

@@ -38,6 +38,13 @@ void Tab(WpReaderState* s, WpImportView* view, WpRun* run) {
   PutWpChar(run, DOC_TXT_TAB);
 }
 
+// Indents add up within a paragraph; no indent reaches past the page.
+int32_t GrowIndent(int32_t indent, int32_t distance) {
+  const int64_t kLimit = static_cast<int64_t>(WpUnitsToFixed(kWpPageWidth));
+  int64_t grown = static_cast<int64_t>(indent) + distance;
+  return static_cast<int32_t>(grown > kLimit ? kLimit : grown < -kLimit ? -kLimit : grown);
+}
+
 void Indent(WpReaderState* s, WpImportView* view) {
   uint8_t flags = ReadWpByte(s);
   uint16_t units = ReadWpU16(s);
@@ -47,8 +54,8 @@ void Indent(WpReaderState* s, WpImportView* view) {
   if (units == 0 && s->atParagraphStart && view->tabs != nullptr) {
     distance = GetPackedTab(view->tabs, 1).position - GetPackedTab(view->tabs, 0).position;
   }
-  view->paragraph->leftIndent += distance;
-  if (flags & 1) view->paragraph->rightIndent += distance;
+  view->paragraph->leftIndent = GrowIndent(view->paragraph->leftIndent, distance);
+  if (flags & 1) view->paragraph->rightIndent = GrowIndent(view->paragraph->rightIndent, distance);
   s->indentsRestorePending = 1;
 }
 

@@ -33,19 +33,19 @@ void Word6Import(DocumentImportBlock* block) {
       reader.lastNumberTextPos = -1;
       break;
     case 2: case 3: case 4:
-      if (reader.documentOpen) SelectHeaderStory(reader);
+      if (reader.opened) SelectHeaderStory(reader);
       break;
     case 5: case 6: case 7:
-      if (reader.documentOpen) SelectFooterStory(reader);
+      if (reader.opened) SelectFooterStory(reader);
       break;
     case DOC_IMPORT_MAIN_TEXT:
-      if (reader.documentOpen) StartMainText(reader);
+      if (reader.opened) StartMainText(reader);
       break;
     case DOC_IMPORT_NEXT_NOTE:
-      if (reader.documentOpen) OpenNextNoteStory(reader);
+      if (reader.opened) OpenNextNoteStory(reader);
       break;
     case DOC_IMPORT_READ_RUN:
-      if (!reader.documentOpen) {
+      if (!reader.opened) {
         block->charCount = 0;
         block->selector = DOC_SELECTOR_DONE;
         break;

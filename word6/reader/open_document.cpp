@@ -130,9 +130,11 @@ void OpenWordDocument(WordReader& reader) {
   StartStory(reader, reader.fib.fcMin, reader.fib.fcMin + reader.fib.ccpText);
   reader.runs.cachedIndex = 0;
   ApplyRunBoundary(reader);
+  reader.opened = true;
 }
 
 void FreeReaderTables(WordReader& reader) {
+  reader.opened = false;
   reader.runs.entries.Reset();
   reader.runs.count = 0;
   reader.runs.cachedIndex = 0;

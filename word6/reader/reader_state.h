@@ -64,6 +64,7 @@ struct WordReader {
   uint32_t document = 0;  // the handle read from: the host's, or the extracted file's
   bool documentOpen = false;
   bool extracted = false;  // the document is the helper's "__xls.$$$"
+  bool opened = false;     // the open succeeded: stories may be asked for
   Fib fib{};
   int32_t fileSize = 0;
 

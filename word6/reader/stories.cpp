@@ -147,6 +147,7 @@ void StartMainText(WordReader& reader) {
     FreeReaderTables(reader);
     block->errorCode = DOC_ERR_BAD_FILE;
     StartStory(reader, fib.fcMin, fib.fcMin);
+    reader.boundaryPending = false;
     return;
   }
   reader.notesLoaded = true;

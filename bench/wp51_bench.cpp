@@ -1,0 +1,154 @@
+// WordPerfect 5.1 throughput: a document of 2000 formatted paragraphs with
+// footnotes written through the export protocol, and the same file read
+// back through the import protocol, in characters per second. The file is
+// made here, in a private directory.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "kernel/kernel.h"
+#include "wp51/entry/entry_points.h"
+
+namespace {
+
+constexpr int kParagraphs = 2000;
+constexpr int kNotes = 50;
+const char kSentence[] = "The quick brown fox jumps over the lazy dog, caf\xE9 and na\xEFve. ";
+
+std::string& BenchDir() {
+  static std::string dir;
+  if (dir.empty()) {
+    char pattern[] = "/tmp/wp51-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) abort();
+    dir = pattern;
+    atexit([] {
+      unlink((BenchDir() + "/doc.wp").c_str());
+      rmdir(BenchDir().c_str());
+    });
+  }
+  return dir;
+}
+
+// Writes the document; returns the characters sent.
+int64_t WriteDocument(const std::string& path) {
+  HFILE file = _lcreat(path.c_str(), 0);
+  if (file == HFILE_ERROR) abort();
+  int16_t handle = static_cast<int16_t>(file), error = 0;
+  int32_t length = 0, flags = 0, alignment = DOC_ALIGN_LEFT;
+  int16_t size = 48;
+  char text[256];
+  char face[32] = "Times New Roman";
+  uint8_t family = 0x10, color = DOC_COLOR_BLACK;
+  uint8_t mark[32] = {};
+  ParagraphRecord paragraph = {72 << 16, 0, 72 << 16, 0, 0, 0, DOC_UNIT_LINES, 0, 0};
+  TabEntry tabs[kDocTabCount];
+  for (int i = 0; i < kDocTabCount; ++i) tabs[i] = TabEntry{DOC_TAB_LEFT, ' ', i < 5 ? (i + 1) * (36 << 16) : -1, '.', 0};
+  DocumentExportBlock block = {};
+  block.errorRef = &error;
+  block.outputFileRef = &handle;
+  block.textLengthRef = &length;
+  block.textRef = text;
+  block.charFlagsRef = &flags;
+  block.fontSizeRef = &size;
+  block.faceNameRef = face;
+  block.fontFamilyRef = &family;
+  block.colorIndexRef = &color;
+  block.alignmentRef = &alignment;
+  block.paragraphRef = &paragraph;
+  block.tabsRef = tabs;
+  block.noteMark = mark;
+  block.firstPageNumber = 1;
+  block.firstNoteNumber = 1;
+  int64_t characters = 0;
+  auto call = [&](int32_t selector) {
+    block.selector = selector;
+    Export(&block);
+  };
+  auto run = [&](const std::string& s, int32_t runFlags) {
+    length = static_cast<int32_t>(s.size());
+    memcpy(text, s.data(), s.size());
+    flags = runFlags;
+    characters += length;
+    call(DOC_EXPORT_RUN);
+  };
+  call(DOC_EXPORT_START);
+  for (int n = 0; n < kNotes; ++n) {
+    call(DOC_EXPORT_NOTE);
+    run("\x03", 0);
+    run(" A note of a few words.\r", 0);
+    call(DOC_EXPORT_NOTE_END);
+  }
+  call(DOC_EXPORT_MAIN_TEXT);
+  for (int p = 0; p < kParagraphs; ++p) {
+    run(kSentence, 0);
+    run("bold words", DOC_CHAR_BOLD);
+    run(std::string(" ") + kSentence, DOC_CHAR_ITALIC);
+    if (p % (kParagraphs / kNotes) == 0) run("\x05", DOC_CHAR_SUPERSCRIPT);
+    run("\x09" "end\r", 0);
+  }
+  call(DOC_EXPORT_FINISH);
+  call(DOC_EXPORT_FREE);
+  _lclose(file);
+  if (error != 0) abort();
+  return characters;
+}
+
+void BM_Export(benchmark::State& state) {
+  std::string path = BenchDir() + "/doc.wp";
+  int64_t characters = 0;
+  for (auto _ : state) characters += WriteDocument(path);
+  state.counters["chars/s"] = benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond);
+
+void BM_Import(benchmark::State& state) {
+  std::string path = BenchDir() + "/doc.wp";
+  WriteDocument(path);
+  char text[256];
+  ParagraphRecord paragraph = {};
+  TabEntry tabs[kDocTabCount] = {};
+  uint8_t mark[256] = {};
+  int64_t characters = 0;
+  for (auto _ : state) {
+    HFILE file = _lopen(path.c_str(), OF_READ);
+    if (file == HFILE_ERROR) abort();
+    DocumentImportBlock block = {};
+    block.textBuffer = text;
+    block.paragraph = &paragraph;
+    block.tabs = tabs;
+    block.noteMark = mark;
+    block.fileHandle = static_cast<int16_t>(file);
+    auto request = [&](int16_t selector) {
+      block.selector = selector;
+      Import(&block);
+    };
+    auto story = [&]() {
+      for (;;) {
+        request(DOC_IMPORT_READ_RUN);
+        if (block.selector == DOC_SELECTOR_DONE) break;
+        characters += block.charCount;
+      }
+    };
+    request(DOC_IMPORT_OPEN);
+    if (block.errorCode != 0) abort();
+    request(DOC_IMPORT_MAIN_TEXT);
+    story();
+    for (;;) {
+      request(DOC_IMPORT_NEXT_NOTE);
+      if (block.selector != DOC_SELECTOR_DONE) break;
+      story();
+    }
+    request(DOC_IMPORT_CLOSE);
+    _lclose(file);
+  }
+  state.counters["chars/s"] = benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

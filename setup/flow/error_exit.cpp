@@ -1,0 +1,45 @@
+// ErrorExit: the toolkit wrappers call it themselves, so a failure inside
+// the error dialog comes back in here; the flag set on entry makes that
+// second visit skip the dialog and end the setup.
+#include "flow/error_exit.h"
+
+#include "flow/process_end.h"
+#include "flow/registry_library.h"
+#include "flow/setup_state.h"
+#include "flow/toolkit_wrappers.h"
+#include "nx/nx.h"
+#include "user/user.h"
+
+namespace setup {
+
+int ErrorExitStatus(int code) {
+  switch (code) {
+    case ERR_TOOLKIT: return 2;
+    case ERR_QUIT_MESSAGE: return 3;
+    case ERR_COPY_ABORTED: return 4;
+    default: return 5;
+  }
+}
+
+void ErrorExit(int code) {
+  SetupState& state = State();
+  NXHideStatus();
+  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  if (!state.errorExitShown) {
+    state.errorExitShown = 1;
+    PopAllDialogs();
+    char event[15];
+    int answer;
+    do {
+      RunDialog(kDialogLibrary, DLG_EXIT_FAILURE, "FInfo0DlgProc", 0, nullptr, event, sizeof event);
+      answer = EventCode(event);
+    } while (answer != EVENT_CANCEL && answer != EVENT_CONTINUE);
+    PopDialogs(1);
+  }
+  FreeRegistryLibrary();
+  TerminateToolkit();
+  NXTerminate(state.instance);
+  EndProcess(ErrorExitStatus(code));
+}
+
+}  // namespace setup

@@ -1,0 +1,22 @@
+// The end of the process, replaceable for tests.
+#include "flow/process_end.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+namespace setup {
+namespace {
+
+ProcessEndHook gHook = nullptr;
+
+}  // namespace
+
+void EndProcess(int status) {
+  if (gHook != nullptr) gHook(status);  // a test's hook does not come back
+  fflush(nullptr);
+  exit(status);
+}
+
+void SetProcessEndHook(ProcessEndHook hook) { gHook = hook; }
+
+}  // namespace setup

@@ -1,0 +1,14 @@
+// How the setup program ends from deep inside a call: tests replace the end
+// of the process with their own hook (one that throws, say) to watch it.
+#pragma once
+
+namespace setup {
+
+using ProcessEndHook = void (*)(int status);
+
+// Ends the process with `status`; never returns.
+[[noreturn]] void EndProcess(int status);
+// nullptr restores the real end of the process.
+void SetProcessEndHook(ProcessEndHook hook);
+
+}  // namespace setup

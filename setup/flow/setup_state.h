@@ -1,0 +1,64 @@
+// The setup program's module state and the codes its stages share.
+#pragma once
+
+#include "kernel/kernel.h"
+
+namespace setup {
+
+// Every text from installres is loaded into a buffer of this size.
+constexpr int kTextSize = 254;
+
+// Error-exit causes; the exit is the same for each.
+constexpr int ERR_COPY_ABORTED = 1;
+constexpr int ERR_TOOLKIT = 1024;
+constexpr int ERR_QUIT_MESSAGE = 1025;
+
+// Dialog events: the sum of the character codes of the event word's first
+// two letters.
+constexpr int EVENT_BACK = 131;
+constexpr int EVENT_CANCEL = 132;
+constexpr int EVENT_CONTINUE = 146;
+constexpr int EVENT_REACTIVATE = 151;
+constexpr int EVENT_EXIT = 157;
+
+// Dialogs of "MSCUISTF.DLL".
+constexpr int DLG_QUIT = 200;
+constexpr int DLG_EXIT_FAILURE = 400;
+constexpr int DLG_EXIT_QUIT = 600;
+constexpr int DLG_EXIT_SUCCESS = 700;
+constexpr int DLG_RUN_OFFSET = 1;
+constexpr int DLG_HELP = 900;
+constexpr int DLG_PERSONALIZE = 1100;
+constexpr int DLG_DISK_SPACE = 6300;
+constexpr char kDialogLibrary[] = "MSCUISTF.DLL";
+
+struct SetupState {
+  HINSTANCE instance = nullptr;
+  char caption[kTextSize] = {};
+  char userName[255] = {};
+  char organisation[255] = {};
+  char infPath[MAX_PATH] = {};
+  char cfgPath[MAX_PATH] = {};
+  char eventBuffer[15] = {};
+  int typeChosenDirectly = 0;
+  int comingBack = 0;
+  // Set when a file the user chose to ignore is missing from the install.
+  int sourceMissingIgnored = 0;
+  // Set on entry to ErrorExit: its dialog is shown once.
+  int errorExitShown = 0;
+  // The current directory at start-up, with a trailing backslash.
+  char startDirectory[MAX_PATH] = {};
+  // The file and media lists (record array handles; 0 while there are none).
+  int fileList = 0;
+  int mediaList = 0;
+  // Files of the list whose disk no media record describes: reported when
+  // the list is built, and never copied.
+  int filesWithoutMedia = 0;
+};
+
+SetupState& State();
+
+// The sum that tells an event word apart.
+int EventCode(const char* eventWord);
+
+}  // namespace setup

@@ -55,7 +55,7 @@ static bool IsRightAngle(int16_t rotation) { return rotation % 900 == 0; }
 
 // Grows a bounding box by one point.
 struct Bounds {
-  int64_t left, top, right, bottom;
+  int64_t left = 0, top = 0, right = 0, bottom = 0;
   bool empty = true;
   void Add(int64_t x, int64_t y) {
     if (empty) {

@@ -43,7 +43,7 @@ int16_t MetaCreatePenIndirect() {
   uint16_t widthX = NextParamU16();
   uint16_t widthY = NextParamU16();
   uint32_t color = NextParam32();
-  void* record;
+  void* record = nullptr;
   if (int16_t result = NewObject(OBJ_PEN, sizeof(WmfPen), &record)) return result;
   WmfPen* pen = static_cast<WmfPen*>(record);
   pen->style = style & 0xFF;
@@ -59,7 +59,7 @@ int16_t MetaCreateBrushIndirect() {
   uint16_t style = NextParamU16();
   uint32_t color = NextParam32();
   uint16_t hatch = NextParamU16();
-  void* record;
+  void* record = nullptr;
   if (int16_t result = NewObject(OBJ_BRUSH, sizeof(WmfBrush), &record)) return result;
   WmfBrush* brush = static_cast<WmfBrush*>(record);
   brush->style = style;
@@ -92,7 +92,7 @@ int16_t MetaCreateFontIndirect() {
   const uint8_t* name = NextParamBytes(nameBytes);
   for (uint32_t i = 0; i < nameBytes && name[i] != 0; ++i) font.faceName[i] = static_cast<char>(name[i]);
 
-  void* record;
+  void* record = nullptr;
   if (int16_t result = NewObject(OBJ_FONT, sizeof(WmfLogFont), &record)) return result;
   *static_cast<WmfLogFont*>(record) = font;
   return 0;
@@ -104,7 +104,7 @@ int16_t MetaCreatePalette() {
   uint32_t bytes = WMF_PALETTE_HEAD + 4 * count;
   const uint8_t* palette = NextParamBytes(bytes);
   if (palette == nullptr) return ERR_BAD_FORMAT;
-  void* record;
+  void* record = nullptr;
   if (int16_t result = NewObject(OBJ_PALETTE, bytes, &record)) return result;
   memcpy(record, palette, bytes);
   return 0;
@@ -113,7 +113,7 @@ int16_t MetaCreatePalette() {
 int16_t MetaCreateRegion() {
   // The region itself is not used, but its slot must stay taken so that
   // the indices of later objects do not shift.
-  void* record;
+  void* record = nullptr;
   return NewObject(OBJ_REGION, sizeof(WmfRegion), &record);
 }
 

@@ -55,7 +55,7 @@ int16_t PolyRecord(uint8_t type) {
   if (count > kMaxPoints) return 0;  // more than a symbol holds: left out, the rest is read
   Symbol* s;
   if (int16_t result = NewWmfSymbolOfType(type, &s)) return result;
-  SymbolPoint* points;
+  SymbolPoint* points = nullptr;
   if (int16_t result = ReadPoints(count, &points)) return result;
   SetPoints(s, points, count);
   s->fill.fillStyle = FILL_HOLLOW;
@@ -177,7 +177,7 @@ int16_t MetaPolyPolygon() {
   }
   Symbol* s;
   if (int16_t result = NewWmfSymbolOfType(SYM_POLYGON_CLOSED, &s)) return result;
-  SymbolPoint* points;
+  SymbolPoint* points = nullptr;
   if (int16_t result = ReadPoints(static_cast<uint32_t>(total), &points)) return result;
   SetPoints(s, points, static_cast<uint32_t>(total));
   s->fill.fillStyle = gWmf.fillKind;

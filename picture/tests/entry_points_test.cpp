@@ -6,6 +6,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -175,8 +176,8 @@ TEST(ZRNSavePICT, EverySourceAndDestinationFormGivesTheSamePicture) {
   // else, the output after 64 bytes that stay.
   std::vector<uint8_t> written;
   EXPECT_EQ(ts::ConvertBetweenHandles(ZRNSavePICT, wmf, dir, &written), 0);
-  std::vector<uint8_t> expected(64, 0x33);
-  expected.insert(expected.end(), memory.pict.begin(), memory.pict.end());
+  std::vector<uint8_t> expected(64 + memory.pict.size(), 0x33);
+  std::copy(memory.pict.begin(), memory.pict.end(), expected.begin() + 64);
   EXPECT_EQ(written, expected);
 
   EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});

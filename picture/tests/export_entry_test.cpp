@@ -9,6 +9,7 @@
 #include <string.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,9 +88,9 @@ TEST(Export, ThePictureReachesTheConversionBehindItsPreamble) {
     EXPECT_EQ(block.resultCode, result);
     ASSERT_EQ(gSeen.calls, 1);
     EXPECT_EQ(gSeen.sourcePath.rfind(tmp.path() + "/pct", 0), 0u) << gSeen.sourcePath;
-    std::vector<uint8_t> expected(512, 0);
+    std::vector<uint8_t> expected(512 + picture.size(), 0);
     memcpy(expected.data(), "PICT", 5);
-    expected.insert(expected.end(), picture.begin(), picture.end());
+    std::copy(picture.begin(), picture.end(), expected.begin() + 512);
     EXPECT_EQ(gSeen.sourceBytes.size(), expected.size());
     EXPECT_TRUE(gSeen.sourceBytes == expected);
     EXPECT_EQ(gSeen.destination, destination);

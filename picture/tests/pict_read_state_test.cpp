@@ -501,7 +501,10 @@ TEST(PictState, ShortDataIsAReadErrorAndTextAttributesTheirOwn) {
   };
   auto w = [](std::initializer_list<int> words) {
     Bytes out;
-    for (int v : words) out.insert(out.end(), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+    for (int v : words) {
+      out.push_back(static_cast<uint8_t>(v >> 8));
+      out.push_back(static_cast<uint8_t>(v));
+    }
     return out;
   };
   const Case cases[] = {

@@ -138,8 +138,8 @@ TEST_F(PictToWmfTest, EverySourceAndDestinationFormGivesTheSameMetafile) {
   // else, the output after 64 bytes that stay.
   Bytes written;
   EXPECT_EQ(ts::ConvertBetweenHandles(ConvertPictToWmf, Drawing(), dir_, &written), 0);
-  Bytes expected(64, 0x33);
-  expected.insert(expected.end(), memory.wmf.begin(), memory.wmf.end());
+  Bytes expected(64 + memory.wmf.size(), 0x33);
+  std::copy(memory.wmf.begin(), memory.wmf.end(), expected.begin() + 64);
   EXPECT_EQ(written, expected);
 
   EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});

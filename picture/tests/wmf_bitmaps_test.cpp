@@ -489,7 +489,7 @@ TEST_F(WmfBitmaps, SpoolFailuresLeaveNoFile) {
   strncpy(options_.spoolDir, (dir_.path() + "/missing").c_str(), sizeof options_.spoolDir - 1);
   EXPECT_EQ(Read(wmf), ERR_SPOOL_FILE);
   list_.reset();
-  strncpy(options_.spoolDir, dir_.path().c_str(), sizeof options_.spoolDir);
+  strncpy(options_.spoolDir, dir_.path().c_str(), sizeof options_.spoolDir - 1);
 
   // Every allocation that can fail on the way.
   ts::ExpectEveryBudgetReadsCleanly(ts::BuildWmf(wmf), 80000, 1013,

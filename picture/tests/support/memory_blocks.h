@@ -8,6 +8,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,8 @@ template <typename Convert>
 int16_t ConvertBetweenHandles(Convert convert, const std::vector<uint8_t>& input, const TempDir& dir,
                               std::vector<uint8_t>* written) {
   const std::string handled = dir.File("handled.bin"), target = dir.File("written.bin");
-  std::vector<uint8_t> prefixed(100, 0x5A);
-  prefixed.insert(prefixed.end(), input.begin(), input.end());
+  std::vector<uint8_t> prefixed(100 + input.size(), 0x5A);
+  std::copy(input.begin(), input.end(), prefixed.begin() + 100);
   EXPECT_TRUE(WriteFileBytes(handled, prefixed));
   EXPECT_TRUE(WriteFileBytes(target, std::vector<uint8_t>(64, 0x33)));
   const HFILE in = _lopen(handled.c_str(), OF_READ);

@@ -9,6 +9,7 @@
 
 #include "host/document_listing.h"
 #include "testsupport/compound_file_writer.h"
+#include "testsupport/corpus.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/render_compare.h"
@@ -160,6 +161,78 @@ TEST_F(DocumentExportHost, FailuresSayWhyAndLeaveTheOutputAlone) {
   const testsupport::HostRun listing = testsupport::RunFilterhost({"export", Word6trans(), good, output});
   EXPECT_EQ(listing.exitCode, 0) << listing.err;
   EXPECT_NE(ReadText(output), "an earlier document");
+}
+
+// ---- round trips through the Word 6 reader -------------------------------
+
+// One character of a story with the formats both directions carry.
+struct FormattedChar {
+  char c;
+  int32_t flags;
+  int16_t quarterPoints;
+  std::string face;
+  uint8_t color;
+  bool operator==(const FormattedChar&) const = default;
+};
+
+// The printable characters of the stories of one kind, in order, with
+// their formats. Codes, blanks and line ends are left out: the reader and
+// the writer do not mirror each other there (a line break is written as a
+// paragraph end, space after a paragraph is read as a line break, a
+// special character is followed by a hidden blank).
+std::vector<FormattedChar> Characters(const DocumentListing& listing, ListingStoryKind kind) {
+  std::vector<FormattedChar> out;
+  for (const ListingStory& story : listing.stories) {
+    if (story.kind != kind) continue;
+    for (const ListingRun& run : story.runs) {
+      for (char c : run.text) {
+        if (static_cast<unsigned char>(c) <= ' ') continue;
+        // The writer does not write the non-breaking mark; the character stays.
+        out.push_back({c, run.charFlags & ~DOC_CHAR_NONBREAKING, run.quarterPoints, run.faceName, run.colorIndex});
+      }
+    }
+  }
+  return out;
+}
+
+TEST_F(DocumentExportHost, CorpusDocumentsReadBackWithTheirTextAndFormats) {
+  const std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  const char* const kDocuments[] = {"poi_Word6.doc", "poi_Word6_sections.doc", "poi_Word6_sections2.doc",
+                                    "poi_52117.doc", "poi_Bug49933.doc", "poi_TestMickey.doc"};
+  for (const char* name : kDocuments) {
+    SCOPED_TRACE(name);
+    const std::string first = dir.File("first.txt"), written = dir.File("written.doc"), again = dir.File("again.txt");
+    testsupport::HostRun run =
+        testsupport::RunFilterhost({"import", "--listing", Word6trans(), corpus + "/" + name, first});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    run = testsupport::RunFilterhost({"export", Word6trans(), first, written});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    run = testsupport::RunFilterhost({"import", "--listing", Word6trans(), written, again});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    DocumentListing before, after;
+    std::string why;
+    ASSERT_TRUE(ParseDocumentListing(ReadText(first), &before, &why)) << why;
+    ASSERT_TRUE(ParseDocumentListing(ReadText(again), &after, &why)) << why;
+    for (ListingStoryKind kind : {LISTING_MAIN, LISTING_HEADER, LISTING_FOOTER, LISTING_NOTE}) {
+      const std::vector<FormattedChar> a = Characters(before, kind), b = Characters(after, kind);
+      ASSERT_EQ(a.size(), b.size()) << "story kind " << kind;
+      for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_TRUE(a[i] == b[i]) << "story kind " << kind << " character " << i << " '" << a[i].c << "' flags "
+                                  << a[i].flags << "/" << b[i].flags << " size " << a[i].quarterPoints << "/"
+                                  << b[i].quarterPoints << " face " << a[i].face << "/" << b[i].face << " colour "
+                                  << int(a[i].color) << "/" << int(b[i].color);
+      }
+    }
+    // Margins travel in whole twips, truncated: within one twip.
+    const int32_t kTwip = 65536 / 20 + 1;
+    EXPECT_NEAR(before.marginLeft, after.marginLeft, kTwip);
+    EXPECT_NEAR(before.marginRight, after.marginRight, kTwip);
+    EXPECT_NEAR(before.marginTop, after.marginTop, kTwip);
+    EXPECT_NEAR(before.marginBottom, after.marginBottom, kTwip);
+    EXPECT_EQ(before.firstPageNumber, after.firstPageNumber);
+    EXPECT_EQ(before.stories.size(), after.stories.size());
+  }
 }
 
 // ---- the listing -------------------------------------------------------------

@@ -61,7 +61,7 @@ bool SameIgnoringCase(const char* a, const char* b) { return strcasecmp(a, b) ==
 }  // namespace
 
 void FillElementDirectory(ElementRow* rows) {
-  int row = 1;
+  int row = 0;
   for (const ElementGroup& group : kGroups) {
     uint8_t id = group.firstId;
     for (const char* const* name = group.names; *name != nullptr; ++name, ++id, ++row) {
@@ -73,7 +73,7 @@ void FillElementDirectory(ElementRow* rows) {
 }
 
 const ElementRow* FindElement(const ElementRow* rows, const char* name) {
-  for (int row = 1; row < kElementRows && rows[row].key[0] != '\0'; ++row) {
+  for (int row = 0; row < kElementRows && rows[row].key[0] != '\0'; ++row) {
     if (SameIgnoringCase(rows[row].key, name)) return &rows[row];
   }
   return nullptr;

@@ -4,8 +4,9 @@
 
 #include "cgm/encoder/export_context.h"
 
-// Fills rows 1 to 89 of a zero-filled directory of kElementRows rows.
+// Fills the first 89 rows of a zero-filled directory of kElementRows rows;
+// the last row stays empty and ends every search.
 void FillElementDirectory(ElementRow* rows);
-// The row whose key equals name ignoring case, searching from row 1 up to
-// the first empty key; null when there is none.
+// The row whose key equals name ignoring case, searching from the first
+// row up to the first empty key; null when there is none.
 const ElementRow* FindElement(const ElementRow* rows, const char* name);

@@ -15,7 +15,7 @@ struct ElementRow {
   char key[32];  // NUL-terminated, at most 31 characters
 };
 
-inline constexpr int kElementRows = 90;  // rows 1 to 89 hold elements; row 90 ends every search
+inline constexpr int kElementRows = 90;  // 89 elements, then an empty row that ends every search
 inline constexpr int kFontSlots = 60;
 inline constexpr int kFontSlotSize = 40;
 inline constexpr int kFontPresets = 39;

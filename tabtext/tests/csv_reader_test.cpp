@@ -82,3 +82,39 @@ TEST(TexttransCsvReader, ReadsTheCellsExportWrote) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes the rows below as tab-delimited text with CR LF row ends.
+constexpr char kWriteCells[] =
+    "import csv, sys\n"
+    "rows = [['name', 'price', 'note'], ['caf\\xe9', '2.50', ''], ['', 'a b', 'x,y'], ['last']]\n"
+    "with open(sys.argv[1], 'w', newline='', encoding='latin-1') as f:\n"
+    "    csv.writer(f, delimiter='\\t', quoting=csv.QUOTE_NONE, lineterminator='\\r\\n').writerows(rows)\n";
+
+TEST(TexttransCsvReader, ImportReadsWhatCsvWrote) {
+  SKIP_WITHOUT_TOOL("python3");
+  testsupport::TempDir dir;
+  const std::string path = dir.File("written.txt");
+  ASSERT_TOOL_RUNS({"python3", "-c", kWriteCells, path});
+  const std::vector<uint8_t> bytes = testsupport::ReadFileBytes(path);
+  ASSERT_FALSE(bytes.empty());
+
+  RecordingHost host;
+  ASSERT_TRUE(host.loaded());
+  EXPECT_EQ(host.Import(std::string(bytes.begin(), bytes.end())), TAB_END_OF_DATA);
+  const std::vector<std::vector<std::string>> rows = {
+      {"name", "price", "note"}, {"caf\xE9", "2.50", ""}, {"", "a b", "x,y"}, {"last"}};
+  std::vector<std::vector<std::string>> got;
+  for (const auto& cell : host.cells) {
+    if (cell.row >= got.size()) got.resize(cell.row + 1);
+    ASSERT_EQ(cell.column, got[cell.row].size());
+    got[cell.row].push_back(cell.text);
+  }
+  EXPECT_EQ(got, rows);
+  // One more row than delivered: the file ends with a row end.
+  EXPECT_EQ(host.block.row, 5);
+  EXPECT_EQ(host.block.column, 3);
+}
+
+}  // namespace

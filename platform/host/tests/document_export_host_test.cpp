@@ -235,6 +235,58 @@ TEST_F(DocumentExportHost, CorpusDocumentsReadBackWithTheirTextAndFormats) {
   }
 }
 
+// The text without any blank, tab or line end: readers lay lines out in
+// their own ways (wvWare breaks after a hyphen that Word keeps together).
+std::string Letters(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f') out += c;
+  }
+  return out;
+}
+
+// What a reader makes of a document: wvText's text file or antiword's
+// output; "" when it cannot read it.
+std::string ReaderText(const std::string& reader, const std::string& doc, const std::string& scratch) {
+  if (reader == "wvText") {
+    if (!testsupport::RunTool({"wvText", doc, scratch}).ok()) return "";
+    return ReadText(scratch);
+  }
+  std::string text;
+  if (!testsupport::RunToolCollecting({reader, doc}, &text).ok()) return "";
+  return text;
+}
+
+TEST_F(DocumentExportHost, CorpusRoundTripsReadLikeTheOriginalsInIndependentReaders) {
+  const std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  // The Latin documents: the writer names every face with character set 0,
+  // so Cyrillic text reads back in another code page.
+  const char* const kDocuments[] = {"poi_Word6.doc", "poi_Word6_sections.doc", "poi_Word6_sections2.doc",
+                                    "poi_TestMickey.doc"};
+  int compared = 0;
+  for (const char* reader : {"wvText", "antiword"}) {
+    if (testsupport::FindTool(reader).empty()) continue;
+    for (const char* name : kDocuments) {
+      SCOPED_TRACE(std::string(reader) + " " + name);
+      const std::string original = corpus + "/" + name, listing = dir.File("listing.txt");
+      const std::string flat = dir.File("flat.doc"), wrapped = dir.File("wrapped.doc");
+      // antiword does not read a stream kept in the mini stream: such an
+      // original has nothing to compare with.
+      const std::string expected = Letters(ReaderText(reader, original, dir.File("original.txt")));
+      if (expected.empty()) continue;
+      ASSERT_EQ(testsupport::RunFilterhost({"import", "--listing", Word6trans(), original, listing}).exitCode, 0);
+      ASSERT_EQ(testsupport::RunFilterhost({"export", Word6trans(), listing, flat}).exitCode, 0);
+      const std::vector<uint8_t> file = testsupport::WrapAsCompoundFile(testsupport::ReadFileBytes(flat));
+      WriteText(wrapped, std::string(file.begin(), file.end()));
+      EXPECT_EQ(Letters(ReaderText(reader, wrapped, dir.File("written.txt"))), expected);
+      ++compared;
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "neither wvText nor antiword is installed";
+  EXPECT_GE(compared, 4);
+}
+
 // ---- the listing -------------------------------------------------------------
 
 DocumentListing FullListing() {

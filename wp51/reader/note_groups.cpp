@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "word6/support/support.h"
+#include "wp51/format/wp_memory.h"
 #include "wp51/format/wp_units.h"
 #include "wp51/reader/read_window.h"
 #include "wp51/reader/text_loop.h"
@@ -12,17 +13,6 @@ namespace {
 constexpr int32_t kNumberArea = 20;
 constexpr int32_t kMarkArea = 96;     // data offset of the mark's number text
 constexpr int32_t kInNoteArea = 116;  // and of the number inside the note
-
-// Makes room for one more note; a table that cannot grow stays as it was.
-bool RoomForNote(WpReaderState* s) {
-  if (s->noteCount < s->noteCapacity) return true;
-  int32_t capacity = s->noteCapacity + kWpNoteGrowth;
-  void* grown = ReallocLocked(s->notes, static_cast<uint32_t>(sizeof(WpNoteEntry) * capacity));
-  if (grown == nullptr) return false;
-  s->notes = static_cast<WpNoteEntry*>(grown);
-  s->noteCapacity = capacity;
-  return true;
-}
 
 int32_t NoteAttributeToFlags(uint8_t attribute) {
   return attribute >= 5 && attribute <= 15 && attribute != 10 && attribute != 13 ? WpAttributeFlag(attribute) : 0;
@@ -65,7 +55,7 @@ void ApplyWpNoteOptions(WpReaderState* s, const WpGroup& group) {
 
 bool HandleWpNoteGroup(WpReaderState* s, WpImportView* view, const WpGroup& group, WpRun* run) {
   if (!s->inMainText) return false;
-  if (!RoomForNote(s)) {
+  if (!GrowWpTable(&s->notes, &s->noteCapacity, s->noteCount, kWpNoteGrowth)) {
     view->errorCode = NoMemoryError();
     return true;
   }

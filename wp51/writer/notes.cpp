@@ -4,6 +4,7 @@
 
 #include "picture/byteorder.h"
 #include "word6/support/support.h"
+#include "wp51/format/wp_memory.h"
 #include "wp51/writer/writer_state.h"
 
 namespace {
@@ -44,21 +45,11 @@ void FillMarkArea(const WpWriterState* w, const uint8_t* mark, uint8_t* area) {
 
 bool IsCustomMark(const uint8_t* mark) { return mark != nullptr && mark[0] > 0; }
 
-bool GrowNoteTable(WpWriterState* w) {
-  if (w->noteCount < w->noteCapacity) return true;
-  int32_t capacity = w->noteCapacity + kWpNoteTableGrowth;
-  void* grown = ReallocLocked(w->notes, static_cast<uint32_t>(sizeof(WpOutNote) * capacity));
-  if (grown == nullptr) return false;
-  w->notes = static_cast<WpOutNote*>(grown);
-  w->noteCapacity = capacity;
-  return true;
-}
-
 }  // namespace
 
 void StartWpNote(WpWriterState* w, DocumentExportBlock*) {
   FlushWpOutput(w);
-  if (!GrowNoteTable(w)) {
+  if (!GrowWpTable(&w->notes, &w->noteCapacity, w->noteCount, kWpNoteTableGrowth)) {
     SetWpWriteError(w, NoMemoryError());
     return;
   }

@@ -11,6 +11,7 @@
 #include "testsupport/filterhost_run.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/text_words.h"
 
 namespace {
 
@@ -19,21 +20,7 @@ using testsupport::RunFilterhost;
 
 std::string Wp51trans() { return testsupport::BuildDir() + "/lib/wp51trans.so"; }
 
-// Words separated by single blanks: readers break lines their own ways.
-std::string Words(const std::string& text) {
-  std::string out;
-  bool blank = false;
-  for (char c : text) {
-    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-      blank = !out.empty();
-      continue;
-    }
-    if (blank) out += ' ';
-    blank = false;
-    out += c;
-  }
-  return out;
-}
+using testsupport::Words;
 
 std::vector<std::string> CorpusFiles() {
   std::string dir = testsupport::CorpusDir("wp51");

@@ -9,27 +9,13 @@
 #include "testsupport/corpus.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/text_words.h"
 #include "wp51/tests/support/recording_host.h"
 #include "wp51/tests/support/wp_file_builder.h"
 
 namespace {
 
-// Words separated by single blanks: the readers break lines and paragraphs
-// their own ways.
-std::string Words(const std::string& text) {
-  std::string out;
-  bool blank = false;
-  for (char c : text) {
-    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-      blank = !out.empty();
-      continue;
-    }
-    if (blank) out += ' ';
-    blank = false;
-    out += c;
-  }
-  return out;
-}
+using testsupport::Words;
 
 std::vector<std::string> CorpusFiles() {
   std::string dir = testsupport::CorpusDir("wp51");

@@ -140,6 +140,13 @@ std::string PlainText(const RecordedStory& story) {
   return text;
 }
 
+ExportRun TextRun(const std::string& text, int32_t flags) {
+  ExportRun run;
+  run.text = text;
+  run.flags = flags;
+  return run;
+}
+
 int16_t ExportWpFile(const std::string& path, const std::vector<ExportStory>& stories, const ExportSetup& setup) {
   HFILE file = _lcreat(path.c_str(), 0);
   if (file == HFILE_ERROR) return -1;

@@ -64,6 +64,9 @@ struct ExportRun {
   std::string noteMark;
 };
 
+// A run of text with its flags and the other formats at their defaults.
+ExportRun TextRun(const std::string& text, int32_t flags = 0);
+
 struct ExportStory {
   int16_t kind = DOC_STORY_MAIN;
   std::vector<ExportRun> runs;

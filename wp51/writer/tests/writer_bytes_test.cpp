@@ -21,12 +21,7 @@ using wp51test::ExportRun;
 using wp51test::ExportSetup;
 using wp51test::ExportStory;
 
-ExportRun TextRun(const std::string& text, int32_t flags = 0) {
-  ExportRun r;
-  r.text = text;
-  r.flags = flags;
-  return r;
-}
+using wp51test::TextRun;
 
 class Wp51WriterBytes : public ::testing::Test {
  protected:

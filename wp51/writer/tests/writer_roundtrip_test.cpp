@@ -18,32 +18,27 @@ using wp51test::ExportRun;
 using wp51test::ExportStory;
 using wp51test::RecordedDocument;
 
-ExportRun Run(const std::string& text, int32_t flags = 0) {
-  ExportRun r;
-  r.text = text;
-  r.flags = flags;
-  return r;
-}
+using wp51test::TextRun;
 
 // A document with a header, an even-page header, a footer, two notes (one
 // with a custom mark) and formatted main text.
 std::vector<ExportStory> SampleDocument() {
-  ExportStory header{1, {Run("Even header\r")}};
-  ExportStory header2{2, {Run("Odd header\r")}};
-  ExportStory footer{6, {Run("Page footer\r")}};
-  ExportStory note1{DOC_STORY_NOTE, {Run("\x03"), Run(" First note text.\r")}};
-  ExportStory note2{DOC_STORY_NOTE, {Run("\x03"), Run(" Second note.\r")}};
-  ExportRun red = Run("red words ");
+  ExportStory header{1, {TextRun("Even header\r")}};
+  ExportStory header2{2, {TextRun("Odd header\r")}};
+  ExportStory footer{6, {TextRun("Page footer\r")}};
+  ExportStory note1{DOC_STORY_NOTE, {TextRun("\x03"), TextRun(" First note text.\r")}};
+  ExportStory note2{DOC_STORY_NOTE, {TextRun("\x03"), TextRun(" Second note.\r")}};
+  ExportRun red = TextRun("red words ");
   red.color = DOC_COLOR_RED;
-  ExportRun spaced = Run("Double spaced paragraph.\r");
+  ExportRun spaced = TextRun("Double spaced paragraph.\r");
   spaced.paragraph.lineSpacing = 1 << 16;
-  ExportRun ref1 = Run("\x05", DOC_CHAR_SUPERSCRIPT);
-  ExportRun ref2 = Run("\x05", DOC_CHAR_SUPERSCRIPT);
+  ExportRun ref1 = TextRun("\x05", DOC_CHAR_SUPERSCRIPT);
+  ExportRun ref2 = TextRun("\x05", DOC_CHAR_SUPERSCRIPT);
   ref2.noteMark = "*";
   ExportStory main{DOC_STORY_MAIN,
-                   {Run("Plain start, "), Run("bold", DOC_CHAR_BOLD), Run(" and "), Run("italic", DOC_CHAR_ITALIC),
-                    Run(" then "), red, Run("caf\xE9 na\xEFve"), ref1, Run(" after the note.\r"), spaced,
-                    Run("Second"), ref2, Run(" with a mark.\r")}};
+                   {TextRun("Plain start, "), TextRun("bold", DOC_CHAR_BOLD), TextRun(" and "), TextRun("italic", DOC_CHAR_ITALIC),
+                    TextRun(" then "), red, TextRun("caf\xE9 na\xEFve"), ref1, TextRun(" after the note.\r"), spaced,
+                    TextRun("Second"), ref2, TextRun(" with a mark.\r")}};
   return {header, header2, footer, note1, note2, main};
 }
 

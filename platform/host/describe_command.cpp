@@ -84,8 +84,10 @@ void PrintFields(const DescriptorFields& fields, size_t size) {
   printf("flags:        0x%04X\n", fields.descriptorFlags);
   printf("description:  %s\n", Windows1252ForDisplay(fields.description).c_str());
   std::string extensions;
-  for (std::string_view extension : fields.extensions)
-    extensions += (extensions.empty() ? "" : " ") + Windows1252ForDisplay(extension);
+  for (std::string_view extension : fields.extensions) {
+    if (!extensions.empty()) extensions += ' ';
+    extensions += Windows1252ForDisplay(extension);
+  }
   printf("extensions:   %zu%s%s\n", fields.extensions.size(), extensions.empty() ? "" : ": ",
          extensions.c_str());
   printf("signature:    ");

@@ -19,7 +19,12 @@ uint32_t U32At(uint32_t address) {
   return value;
 }
 
-std::string Quoted(std::string_view bytes) { return "\"" + Windows1252ForDisplay(bytes) + "\""; }
+std::string Quoted(std::string_view bytes) {
+  std::string quoted = "\"";
+  quoted += Windows1252ForDisplay(bytes);
+  quoted += '"';
+  return quoted;
+}
 
 std::string Position(const TabularBlock& block) {
   return std::to_string(block.row) + "," + std::to_string(block.column);

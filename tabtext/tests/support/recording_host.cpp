@@ -21,7 +21,12 @@ std::string ModulePath() {
 
 void* Pointer(uint32_t address) { return reinterpret_cast<void*>(static_cast<uintptr_t>(address)); }
 
-std::string Quoted(const std::string& bytes) { return "\"" + Escaped(bytes) + "\""; }
+std::string Quoted(const std::string& bytes) {
+  std::string quoted = "\"";
+  quoted += Escaped(bytes);
+  quoted += '"';
+  return quoted;
+}
 
 std::string Position(const TabularBlock& block) {
   return std::to_string(block.row) + "," + std::to_string(block.column);

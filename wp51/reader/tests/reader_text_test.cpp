@@ -202,4 +202,36 @@ TEST_F(Wp51ReaderText, FontGroupsAndTheFontTable) {
   EXPECT_EQ(Main(plain).runs[0].face, "Roman");
 }
 
+TEST_F(Wp51ReaderText, IndentsMarginsAndJustificationComeBackAtTheParagraphEnd) {
+  Bytes margins = {0, 0, 0, 0, 0x08, 0x07, 0x60, 0x09};  // 1800 and 2400 units
+  Bytes indent = wp51test::Zeros(117);
+  wp51test::PutU16(&indent, 4, 1200);
+  wp51test::PutU16(&indent, 20, 1200);
+  wp51test::PutU16(&indent, 28, 600);
+  indent[98] = 2;  // centred
+  indent.insert(indent.end(), {'i', 'n', 'd'});
+  RecordedDocument doc = Import(WpFileBuilder().Group(0xD0, 1, margins).Group(0xD0, 6, {0, 3}).Text("m")
+                                    .Raw({0xC2, 1, 0x58, 0x02, 0, 0, 0, 0, 0, 0, 0xC2}).Text("i").Byte(0x0A).Text("n")
+                                    .Group(0xDA, 2, indent).Text("after"));
+  const auto& runs = Main(doc).runs;
+  ASSERT_EQ(runs.size(), 7u);
+  struct Expected {
+    const char* text;
+    int32_t left, right;  // points
+    int32_t alignment;
+  };
+  const Expected expected[] = {
+      {"m", 108, 144, DOC_ALIGN_RIGHT},     {"i", 144, 180, DOC_ALIGN_RIGHT},  // indented both sides by 36
+      {"\r", 108, 144, DOC_ALIGN_RIGHT},   {"n", 108, 144, DOC_ALIGN_RIGHT},  // back with the hard return
+      {"ind", 108, 432, DOC_ALIGN_CENTER},  {"\r", 108, 432, DOC_ALIGN_CENTER},  // back at the next run
+      {"after", 108, 144, DOC_ALIGN_RIGHT},
+  };
+  for (size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(runs[i].text, expected[i].text) << i;
+    EXPECT_EQ(runs[i].paragraph.leftIndent >> 16, expected[i].left) << i;
+    EXPECT_EQ(runs[i].paragraph.rightIndent >> 16, expected[i].right) << i;
+    EXPECT_EQ(runs[i].alignment, expected[i].alignment) << i;
+  }
+}
+
 }  // namespace

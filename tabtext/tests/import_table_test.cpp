@@ -148,6 +148,25 @@ TEST(TexttransImport, StatusNameGetsTheVersionTextCutToFit) {
   }
 }
 
+// The texts come through the instance handle the entry keeps: the module
+// calls its entry when loaded, and a later call replaces the handle.
+TEST(TexttransImport, TextsComeThroughTheEntrysInstance) {
+  RecordingHost host;
+  ASSERT_TRUE(host.loaded());
+  typedef BOOL(__attribute__((stdcall)) * EntryProc)(HINSTANCE, DWORD, void*);
+  auto entry = reinterpret_cast<EntryProc>(GetProcAddress(host.module(), "DllMain"));
+  ASSERT_NE(entry, nullptr);
+  host.Import("a");
+  EXPECT_EQ(host.calls[0], "TEXT \"Table Vers 1.0\"");
+  // A handle whose module carries no texts: nothing is appended.
+  ASSERT_EQ(entry(nullptr, 1, nullptr), TRUE);
+  host.Import("a");
+  EXPECT_EQ(host.calls[0], "TEXT \"Table\"");
+  ASSERT_EQ(entry(host.module(), 1, nullptr), TRUE);
+  host.Import("a");
+  EXPECT_EQ(host.calls[0], "TEXT \"Table Vers 1.0\"");
+}
+
 TEST(TexttransImport, HostAnswersStopTheRun) {
   struct Case {
     const char* name;

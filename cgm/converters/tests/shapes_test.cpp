@@ -1,0 +1,237 @@
+// Rectangles, ovals, round rectangles, arcs and the shared shape
+// attributes, read back from the written file.
+#include <math.h>
+
+#include "cgm/converters/tests/converter_fixture.h"
+
+namespace {
+
+using namespace cgmtest;
+using namespace drawhost;
+
+const uint8_t kAllSet[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+const uint8_t kChecker[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+
+using ShapeTest = ConverterTest;
+
+TEST_F(ShapeTest, RectangleWithDefaultAttributes) {
+  const auto body = Run({MakeObject(OBJ_RECTANGLE, 10, 20, 110, 70, {}, false)});
+  EXPECT_EQ(Codes(body), Sequence({kEdgeVisibility, kEdgeWidth, kLineWidth, kEdgeColour, kLineColour, kLineType,
+                                   kEdgeType, kTransparency, kInteriorStyle, kRectangle}));
+  EXPECT_EQ(Ints(body[0]), std::vector<int>({1}));
+  EXPECT_EQ(Ints(body[1]), std::vector<int>({1}));
+  EXPECT_EQ(Ints(body[7]), std::vector<int>({1}));  // hollow: transparent
+  EXPECT_EQ(Ints(body[8]), std::vector<int>({0}));
+  // The first corner is the bottom-left in CGM's upward y.
+  EXPECT_EQ(Ints(body.back()), std::vector<int>({10, 130, 110, 180}));
+}
+
+TEST_F(ShapeTest, RotatedRectangleIsAPolygonAboutTheBoxCentre) {
+  DrawingObject rotated = MakeObject(OBJ_RECTANGLE, 10, 20, 110, 70, {}, false);
+  const int32_t quarterTurn = static_cast<int32_t>(lround(M_PI / 2 * 65535));
+  AddAttribute(&rotated, ATTR_ROTATION, RotationRecord(quarterTurn, false, 0, 0, 50, 100));
+  DrawingObject preRotated = MakeObject(OBJ_RECTANGLE, 10, 20, 110, 70, {}, false);
+  AddAttribute(&preRotated, ATTR_ROTATION, RotationRecord(quarterTurn, true, 0, 0, 50, 100));
+  const auto body = Run({rotated, preRotated});
+  const auto polygons = All(body, kPolygon);
+  ASSERT_EQ(polygons.size(), 1u);
+  // About (60, 45): (x, y) goes to (105 - y, x - 15), then y is flipped.
+  // Rotated values are rounded by adding a half and truncating toward
+  // zero, so -4.5 becomes -4.
+  EXPECT_EQ(Ints(*polygons[0]), std::vector<int>({85, 204, 85, 105, 35, 105, 35, 204}));
+  ASSERT_EQ(All(body, kRectangle).size(), 1u);
+}
+
+TEST_F(ShapeTest, OvalCentreAndConjugatePoints) {
+  const auto body = Run({MakeObject(OBJ_OVAL, 0, 0, 100, 50, {}, false)});
+  const auto ellipses = All(body, kEllipse);
+  ASSERT_EQ(ellipses.size(), 1u);
+  EXPECT_EQ(Ints(*ellipses[0]), std::vector<int>({50, 175, 50, 150, 0, 175}));
+}
+
+TEST_F(ShapeTest, PenAttributes) {
+  struct Case {
+    const char* name;
+    std::vector<DrawingAttribute> attributes;
+    std::vector<std::pair<int, int>> sequence;
+    int width;
+    int lineType;
+  } cases[] = {
+      {"pen 0 by 3",
+       {{ATTR_PEN_WIDTH, PenWidthRecord(0, 3)}},
+       Sequence({kEdgeVisibility, kEdgeWidth, kLineWidth, kEdgeColour, kLineColour, kLineType, kEdgeType,
+                 kTransparency, kInteriorStyle, kRectangle}),
+       2, 1},
+      {"no pen",
+       {{ATTR_PEN_WIDTH, PenWidthRecord(5, 5)}, {ATTR_PEN_PATTERN, PenRecord(0, Rgb8(255, 0, 0))}},
+       Sequence({kEdgeVisibility, kTransparency, kInteriorStyle, kRectangle}), 0, 0},
+      {"dash 4 4", {{ATTR_DASHING, DashRecord(4, 4, 0)}}, {}, 1, 2},
+      {"dot 2 0", {{ATTR_DASHING, DashRecord(2, 0, 0)}}, {}, 1, 3},
+      {"dash-dot", {{ATTR_DASHING, DashRecord(4, 1.5, 0)}}, {}, 1, 4},
+      {"dash-dot-dot", {{ATTR_DASHING, DashRecord(4, 1.5, 7)}}, {}, 1, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawingObject rect = MakeObject(OBJ_RECTANGLE, 0, 0, 10, 10, {}, false);
+    rect.attributes = c.attributes;
+    const auto body = Run({rect});
+    if (!c.sequence.empty()) {
+      EXPECT_EQ(Codes(body), c.sequence);
+    }
+    if (c.width == 0) {
+      EXPECT_EQ(Ints(body[0]), std::vector<int>({0}));
+      continue;
+    }
+    EXPECT_EQ(Ints(*All(body, kEdgeWidth)[0]), std::vector<int>({c.width}));
+    EXPECT_EQ(Ints(*All(body, kLineType)[0]), std::vector<int>({c.lineType}));
+    EXPECT_EQ(Ints(*All(body, kEdgeType)[0]), std::vector<int>({c.lineType}));
+  }
+}
+
+TEST_F(ShapeTest, FillAttributes) {
+  const uint8_t substitute[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  struct Case {
+    const char* name;
+    Bytes fill;
+    int transparency, interior;
+    std::vector<int> fillColour, auxiliary;
+  } cases[] = {
+      {"solid", FillRecord(1, Rgb8(10, 20, 30), kAllSet), 0, 1, {10, 20, 30}, {255, 255, 255}},
+      {"substitute pattern", FillRecord(1, Rgb8(10, 20, 30), kAllSet, substitute), 0, 2, {10, 20, 30},
+       {255, 255, 255}},
+      {"pattern", FillRecord(1, Rgb8(0, 128, 0), kChecker), 0, 2, {0, 128, 0}, {255, 255, 255}},
+      {"gradient", GradientFillRecord(Rgb8(200, 0, 0), Rgb8(0, 0, 200), kChecker), 0, 2, {200, 0, 0}, {0, 0, 200}},
+      {"grey", FillRecord(3, {}, nullptr), 0, 1, {127, 127, 127}, {255, 255, 255}},
+      {"hollow kind", FillRecord(7, Rgb8(1, 2, 3), kChecker), 1, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawingObject rect = MakeObject(OBJ_RECTANGLE, 0, 0, 10, 10, {}, false);
+    AddAttribute(&rect, ATTR_FILL_PATTERN, c.fill);
+    const auto body = Run({rect});
+    EXPECT_EQ(Ints(*All(body, kTransparency)[0]), std::vector<int>({c.transparency}));
+    EXPECT_EQ(Ints(*All(body, kInteriorStyle)[0]), std::vector<int>({c.interior}));
+    EXPECT_EQ(All(body, kPatternTable).size(), c.interior == 2 ? 1u : 0u);
+    if (c.fillColour.empty()) {
+      EXPECT_TRUE(All(body, kFillColour).empty());
+      continue;
+    }
+    EXPECT_EQ(Ints(*All(body, kFillColour)[0]), c.fillColour);
+    EXPECT_EQ(Ints(*All(body, kAuxiliaryColour)[0]), c.auxiliary);
+  }
+}
+
+TEST_F(ShapeTest, PatternsAreNumberedFromThirteen) {
+  DrawingObject first = MakeObject(OBJ_RECTANGLE, 0, 0, 10, 10, {}, false);
+  AddAttribute(&first, ATTR_FILL_PATTERN, FillRecord(1, Rgb8(0, 0, 0), kChecker));
+  DrawingObject second = first;
+  const auto body = Run({first, second});
+  const auto indices = All(body, kPatternIndex);
+  ASSERT_EQ(indices.size(), 2u);
+  EXPECT_EQ(indices[0]->Int(0), 13);
+  EXPECT_EQ(indices[1]->Int(0), 14);
+  const auto tables = All(body, kPatternTable);
+  EXPECT_EQ(tables[1]->Int(0), 14);
+}
+
+TEST_F(ShapeTest, AttributeOffsetsOutsideTheirBlockCountAsAbsent) {
+  DrawingObject rect = MakeObject(OBJ_RECTANGLE, 0, 0, 10, 10, {}, false);
+  AddAttribute(&rect, ATTR_FILL_PATTERN, GradientFillRecord(Rgb8(1, 1, 1), Rgb8(2, 2, 2), kChecker));
+  // The gradient's offsets point far outside the attribute block.
+  rect.attributes[0].record[8] = 0xFF;
+  rect.attributes[0].record[11] = 0x7F;
+  // The pen width record is the last and runs past the end of the block.
+  AddAttribute(&rect, ATTR_PEN_WIDTH, Bytes(3, 0x44));
+  const auto body = Run({rect});
+  EXPECT_EQ(Ints(*All(body, kEdgeWidth)[0]), std::vector<int>({1}));
+  EXPECT_EQ(Ints(*All(body, kInteriorStyle)[0]), std::vector<int>({0}));
+}
+
+struct Extent {
+  int minX = 1 << 30, minY = 1 << 30, maxX = -(1 << 30), maxY = -(1 << 30);
+};
+Extent ExtentOf(const std::vector<CgmPoint>& points) {
+  Extent e;
+  for (const CgmPoint& p : points) {
+    e.minX = std::min(e.minX, p.x);
+    e.maxX = std::max(e.maxX, p.x);
+    e.minY = std::min(e.minY, p.y);
+    e.maxY = std::max(e.maxY, p.y);
+  }
+  return e;
+}
+
+TEST_F(ShapeTest, RoundRectangleOutlines) {
+  struct Case {
+    const char* name;
+    double left, top, right, bottom;
+    Bytes data;
+    size_t points;
+  } cases[] = {
+      {"round ends, wide: 13 steps, radius 20", 0, 0, 100, 40, RoundRectData(true, 0), 28},
+      {"round ends, tall", 0, 0, 40, 100, RoundRectData(true, 0), 28},
+      {"round ends, square (the arcs meet once)", 0, 0, 50, 50, RoundRectData(true, 0), 31},
+      {"four corners", 0, 0, 100, 60, RoundRectData(false, 20), 24},
+      {"diameter at least the height", 0, 0, 100, 30, RoundRectData(false, 40), 12},
+      {"diameter at least the width only", 0, 0, 30, 100, RoundRectData(false, 40), 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto body = Run({MakeObject(OBJ_ROUND_RECTANGLE, c.left + 20, c.top + 20, c.right + 20, c.bottom + 20,
+                                      c.data)});
+    const auto polygons = All(body, kPolygon);
+    ASSERT_EQ(polygons.size(), 1u);
+    const auto points = Points(*polygons[0]);
+    EXPECT_EQ(points.size(), c.points);
+    // The outline reaches every side of the bounds (to within the unit
+    // that truncating an arc's points may cost) and stays inside them.
+    const Extent e = ExtentOf(points);
+    EXPECT_NEAR(e.minX, c.left + 20, 1);
+    EXPECT_NEAR(e.maxX, c.right + 20, 1);
+    EXPECT_NEAR(e.minY, 200 - (c.bottom + 20), 1);
+    EXPECT_NEAR(e.maxY, 200 - (c.top + 20), 1);
+    EXPECT_GE(e.minX, c.left + 20);
+    EXPECT_LE(e.maxX, c.right + 20);
+  }
+}
+
+TEST_F(ShapeTest, RoundRectangleWithoutDataWritesOnlyItsAttributes) {
+  const auto body = Run({MakeObject(OBJ_ROUND_RECTANGLE, 0, 0, 10, 10, {}, false)});
+  EXPECT_TRUE(All(body, kPolygon).empty());
+  EXPECT_FALSE(All(body, kInteriorStyle).empty());
+}
+
+TEST_F(ShapeTest, ArcsAreWrittenFromTheirEndVector) {
+  struct Case {
+    const char* name;
+    double begin, segment;
+    bool filled;
+    Code element;
+    int startDx, startDy, endDx, endDy;  // signs of the CGM start and end vectors
+  } cases[] = {
+      {"quarter from twelve, hollow", 0, 90, false, kEllipticalArc, 1, 0, 0, 1},
+      {"quarter from twelve, filled", 0, 90, true, kEllipticalArcClose, 1, 0, 0, 1},
+      {"crossing 360", 300, 120, false, kEllipticalArc, 1, 1, -1, 1},
+      {"bottom half from three", 90, 180, false, kEllipticalArc, -1, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawingObject arc = MakeObject(OBJ_ARC, 50, 50, 150, 150, ArcData(c.begin, c.segment, 0, 0, 100, 100));
+    if (c.filled) AddAttribute(&arc, ATTR_FILL_PATTERN, FillRecord(1, Rgb8(255, 0, 0), kAllSet));
+    const auto body = Run({arc});
+    const auto arcs = All(body, c.element);
+    ASSERT_EQ(arcs.size(), 1u);
+    const std::vector<int> v = Ints(*arcs[0]);
+    EXPECT_EQ(std::vector<int>(v.begin(), v.begin() + 6), std::vector<int>({100, 100, 150, 100, 100, 150}));
+    auto sign = [](int value) { return value > 0 ? 1 : value < 0 ? -1 : 0; };
+    EXPECT_EQ(sign(v[6]), c.startDx);
+    EXPECT_EQ(sign(v[7]), c.startDy);
+    EXPECT_EQ(sign(v[8]), c.endDx);
+    EXPECT_EQ(sign(v[9]), c.endDy);
+    if (c.filled) {
+      EXPECT_EQ(v[10], 0);  // pie
+    }
+  }
+}
+
+}  // namespace

@@ -373,6 +373,64 @@ const std::vector<Case>& Cases() {
          EXPECT_EQ(s[1]->type, SYM_CLIP);
          ExpectRect(s[1]->frame, 0, 0, 100, 100, "restored clip");
        }},
+      {"RestoreDC brings back the background mode and colour, pattern colour and raster operation",
+       [](ts::WmfBuilder& w) {
+         ts::AddRecord(w, 0x01F9, ts::Words({0, 0, 0, 0, 0, 0, 0}));  // CreatePatternBrush
+         ++w.objectCount;
+         ts::AddSelectObject(w, 0);
+         ts::AddCreateFont(w, 16, 0, 0, 400, 0, 0, 0, "Arial");
+         ts::AddSelectObject(w, 1);
+         ts::AddWords(w, 0x0102, {1});             // SetBkMode transparent
+         ts::AddRecord(w, 0x0209, Color(0x11));    // SetTextColor: text and pattern colour
+         ts::AddRecord(w, 0x0201, Color(0x0A));    // SetBkColor
+         ts::AddWords(w, 0x0104, {7});             // SetROP2
+         ts::AddRecord(w, 0x001E, {});
+         ts::AddWords(w, 0x0102, {2});
+         ts::AddRecord(w, 0x0209, Color(0x22));
+         ts::AddRecord(w, 0x0201, Color(0x0B));
+         ts::AddWords(w, 0x0104, {13});
+         ts::AddWords(w, 0x041B, {10, 10, 0, 0});
+         ts::AddWords(w, 0x0127, {-1});
+         ts::AddWords(w, 0x041B, {10, 10, 0, 0});
+         ts::AddRecord(w, 0x0521, ts::Concat(ts::Words({1}), ts::Concat(ts::EvenText("x"), ts::Words({0, 0}))));
+       },
+       [](const std::vector<Symbol*>& s) {
+         ASSERT_EQ(s.size(), 3u);
+         const struct {
+           uint32_t fill, back;
+           int bkMode, rop2;
+         } expected[] = {{0x22, 0x0B, 2, 13}, {0x11, 0x0A, 1, 7}};
+         for (int i = 0; i < 2; ++i) {
+           SCOPED_TRACE(i);
+           EXPECT_EQ(s[i]->fill.fillStyle, FILL_PATTERN);
+           EXPECT_EQ(s[i]->fill.fillColor, expected[i].fill);
+           EXPECT_EQ(s[i]->backColor, expected[i].back);
+           EXPECT_EQ(s[i]->bkMode, expected[i].bkMode);
+           EXPECT_EQ(s[i]->rop2, expected[i].rop2);
+         }
+         // The text colour is not saved: the text keeps the later one.
+         EXPECT_EQ(s[2]->type, SYM_LABEL);
+         EXPECT_EQ(s[2]->penColor, 0x22u);
+       }},
+      {"TextOut and DrawText carry the character extra; ExtTextOut without spacing does not",
+       [](ts::WmfBuilder& w) {
+         ts::AddCreateFont(w, 16, 0, 0, 400, 0, 0, 0, "Arial");
+         ts::AddSelectObject(w, 0);
+         ts::AddWords(w, 0x0108, {5});  // SetTextCharExtra
+         ts::AddRecord(w, 0x0521, ts::Concat(ts::Words({2}), ts::Concat(ts::EvenText("ab"), ts::Words({0, 0}))));
+         ts::AddRecord(w, 0x062F, ts::Concat(ts::Words({0, 2, 0, 0, 50, 20}), ts::EvenText("cd")));
+         ts::AddRecord(w, 0x0A32, ts::Concat(ts::Words({30, 20, 2, 0}), ts::EvenText("ef")));
+         ts::AddWords(w, 0x0108, {-3});
+         ts::AddRecord(w, 0x0521, ts::Concat(ts::Words({2}), ts::Concat(ts::EvenText("gh"), ts::Words({0, 0}))));
+       },
+       [](const std::vector<Symbol*>& s) {
+         ASSERT_EQ(s.size(), 4u);
+         const int expected[] = {5, 5, 0, -3};
+         for (int i = 0; i < 4; ++i) {
+           EXPECT_EQ(s[i]->type, SYM_LABEL);
+           EXPECT_EQ(s[i]->label.charExtra, expected[i]) << s[i]->label.text;
+         }
+       }},
       {"Escape 15 becomes a Comment, others are skipped",
        [](ts::WmfBuilder& w) {
          ts::AddRecord(w, 0x0626, ts::Concat(ts::Words({15, 5}), ts::EvenText("hello")));

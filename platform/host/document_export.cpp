@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/document_host_values.h"
 #include "host/document_listing.h"
 #include "host/host_commands.h"
 #include "host/host_library.h"
@@ -50,40 +51,11 @@ const char* DocErrorName(int16_t code) {
   }
 }
 
-// The host's current values, which the block's pointers name.
-struct HostValues {
-  int16_t error = 0;
-  int16_t outputHandle = 0;
-  int32_t textLength = 0;
-  char text[260] = {};
-  int32_t charFlags = 0;
-  int16_t fontSize = 40;
-  char faceName[256] = {};
-  uint8_t fontFamily = 0;
-  uint8_t colorIndex = DOC_COLOR_BLACK;
-  int32_t alignment = 0;
-  ParagraphRecord paragraph{};
-  TabEntry tabs[kDocTabCount] = {};
-  uint8_t noteMark[256] = {};
-};
-
 class ExportDriver {
  public:
   ExportDriver(DocumentExportProc entry, const DocumentListing& listing) : entry_(entry), listing_(listing) {
     memset(&block_, 0, sizeof block_);
-    block_.errorRef = &values_.error;
-    block_.outputFileRef = &values_.outputHandle;
-    block_.textLengthRef = &values_.textLength;
-    block_.textRef = values_.text;
-    block_.charFlagsRef = &values_.charFlags;
-    block_.fontSizeRef = &values_.fontSize;
-    block_.faceNameRef = values_.faceName;
-    block_.fontFamilyRef = &values_.fontFamily;
-    block_.colorIndexRef = &values_.colorIndex;
-    block_.alignmentRef = &values_.alignment;
-    block_.paragraphRef = &values_.paragraph;
-    block_.tabsRef = values_.tabs;
-    block_.noteMark = values_.noteMark;
+    values_.Wire(&block_);
     // The page setup stands in the block from the start; the writers read
     // it when they finish.
     block_.columnCountOut = static_cast<int16_t>(listing.columnCount);
@@ -155,11 +127,7 @@ class ExportDriver {
     mainLength_ = position;
   }
 
-  void SetNoteMark(const std::string& mark) {
-    memset(values_.noteMark, 0, sizeof values_.noteMark);
-    values_.noteMark[0] = static_cast<uint8_t>(mark.size());
-    memcpy(values_.noteMark + 1, mark.data(), mark.size());
-  }
+  void SetNoteMark(const std::string& mark) { values_.SetNoteMark(mark.data(), mark.size()); }
 
   // The marks of the main text's references, in order.
   const std::string& MarkOfReference(size_t index) const {
@@ -174,9 +142,7 @@ class ExportDriver {
 
   bool Runs(const ListingStory& story) {
     for (const ListingRun& run : story.runs) {
-      values_.textLength = static_cast<int32_t>(run.text.size());
-      memset(values_.text, 0, sizeof values_.text);
-      memcpy(values_.text, run.text.data(), run.text.size());
+      values_.SetText(run.text.data(), run.text.size());
       values_.charFlags = run.charFlags;
       values_.fontSize = run.quarterPoints;
       snprintf(values_.faceName, sizeof values_.faceName, "%s", run.faceName.c_str());
@@ -184,7 +150,7 @@ class ExportDriver {
       values_.colorIndex = run.colorIndex;
       values_.alignment = run.alignment;
       values_.paragraph = run.paragraph;
-      for (int i = 0; i < kDocTabCount; ++i) values_.tabs[i] = TabEntry{DOC_TAB_LEFT, ' ', -1, '.', 0};
+      values_.ClearTabs();
       for (size_t i = 0; i < run.tabs.size() && i < static_cast<size_t>(kDocTabCount); ++i) values_.tabs[i] = run.tabs[i];
       // A main-text reference carries its note's mark.
       if (story.kind == LISTING_MAIN) {
@@ -211,7 +177,7 @@ class ExportDriver {
   DocumentExportProc entry_;
   const DocumentListing& listing_;
   DocumentExportBlock block_;
-  HostValues values_;
+  DocumentHostValues values_;
   std::vector<int32_t> references_;
   int32_t mainLength_ = 0;
   size_t referencesSent_ = 0;

@@ -10,6 +10,7 @@
 #include "host/document_listing.h"
 #include "testsupport/compound_file_writer.h"
 #include "testsupport/corpus.h"
+#include "testsupport/document_text.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/render_compare.h"
@@ -20,38 +21,11 @@ namespace {
 std::string Word6trans() { return testsupport::BuildDir() + "/lib/word6trans.so"; }
 
 void WriteText(const std::string& path, const std::string& text) {
-  FILE* out = fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  fwrite(text.data(), 1, text.size(), out);
-  fclose(out);
+  ASSERT_TRUE(testsupport::WriteTextFile(path, text)) << path;
 }
 
-std::string ReadText(const std::string& path) {
-  const std::vector<uint8_t> bytes = testsupport::ReadFileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-// The words of a text, one blank between them, markup dropped.
-std::string Words(const std::string& text) {
-  std::string out;
-  bool gap = false, tag = false;
-  for (char c : text) {
-    if (c == '<') tag = true;
-    if (tag) {
-      if (c == '>') tag = false;
-      gap = !out.empty();
-      continue;
-    }
-    if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f') {
-      gap = !out.empty();
-      continue;
-    }
-    if (gap) out += ' ';
-    gap = false;
-    out += c;
-  }
-  return out;
-}
+using testsupport::ReadTextFile;
+using testsupport::WordsOf;
 
 constexpr char kListing[] =
     "# a letter with every kind of story\n"
@@ -98,7 +72,7 @@ TEST_F(DocumentExportHost, AntiwordReadsTheLetter) {
   std::string text;
   const testsupport::ToolRun run = testsupport::RunToolCollecting({"antiword", doc}, &text);
   ASSERT_TRUE(run.ok()) << run.errors;
-  EXPECT_EQ(Words(text), "Dear reader, Sales rose[1] in spring. Totals follow. ----------------------- [1] Figures are rounded.");
+  EXPECT_EQ(WordsOf(text), "Dear reader, Sales rose[1] in spring. Totals follow. ----------------------- [1] Figures are rounded.");
 }
 
 TEST_F(DocumentExportHost, WvWareReadsTheLetter) {
@@ -108,7 +82,7 @@ TEST_F(DocumentExportHost, WvWareReadsTheLetter) {
   const std::string out = dir.File("letter.wv.txt");
   const testsupport::ToolRun run = testsupport::RunTool({"wvText", doc, out});
   ASSERT_TRUE(run.ok()) << run.errors;
-  EXPECT_EQ(Words(ReadText(out)), "Dear reader, Sales rose in spring. Totals follow.");
+  EXPECT_EQ(WordsOf(ReadTextFile(out)), "Dear reader, Sales rose in spring. Totals follow.");
 }
 
 TEST_F(DocumentExportHost, LibreOfficeReadsEveryStory) {
@@ -117,9 +91,9 @@ TEST_F(DocumentExportHost, LibreOfficeReadsEveryStory) {
   ASSERT_FALSE(doc.empty());
   const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({doc}, "html", dir.path(), dir.File("profile"));
   ASSERT_TRUE(run.ok()) << run.errors;
-  const std::string html = ReadText(dir.File("wrapped.html"));
+  const std::string html = ReadTextFile(dir.File("wrapped.html"));
   ASSERT_FALSE(html.empty());
-  const std::string words = Words(html.substr(html.find("<body")));
+  const std::string words = WordsOf(html.substr(html.find("<body")));
   // Header, main text with the footnote's number, the note, the footer with
   // its page number.
   EXPECT_NE(words.find("Quarterly letter Dear reader, Sales rose 1 in spring. Totals follow."), std::string::npos)
@@ -155,12 +129,12 @@ TEST_F(DocumentExportHost, FailuresSayWhyAndLeaveTheOutputAlone) {
     const testsupport::HostRun run = testsupport::RunFilterhost(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.message << "\n" << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_EQ(ReadText(output), "an earlier document");
+    EXPECT_EQ(ReadTextFile(output), "an earlier document");
   }
   // No temporary file is left beside the output.
   const testsupport::HostRun listing = testsupport::RunFilterhost({"export", Word6trans(), good, output});
   EXPECT_EQ(listing.exitCode, 0) << listing.err;
-  EXPECT_NE(ReadText(output), "an earlier document");
+  EXPECT_NE(ReadTextFile(output), "an earlier document");
 }
 
 // ---- round trips through the Word 6 reader -------------------------------
@@ -212,8 +186,8 @@ TEST_F(DocumentExportHost, CorpusDocumentsReadBackWithTheirTextAndFormats) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     DocumentListing before, after;
     std::string why;
-    ASSERT_TRUE(ParseDocumentListing(ReadText(first), &before, &why)) << why;
-    ASSERT_TRUE(ParseDocumentListing(ReadText(again), &after, &why)) << why;
+    ASSERT_TRUE(ParseDocumentListing(ReadTextFile(first), &before, &why)) << why;
+    ASSERT_TRUE(ParseDocumentListing(ReadTextFile(again), &after, &why)) << why;
     for (ListingStoryKind kind : {LISTING_MAIN, LISTING_HEADER, LISTING_FOOTER, LISTING_NOTE}) {
       const std::vector<FormattedChar> a = Characters(before, kind), b = Characters(after, kind);
       ASSERT_EQ(a.size(), b.size()) << "story kind " << kind;
@@ -250,7 +224,7 @@ std::string Letters(const std::string& text) {
 std::string ReaderText(const std::string& reader, const std::string& doc, const std::string& scratch) {
   if (reader == "wvText") {
     if (!testsupport::RunTool({"wvText", doc, scratch}).ok()) return "";
-    return ReadText(scratch);
+    return ReadTextFile(scratch);
   }
   std::string text;
   if (!testsupport::RunToolCollecting({reader, doc}, &text).ok()) return "";

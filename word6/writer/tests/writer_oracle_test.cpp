@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "testsupport/compound_file_writer.h"
+#include "testsupport/document_text.h"
 #include "support/export_session.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/temp_dir.h"
@@ -17,32 +18,11 @@ using word6test::ExportSession;
 using word6test::RunFormat;
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* out = fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  fwrite(bytes.data(), 1, bytes.size(), out);
-  fclose(out);
+  ASSERT_TRUE(testsupport::WriteTextFile(path, std::string(bytes.begin(), bytes.end()))) << path;
 }
 
-std::string ReadText(const std::string& path) {
-  const std::vector<uint8_t> bytes = testsupport::ReadFileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-// Collapses runs of blanks and blank lines, so that readers' layouts compare.
-std::string Words(const std::string& text) {
-  std::string out;
-  bool gap = false;
-  for (char c : text) {
-    if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f') {
-      gap = !out.empty();
-      continue;
-    }
-    if (gap) out += ' ';
-    gap = false;
-    out += c;
-  }
-  return out;
-}
+using testsupport::ReadTextFile;
+using testsupport::WordsOf;
 
 class OracleReaders : public ::testing::Test {
  protected:
@@ -76,7 +56,7 @@ TEST_F(OracleReaders, AntiwordReadsTextAndFootnote) {
   std::string text;
   const testsupport::ToolRun run = testsupport::RunToolCollecting({"antiword", doc}, &text);
   ASSERT_TRUE(run.ok()) << run.errors;
-  const std::string words = Words(text);
+  const std::string words = WordsOf(text);
   EXPECT_NE(words.find("First"), std::string::npos) << text;
   EXPECT_NE(words.find("paragraph. Second paragraph with more words."), std::string::npos) << text;
   EXPECT_NE(words.find("Note text here."), std::string::npos) << text;
@@ -88,7 +68,7 @@ TEST_F(OracleReaders, WvTextReadsText) {
   const std::string out = dir.File("wv.txt");
   const testsupport::ToolRun run = testsupport::RunTool({"wvText", doc, out});
   ASSERT_TRUE(run.ok()) << run.errors;
-  const std::string words = Words(ReadText(out));
+  const std::string words = WordsOf(ReadTextFile(out));
   EXPECT_NE(words.find("First"), std::string::npos) << words;
   EXPECT_NE(words.find("Second paragraph with more words."), std::string::npos) << words;
 }

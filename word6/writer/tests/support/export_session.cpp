@@ -8,25 +8,9 @@
 
 namespace word6test {
 
-void ClearTabs(TabEntry* tabs) {
-  for (int i = 0; i < kDocTabCount; ++i) tabs[i] = TabEntry{DOC_TAB_LEFT, ' ', -1, '.', 0};
-}
-
 ExportSession::ExportSession(const std::string& outputPath) : path(outputPath), writer(new WordWriter) {
   handle = static_cast<int16_t>(_lcreat(path.c_str(), 0));
-  block.errorRef = &error;
-  block.outputFileRef = &handle;
-  block.textLengthRef = &textLength;
-  block.textRef = text;
-  block.charFlagsRef = &flags;
-  block.fontSizeRef = &size;
-  block.faceNameRef = face;
-  block.fontFamilyRef = &family;
-  block.colorIndexRef = &color;
-  block.alignmentRef = &alignment;
-  block.paragraphRef = &paragraph;
-  block.tabsRef = tabs;
-  block.noteMark = noteMark;
+  values.Wire(&block);
   block.columnCountOut = 1;
   block.marginTop = block.marginBottom = 72 << 16;
   block.marginLeft = block.marginRight = 90 << 16;
@@ -38,8 +22,6 @@ ExportSession::ExportSession(const std::string& outputPath) : path(outputPath), 
   const int32_t paper[4] = {0, 0, 612, 792};
   memcpy(block.paperRect, paper, sizeof paper);
   memcpy(block.pageRect, paper, sizeof paper);
-  strcpy(face, "Times New Roman");
-  ClearTabs(tabs);
 }
 
 ExportSession::~ExportSession() {
@@ -54,24 +36,23 @@ int32_t ExportSession::Call(int32_t selector, int16_t storyKind) {
 }
 
 void ExportSession::Run(const std::string& runText, const RunFormat& format, int16_t storyKind) {
+  values.SetText(runText.data(), runText.size());
+  // The host's count, even where it passes what the text can hold.
   textLength = static_cast<int32_t>(runText.size());
-  memset(text, 0, sizeof text);
-  memcpy(text, runText.data(), runText.size() < sizeof text ? runText.size() : sizeof text);
-  flags = format.flags;
-  size = format.quarterPoints;
-  snprintf(face, sizeof face, "%s", format.face.c_str());
-  color = format.color;
-  alignment = format.alignment;
-  paragraph = format.paragraph;
-  ClearTabs(tabs);
-  for (size_t i = 0; i < format.tabs.size() && i < kDocTabCount; ++i) tabs[i] = format.tabs[i];
+  values.charFlags = format.flags;
+  values.fontSize = format.quarterPoints;
+  snprintf(values.faceName, sizeof values.faceName, "%s", format.face.c_str());
+  values.colorIndex = format.color;
+  values.alignment = format.alignment;
+  values.paragraph = format.paragraph;
+  values.ClearTabs();
+  for (size_t i = 0; i < format.tabs.size() && i < kDocTabCount; ++i) values.tabs[i] = format.tabs[i];
   Call(DOC_EXPORT_RUN, storyKind);
 }
 
 void ExportSession::Note(int32_t referencePosition, const std::string& mark, const std::vector<std::string>& runs) {
   block.noteRefPosition = referencePosition;
-  noteMark[0] = static_cast<uint8_t>(mark.size());
-  memcpy(noteMark + 1, mark.data(), mark.size());
+  values.SetNoteMark(mark.data(), mark.size());
   Call(DOC_EXPORT_NOTE, DOC_STORY_NOTE);
   for (const std::string& run : runs) Run(run, RunFormat(), DOC_STORY_NOTE);
   Call(DOC_EXPORT_NOTE_END, DOC_STORY_NOTE);

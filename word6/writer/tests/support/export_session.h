@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/document_host_values.h"
 #include "hostif/document_blocks.h"
 #include "word6/writer/word_writer.h"
 
@@ -46,26 +47,12 @@ class ExportSession {
   std::vector<uint8_t> Finish();
 
   DocumentExportBlock block{};
-  int16_t error = 0;
-  int16_t handle = 0;
+  DocumentHostValues values;
+  int16_t& error = values.error;
+  int16_t& handle = values.outputHandle;
+  int32_t& textLength = values.textLength;
   std::string path;
   std::unique_ptr<WordWriter> writer;
-
-  // The values the block's pointers name.
-  int32_t textLength = 0;
-  char text[300] = {};
-  int32_t flags = 0;
-  int16_t size = 40;
-  char face[300] = {};
-  uint8_t family = 0x10;
-  uint8_t color = DOC_COLOR_BLACK;
-  int32_t alignment = 0;
-  ParagraphRecord paragraph{};
-  TabEntry tabs[kDocTabCount] = {};
-  uint8_t noteMark[256] = {};
 };
-
-// An empty tab list (every position -1).
-void ClearTabs(TabEntry* tabs);
 
 }  // namespace word6test

@@ -1,0 +1,217 @@
+// Freehand lines, polygons and bezigons: vertex forms, Bezier pieces,
+// smoothing, the curve fit and how open and closed shapes are written.
+#include "cgm/converters/curves.h"
+#include "cgm/converters/tests/converter_fixture.h"
+
+namespace {
+
+using namespace cgmtest;
+using namespace drawhost;
+
+using PolyTest = ConverterTest;
+
+const uint8_t kSolid[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+DrawingObject Poly(int32_t objectClass, int32_t variant, Bytes data) {
+  DrawingObject object = MakeObject(objectClass, 10, 10, 110, 110, std::move(data));
+  object.variant = variant;
+  return object;
+}
+
+std::vector<CgmPoint> Evaluate(std::vector<CgmPoint> controls, int32_t count) {
+  PointList out;
+  EXPECT_EQ(EvaluateBezier(controls.data(), static_cast<int32_t>(controls.size()), count, &out), 0);
+  return std::vector<CgmPoint>(out.points(), out.points() + out.count());
+}
+
+bool Same(const std::vector<CgmPoint>& a, const std::vector<CgmPoint>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+  }
+  return true;
+}
+
+TEST(Bezier, StraightControlPointsGiveTheirEnds) {
+  EXPECT_TRUE(Same(Evaluate({{0, 0}, {10, 10}, {20, 20}}, 7), {{0, 0}, {20, 20}}));
+  // A corner between a horizontal run and a run of slope -1 is kept.
+  EXPECT_TRUE(Same(Evaluate({{0, 0}, {10, 0}}, 3), {{0, 0}, {10, 0}}));
+  PointList out;
+  EXPECT_EQ(EvaluateBezier(std::vector<CgmPoint>({{0, 0}, {5, 5}}).data(), 2, 1, &out), CGM_NO_MEMORY);
+}
+
+TEST(Bezier, CurvesPassThroughTheirEndsAndStayInTheHull) {
+  const auto points = Evaluate({{0, 0}, {50, 100}, {100, 0}}, 21);
+  ASSERT_GE(points.size(), 5u);
+  EXPECT_EQ(points.front().x, 0);
+  EXPECT_EQ(points.back().x, 100);
+  EXPECT_EQ(points.back().y, 0);
+  int top = 0;
+  for (const CgmPoint& p : points) top = std::max(top, p.y);
+  EXPECT_EQ(top, 50);  // the quadratic's peak is half its control point's height
+}
+
+TEST(Bezier, SlopeCodesKeepHorizontalAndDiagonalApart) {
+  EXPECT_NE(SegmentSlope({0, 0}, {10, 0}), SegmentSlope({0, 0}, {10, -10}));
+  EXPECT_NE(SegmentSlope({0, 0}, {0, 10}), SegmentSlope({0, 0}, {10, 0}));
+  EXPECT_EQ(SegmentSlope({0, 0}, {10, 20}), SegmentSlope({10, 20}, {20, 40}));
+}
+
+TEST(CurveFit, AnglesSinesAndCosines) {
+  constexpr int32_t kDeg = 1 << 16;
+  EXPECT_EQ(AngleOfVector(10, 0), 0);
+  EXPECT_EQ(AngleOfVector(-10, 0), 0);
+  EXPECT_EQ(AngleOfVector(0, 10), 270 * kDeg);
+  EXPECT_EQ(AngleOfVector(0, -10), 90 * kDeg);
+  EXPECT_EQ(NormaliseAngle(-90 * kDeg), 270 * kDeg);
+  EXPECT_EQ(NormaliseAngle(360 * kDeg), 0);
+  EXPECT_EQ(AngleSine(90 * kDeg), static_cast<int32_t>(0xC0000000));
+  EXPECT_EQ(AngleSine(270 * kDeg), 0x40000000);
+  EXPECT_EQ(AngleCosine(180 * kDeg), static_cast<int32_t>(0xC0000000));
+  EXPECT_EQ(AngleCosine(360 * kDeg), 0x40000000);
+  // A vector of 100 along x, turned by the screen's 90 degrees, points up (y negative).
+  const CgmPoint up = RotateVector({100, 0}, AngleSine(90 * kDeg), AngleCosine(90 * kDeg), {0, 0});
+  EXPECT_EQ(up.x, 0);
+  EXPECT_EQ(up.y, -100);
+  const CgmPoint diagonal = RotateVector({100, 0}, AngleSine(45 * kDeg), AngleCosine(45 * kDeg), {5, 5});
+  EXPECT_EQ(diagonal.x, 5 + 70);
+  EXPECT_EQ(diagonal.y, 5 - 70);
+}
+
+TEST(CurveFit, PassesThroughEveryVertex) {
+  const std::vector<CgmPoint> vertices = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed);
+    PointList out;
+    ASSERT_EQ(FitCurveThroughPoints(vertices.data(), 4, closed, &out), 0);
+    for (const CgmPoint& v : vertices) {
+      bool found = false;
+      for (int32_t i = 0; i < out.count(); ++i) found = found || (out[i].x == v.x && out[i].y == v.y);
+      EXPECT_TRUE(found) << v.x << "," << v.y;
+    }
+    EXPECT_GT(out.count(), 8);
+    // A repeated vertex (P equal to Q) is handled without trouble.
+    const std::vector<CgmPoint> repeated = {{0, 0}, {0, 0}, {50, 50}};
+    PointList again;
+    EXPECT_EQ(FitCurveThroughPoints(repeated.data(), 3, closed, &again), 0);
+  }
+  PointList none;
+  EXPECT_EQ(FitCurveThroughPoints(vertices.data(), 2, false, &none), 0);
+  EXPECT_EQ(none.count(), 0);
+}
+
+TEST_F(PolyTest, OpenAndClosedShapesAndTheirFill) {
+  const std::vector<Point> triangle = {{0, 0}, {100, 0}, {50, 80}};
+  struct Case {
+    const char* name;
+    bool closed, filled;
+    std::vector<std::pair<int, int>> tail;  // the elements after the shape attributes
+  } cases[] = {
+      {"closed", true, false, Sequence({kPolygon})},
+      {"closed and filled", true, true, Sequence({kPolygon})},
+      {"open and hollow", false, false, Sequence({kPolyline})},
+      // The fill without the edge along its open side, then the outline.
+      {"open and filled", false, true, Sequence({kEdgeVisibility, kPolygon, kPolyline})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawingObject shape = Poly(OBJ_FREEHAND, 0, PlainPolyData(c.closed, false, triangle));
+    if (c.filled) AddAttribute(&shape, ATTR_FILL_PATTERN, FillRecord(1, Rgb8(0, 200, 0), kSolid));
+    const auto body = Run({shape});
+    const auto codes = Codes(body);
+    ASSERT_GE(codes.size(), c.tail.size());
+    const std::vector<std::pair<int, int>> tail(codes.end() - c.tail.size(), codes.end());
+    EXPECT_EQ(tail, c.tail);
+    EXPECT_EQ(Ints(body.back()), std::vector<int>({10, 190, 110, 190, 60, 110}));
+    if (!c.closed && c.filled) {
+      EXPECT_EQ(Ints(body[body.size() - 3]), std::vector<int>({0}));
+    }
+  }
+}
+
+TEST_F(PolyTest, VertexFormsByClassAndVariant) {
+  const std::vector<Point> square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  const std::vector<Vertex> flagged = {{false, {}, {0, 0}, {}}, {false, {}, {100, 0}, {}}, {false, {}, {100, 100}, {}}};
+  struct Case {
+    const char* name;
+    DrawingObject object;
+    size_t minPoints, maxPoints;
+  } cases[] = {
+      {"polygon, plain form", Poly(OBJ_POLYGON, 0, PlainPolyData(true, false, square)), 4, 4},
+      {"freehand variant 1 reads flagged vertices", Poly(OBJ_FREEHAND, 1, FlaggedPolyData(false, 0, flagged)), 3, 3},
+      {"bezigon of one-point vertices is a polygon through them, no closing piece",
+       Poly(OBJ_BEZIGON, 0, FlaggedPolyData(true, 1, flagged)), 3, 3},
+      {"freehand variant 2 with curve fitting", Poly(OBJ_FREEHAND, 2, PlainPolyData(true, true, square)), 9, 400},
+      {"midpoint smoothing", Poly(OBJ_FREEHAND, 0, PlainPolyData(true, true, square)), 5, 400},
+      {"smoothing two points draws them as they are", Poly(OBJ_FREEHAND, 0, PlainPolyData(false, true, {{0, 0}, {9, 9}})),
+       2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto body = Run({c.object});
+    ASSERT_FALSE(body.empty());
+    const size_t count = Points(body.back()).size();
+    EXPECT_GE(count, c.minPoints);
+    EXPECT_LE(count, c.maxPoints);
+  }
+}
+
+TEST_F(PolyTest, MidpointSmoothingOfAClosedTriangleRunsEdgeMidpointToEdgeMidpoint) {
+  const std::vector<Point> triangle = {{0, 0}, {80, 0}, {40, 80}};
+  const auto body = Run({Poly(OBJ_POLYGON, 0, PlainPolyData(true, true, triangle))});
+  const auto points = Points(body.back());
+  // Every piece starts and ends at an edge midpoint; no vertex itself is on the curve.
+  const CgmPoint midpoints[3] = {{10 + 40, 190}, {10 + 60, 150}, {10 + 20, 150}};
+  for (const CgmPoint& m : midpoints) {
+    bool found = false;
+    for (const CgmPoint& p : points) found = found || (p.x == m.x && p.y == m.y);
+    EXPECT_TRUE(found) << m.x << "," << m.y;
+  }
+  for (const CgmPoint& p : points) EXPECT_FALSE(p.x == 10 && p.y == 190);
+}
+
+TEST_F(PolyTest, BezigonPieces) {
+  // A one-point vertex and a three-point vertex: with curve fitting the
+  // piece between them is a quadratic of three control points.
+  const std::vector<Vertex> mixed = {{false, {}, {0, 0}, {}}, {true, {100, 0}, {100, 100}, {100, 100}}};
+  const auto curved = Run({Poly(OBJ_BEZIGON, 0, FlaggedPolyData(false, 1, mixed))});
+  const auto quadratic = Evaluate({{10, 190}, {110, 190}, {110, 90}}, PieceSteps({10, 190}, {110, 90}));
+  EXPECT_TRUE(Same(Points(curved.back()), quadratic));
+  const auto straight = Run({Poly(OBJ_BEZIGON, 0, FlaggedPolyData(false, 0, mixed))});
+  EXPECT_EQ(Ints(straight.back()), std::vector<int>({10, 190, 110, 90}));
+
+  // Closed with curved first and last vertices: a closing piece joins them
+  // whatever curveFit says.
+  const std::vector<Vertex> curvedEnds = {{true, {-20, 50}, {0, 0}, {20, -20}}, {false, {}, {100, 0}, {}},
+                                          {true, {120, 50}, {100, 100}, {80, 120}}};
+  const auto closed = Run({Poly(OBJ_BEZIGON, 0, FlaggedPolyData(true, 0, curvedEnds))});
+  const auto open = Run({Poly(OBJ_BEZIGON, 0, FlaggedPolyData(false, 0, curvedEnds))});
+  EXPECT_GT(Points(closed.back()).size(), Points(open.back()).size() + 3);
+}
+
+TEST_F(PolyTest, NoPointsOrNegativeCountsWriteNothing) {
+  Bytes negative = PlainPolyData(true, false, {{0, 0}, {5, 5}, {9, 0}});
+  negative[2] = 0xFE;
+  negative[3] = 0xFF;
+  Bytes tooMany = PlainPolyData(true, false, {{0, 0}, {5, 5}, {9, 0}});
+  tooMany[2] = 0xFF;  // 32767 vertices, three present
+  tooMany[3] = 0x7F;
+  const auto body = Run({Poly(OBJ_POLYGON, 0, PlainPolyData(true, false, {})), Poly(OBJ_POLYGON, 0, negative),
+                         Poly(OBJ_BEZIGON, 0, negative), Poly(OBJ_POLYGON, 0, tooMany)});
+  EXPECT_EQ(run().objectStatuses, std::vector<int16_t>({0, 0, 0, 0}));
+  const auto polygons = All(body, kPolygon);
+  ASSERT_EQ(polygons.size(), 1u);
+  EXPECT_EQ(Points(*polygons[0]).size(), 3u);
+}
+
+TEST_F(PolyTest, ALargePolygonIsWrittenInPartitions) {
+  std::vector<Point> many;
+  for (int i = 0; i < 10000; ++i) many.push_back({static_cast<double>(i % 100), static_cast<double>(i / 100)});
+  const auto body = Run({Poly(OBJ_POLYGON, 0, PlainPolyData(true, false, many))});
+  const auto polygons = All(body, kPolygon);
+  ASSERT_EQ(polygons.size(), 1u);
+  EXPECT_EQ(polygons[0]->partitions, 2);
+  EXPECT_EQ(Points(*polygons[0]).size(), 10000u);
+}
+
+}  // namespace

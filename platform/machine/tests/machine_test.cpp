@@ -90,6 +90,8 @@ TEST_F(Machine, ReadOnlyFilesRefuseWritesAndDeletionUntilCleared) {
   EXPECT_EQ(info.nErrCode, 5);
   EXPECT_EQ(OpenFile("C:\\KEEP.TXT", &info, OF_CREATE | OF_WRITE), HFILE_ERROR);
   EXPECT_FALSE(DeleteFileA("C:\\KEEP.TXT"));
+  EXPECT_EQ(OpenFile("C:\\KEEP.TXT", &info, OF_DELETE), HFILE_ERROR);
+  EXPECT_EQ(info.nErrCode, 5);
   HFILE reader = OpenFile("C:\\KEEP.TXT", &info, OF_READ);
   EXPECT_NE(reader, HFILE_ERROR);
   _lclose(reader);
@@ -97,8 +99,12 @@ TEST_F(Machine, ReadOnlyFilesRefuseWritesAndDeletionUntilCleared) {
 
   ASSERT_TRUE(SetFileAttributesA("C:\\KEEP.TXT", FILE_ATTRIBUTE_NORMAL));
   EXPECT_EQ(GetFileAttributesA("C:\\KEEP.TXT"), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
-  EXPECT_TRUE(DeleteFileA("C:\\KEEP.TXT"));
+  EXPECT_EQ(OpenFile("c:\\keep.txt", &info, OF_DELETE), 1);
   EXPECT_EQ(GetFileAttributesA("C:\\KEEP.TXT"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(OpenFile("C:\\KEEP.TXT", &info, OF_DELETE), HFILE_ERROR);  // already gone
+  EXPECT_EQ(info.nErrCode, 2);
+  EXPECT_EQ(OpenFile("C:\\NODIR\\KEEP.TXT", &info, OF_EXIST), HFILE_ERROR);
+  EXPECT_EQ(info.nErrCode, 3);  // the directory on the way is missing
   EXPECT_EQ(GetFileAttributesA("C:\\WINDOWS"), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
 }
 

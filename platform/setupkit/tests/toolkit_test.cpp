@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,23 @@ TEST_F(Toolkit, PersonalDetailsDefaultToTheirInputs) {
   EXPECT_EQ(Symbol("OrgOut"), "Org");
   // A word that is no event: the dialog is asked again and the file has no more.
   EXPECT_FALSE(FDoDialogExt(HwndFrame(), "MSCUISTF.DLL", 1100, "FPersonalizeDlgProc", nullptr, 0, nullptr));
+}
+
+TEST_F(Toolkit, WithoutAResponseFileAPersonAnswersOnTheTerminal) {
+  StandInSetResponseFile(nullptr);
+  unsetenv("SETUP_RESPONSES");
+  std::istringstream typed("CONTINUE NameOut=Jane Doe; OrgOut=\n maybe\nEXIT\n");
+  std::streambuf* saved = std::cin.rdbuf(typed.rdbuf());
+  InitializeFrame("");
+  EXPECT_TRUE(FDoDialogExt(HwndFrame(), "MSCUISTF.DLL", 1100, "FPersonalizeDlgProc", nullptr, 0, nullptr));
+  EXPECT_EQ(Symbol("NameOut"), "Jane Doe");
+  EXPECT_EQ(Symbol("OrgOut"), "");
+  // A word that is no event is asked again.
+  EXPECT_TRUE(FDoDialogExt(HwndFrame(), "MSCUISTF.DLL", 200, "FQuitDlgProc", nullptr, 0, nullptr));
+  EXPECT_EQ(Symbol("DLGEVENT"), "EXIT");
+  // The end of the input answers nothing.
+  EXPECT_FALSE(FDoDialogExt(HwndFrame(), "MSCUISTF.DLL", 700, "FInfo0DlgProc", nullptr, 0, nullptr));
+  std::cin.rdbuf(saved);
 }
 
 TEST_F(Toolkit, FrameBitmapInfAndMessageBoxes) {

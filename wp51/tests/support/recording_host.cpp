@@ -131,7 +131,9 @@ std::string PlainText(const RecordedStory& story) {
       } else if (c == DOC_TXT_TAB) {
         text += '\t';
       } else if (c == DOC_TXT_NOTE_REF) {
-        text += "[" + std::to_string(++note) + "]";
+        text += '[';
+        text += std::to_string(++note);
+        text += ']';
       } else if (c >= 32) {
         text += ch;
       }

@@ -3,6 +3,7 @@
 // wvWare, LibreOffice) read back; failures that name their reason and leave
 // the output alone; and the listing itself, printed and read back.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -26,6 +27,25 @@ void WriteText(const std::string& path, const std::string& text) {
 
 using testsupport::ReadTextFile;
 using testsupport::WordsOf;
+
+// Runs the test in a directory of its own while it lives: the Word 6
+// reader's compound-document helper leaves its stream in the current
+// directory, which tests running at the same time must not share.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& path) {
+    if (getcwd(previous_, sizeof previous_) == nullptr) previous_[0] = '\0';
+    entered_ = chdir(path.c_str()) == 0;
+  }
+  ~InDirectory() {
+    if (entered_ && previous_[0] != '\0' && chdir(previous_) != 0) ADD_FAILURE() << "cannot return to " << previous_;
+  }
+  bool entered() const { return entered_; }
+
+ private:
+  char previous_[4096];
+  bool entered_ = false;
+};
 
 constexpr char kListing[] =
     "# a letter with every kind of story\n"
@@ -172,6 +192,8 @@ std::vector<FormattedChar> Characters(const DocumentListing& listing, ListingSto
 TEST_F(DocumentExportHost, CorpusDocumentsReadBackWithTheirTextAndFormats) {
   const std::string corpus = testsupport::CorpusDir("word6");
   if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  const InDirectory here(dir.path());
+  ASSERT_TRUE(here.entered());
   const char* const kDocuments[] = {"poi_Word6.doc", "poi_Word6_sections.doc", "poi_Word6_sections2.doc",
                                     "poi_52117.doc", "poi_Bug49933.doc", "poi_TestMickey.doc"};
   for (const char* name : kDocuments) {
@@ -234,6 +256,8 @@ std::string ReaderText(const std::string& reader, const std::string& doc, const 
 TEST_F(DocumentExportHost, CorpusRoundTripsReadLikeTheOriginalsInIndependentReaders) {
   const std::string corpus = testsupport::CorpusDir("word6");
   if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  const InDirectory here(dir.path());
+  ASSERT_TRUE(here.entered());
   // The Latin documents: the writer names every face with character set 0,
   // so Cyrillic text reads back in another code page.
   const char* const kDocuments[] = {"poi_Word6.doc", "poi_Word6_sections.doc", "poi_Word6_sections2.doc",

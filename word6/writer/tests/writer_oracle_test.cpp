@@ -10,6 +10,7 @@
 #include "testsupport/document_text.h"
 #include "support/export_session.h"
 #include "testsupport/oracle_tools.h"
+#include "testsupport/render_compare.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -71,6 +72,70 @@ TEST_F(OracleReaders, WvTextReadsText) {
   const std::string words = WordsOf(ReadTextFile(out));
   EXPECT_NE(words.find("First"), std::string::npos) << words;
   EXPECT_NE(words.find("Second paragraph with more words."), std::string::npos) << words;
+}
+
+}  // namespace
+
+namespace {
+
+// Character and paragraph formats as LibreOffice shows them in HTML.
+TEST(OracleFormats, LibreOfficeSeesCharacterAndParagraphFormats) {
+  SKIP_WITHOUT_TOOL("soffice");
+  testsupport::TempDir dir;
+  ExportSession session(dir.File("flat.doc"));
+  session.Begin();
+  session.Call(DOC_EXPORT_MAIN_TEXT);
+  struct Styled {
+    const char* text;
+    int32_t flags;
+    uint8_t color;
+    int16_t quarterPoints;
+    const char* face;
+  };
+  const Styled runs[] = {
+      {"plain ", 0, DOC_COLOR_BLACK, 40, "Times New Roman"},
+      {"redword ", 0, DOC_COLOR_RED, 40, "Times New Roman"},
+      {"underlined ", DOC_CHAR_UNDERLINE, DOC_COLOR_BLACK, 40, "Times New Roman"},
+      {"struck ", DOC_CHAR_STRIKEOUT, DOC_COLOR_BLACK, 40, "Times New Roman"},
+      {"raised ", DOC_CHAR_SUPERSCRIPT, DOC_COLOR_BLACK, 40, "Times New Roman"},
+      {"lowered ", DOC_CHAR_SUBSCRIPT, DOC_COLOR_BLACK, 40, "Times New Roman"},
+      {"large ", 0, DOC_COLOR_BLACK, 80, "Courier New"},
+      {"blueitalic\r", DOC_CHAR_ITALIC, DOC_COLOR_BLUE, 40, "Arial"},
+  };
+  for (const Styled& s : runs) {
+    RunFormat format;
+    format.flags = s.flags;
+    format.color = s.color;
+    format.quarterPoints = s.quarterPoints;
+    format.face = s.face;
+    session.Run(s.text, format);
+  }
+  RunFormat right;
+  right.alignment = DOC_ALIGN_RIGHT;
+  session.Run("rightside\r", right);
+  RunFormat indented;
+  indented.paragraph.leftIndent = 72 << 16;
+  session.Run("indented\r", indented);
+  const std::vector<uint8_t> flat = session.Finish();
+  ASSERT_EQ(session.error, 0);
+  const std::string doc = dir.File("formats.doc");
+  WriteBytes(doc, testsupport::WrapAsCompoundFile(flat));
+  const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({doc}, "html", dir.path(), dir.File("profile"));
+  ASSERT_TRUE(run.ok()) << run.errors;
+  const std::string html = ReadTextFile(dir.File("formats.html"));
+  ASSERT_FALSE(html.empty());
+  const char* const kExpected[] = {
+      "<font color=\"#ff0000\"><font face=\"Times New Roman, serif\">redword",
+      "<u>underlined",
+      "<strike><font face=\"Times New Roman, serif\">struck",
+      "<sup><font face=\"Times New Roman, serif\">raised",
+      "<sub><font face=\"Times New Roman, serif\">lowered",
+      "<font face=\"Courier New, serif\"><font size=\"5\" style=\"font-size: 20pt\">large",
+      "<font color=\"#0000ff\"><font face=\"Arial, sans-serif\"><i>blueitalic",
+      "align=\"right\" style=\"margin-bottom: 0in\"><font face=\"Times New Roman, serif\">rightside",
+      "margin-left: 1in; margin-bottom: 0in\"><font face=\"Times New Roman, serif\">indented",
+  };
+  for (const char* expected : kExpected) EXPECT_NE(html.find(expected), std::string::npos) << expected << "\n" << html;
 }
 
 }  // namespace

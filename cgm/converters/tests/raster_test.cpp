@@ -1,0 +1,128 @@
+// Pixel maps and bitmaps: every cell written as its direct colour, rows
+// packed to whole words, colour tables, and images without rows.
+#include "cgm/converters/tests/converter_fixture.h"
+
+namespace {
+
+using namespace cgmtest;
+using namespace drawhost;
+
+using RasterTest = ConverterTest;
+
+// The cells of a CELL ARRAY as rows of red, green and blue.
+struct Cells {
+  int nx = 0, ny = 0, precision = 0;
+  std::vector<std::vector<uint8_t>> rows;
+};
+
+Cells ReadCells(const CgmElement& e) {
+  Cells cells;
+  cells.nx = e.Int(6);
+  cells.ny = e.Int(7);
+  cells.precision = e.Int(8);
+  const size_t rowBytes = (3 * cells.nx + 1) / 2 * 2;
+  for (int y = 0; y < cells.ny; ++y) {
+    const size_t at = 20 + y * rowBytes;
+    cells.rows.emplace_back(e.parameters.begin() + at, e.parameters.begin() + at + 3 * cells.nx);
+  }
+  EXPECT_EQ(e.parameters.size(), 20 + cells.ny * rowBytes);
+  return cells;
+}
+
+std::vector<uint8_t> Rgb(std::initializer_list<int> values) {
+  std::vector<uint8_t> out;
+  for (int v : values) out.push_back(static_cast<uint8_t>(v));
+  return out;
+}
+
+TEST_F(RasterTest, IndexedPixelsGoThroughTheirTable) {
+  // 3 by 2, one bit a pixel, rows of 2 bytes: 101 / 010.
+  const Bytes rows = {0xA0, 0x00, 0x40, 0x00};
+  DrawingObject pixmap = MakeObject(OBJ_PIXMAP, 10, 10, 40, 30,
+                                    PixmapData(3, 2, 0, 1, {Rgb8(255, 255, 0), Rgb8(0, 0, 128)}, rows));
+  const auto body = Run({pixmap});
+  EXPECT_EQ(Codes(body), Sequence({kColourTable, kCellArray}));
+  EXPECT_EQ(Ints(body[0]), std::vector<int>({0, 255, 255, 0, 0, 0, 128}));
+  const Cells cells = ReadCells(body[1]);
+  EXPECT_EQ(cells.nx, 3);
+  EXPECT_EQ(cells.ny, 2);
+  EXPECT_EQ(cells.precision, 8);
+  EXPECT_EQ(cells.rows[0], Rgb({0, 0, 128, 255, 255, 0, 0, 0, 128}));
+  EXPECT_EQ(cells.rows[1], Rgb({255, 255, 0, 0, 0, 128, 255, 255, 0}));
+  // Corners: P at the top-left, Q at the bottom-right, in CGM's upward y.
+  EXPECT_EQ(std::vector<int>(Ints(body[1]).begin(), Ints(body[1]).begin() + 6),
+            std::vector<int>({10, 190, 40, 170, 40, 190}));
+}
+
+TEST_F(RasterTest, AShortTableLeavesTheMissingEntriesBlack) {
+  // Two bits a pixel, four pixels 0 1 2 3, two colours given.
+  const Bytes rows = {0x1B, 0x00};
+  const auto body = Run({MakeObject(OBJ_PIXMAP, 0, 0, 4, 1,
+                                    PixmapData(4, 1, 0, 2, {Rgb8(255, 0, 0), Rgb8(0, 255, 0)}, rows))});
+  EXPECT_EQ(Ints(body[0]).size(), 1u + 4 * 3);
+  EXPECT_EQ(ReadCells(body[1]).rows[0], Rgb({255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(RasterTest, DirectPixelsAreDecodedWithoutATable) {
+  struct Case {
+    const char* name;
+    int16_t type, size;
+    Bytes rows;
+    std::vector<uint8_t> first;
+  } cases[] = {
+      {"32 bits: x, red, green, blue", 16, 32, {0, 10, 20, 30, 0, 40, 50, 60}, Rgb({10, 20, 30, 40, 50, 60})},
+      {"16 bits: 5 bits a component", 16, 16, {0x7C, 0x00, 0x00, 0x1F}, Rgb({255, 0, 0, 0, 0, 255})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto body = Run({MakeObject(OBJ_PIXMAP, 0, 0, 2, 1, PixmapData(2, 1, c.type, c.size, {}, c.rows))});
+    EXPECT_EQ(Codes(body), Sequence({kCellArray}));
+    EXPECT_EQ(ReadCells(body[0]).rows[0], c.first);
+  }
+}
+
+TEST_F(RasterTest, BitmapsUseThePenAndTheFill) {
+  const Bytes rows = {0x80, 0x00, 0x40, 0x00};  // 2 by 2: set at (0,0) and (1,1)
+  DrawingObject plain = MakeObject(OBJ_BITMAP, 0, 0, 2, 2, BitmapData(2, 2, 2, rows));
+  DrawingObject coloured = plain;
+  AddAttribute(&coloured, ATTR_PEN_PATTERN, PenRecord(1, Rgb8(255, 0, 0)));
+  const uint8_t solid[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  AddAttribute(&coloured, ATTR_FILL_PATTERN, FillRecord(1, Rgb8(0, 0, 255), solid));
+  const auto body = Run({plain, coloured});
+  ASSERT_EQ(Codes(body), Sequence({kColourTable, kCellArray, kColourTable, kCellArray}));
+  const Cells white = ReadCells(body[1]);
+  EXPECT_EQ(white.rows[0], Rgb({0, 0, 0, 255, 255, 255}));
+  EXPECT_EQ(white.rows[1], Rgb({255, 255, 255, 0, 0, 0}));
+  const Cells blue = ReadCells(body[3]);
+  EXPECT_EQ(blue.rows[0], Rgb({255, 0, 0, 0, 0, 255}));
+  EXPECT_EQ(Ints(body[2]), std::vector<int>({0, 0, 0, 255, 255, 0, 0}));
+}
+
+TEST_F(RasterTest, TallBitmapIsWrittenInRowAlignedPartitions) {
+  Bytes rows(3000 * 14);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i % 14 == 0 ? 0x80 : 0);
+  const auto body = Run({MakeObject(OBJ_BITMAP, 0, 0, 112, 3000, BitmapData(14, 112, 3000, rows))}, 3000);
+  ASSERT_EQ(Codes(body), Sequence({kColourTable, kCellArray}));
+  // 112 cells of 3 bytes: 336-byte rows, 97 to a partition.
+  EXPECT_EQ(body[1].partitions, 31);
+  const Cells cells = ReadCells(body[1]);
+  ASSERT_EQ(cells.ny, 3000);
+  EXPECT_EQ(cells.rows[2999][0], 0);      // the first pixel of every row is set: pen black
+  EXPECT_EQ(cells.rows[2999][3], 255);    // the next is clear: white
+}
+
+TEST_F(RasterTest, ImagesWithoutRowsOrWithShortDataWriteSafely) {
+  Bytes shortData = PixmapData(4, 4, 0, 8, {Rgb8(9, 9, 9)}, Bytes(4, 0));
+  shortData[50] = 64;  // claims 64 bytes of rows where 4 are present
+  const auto body = Run({MakeObject(OBJ_PIXMAP, 0, 0, 4, 0, PixmapData(4, 0, 0, 8, {Rgb8(1, 2, 3)}, {})),
+                         MakeObject(OBJ_BITMAP, 0, 0, 8, 0, BitmapData(2, 8, 0, {})),
+                         MakeObject(OBJ_PIXMAP, 0, 0, 4, 4, shortData),
+                         MakeObject(OBJ_PIXMAP, 0, 0, 4, 4, {}, false)});
+  EXPECT_EQ(run().objectStatuses, std::vector<int16_t>({0, 0, 0, 0}));
+  ASSERT_EQ(Codes(body), Sequence({kColourTable, kCellArray}));
+  const Cells cells = ReadCells(body[1]);
+  EXPECT_EQ(cells.rows[0], Rgb({9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}));
+  EXPECT_EQ(cells.rows[3], Rgb({9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}));
+}
+
+}  // namespace

@@ -50,8 +50,8 @@ TEST_F(RasterTest, IndexedPixelsGoThroughTheirTable) {
   EXPECT_EQ(cells.rows[0], Rgb({0, 0, 128, 255, 255, 0, 0, 0, 128}));
   EXPECT_EQ(cells.rows[1], Rgb({255, 255, 0, 0, 0, 128, 255, 255, 0}));
   // Corners: P at the top-left, Q at the bottom-right, in CGM's upward y.
-  EXPECT_EQ(std::vector<int>(Ints(body[1]).begin(), Ints(body[1]).begin() + 6),
-            std::vector<int>({10, 190, 40, 170, 40, 190}));
+  const std::vector<int> values = Ints(body[1]);
+  EXPECT_EQ(std::vector<int>(values.begin(), values.begin() + 6), std::vector<int>({10, 190, 40, 170, 40, 190}));
 }
 
 TEST_F(RasterTest, AShortTableLeavesTheMissingEntriesBlack) {

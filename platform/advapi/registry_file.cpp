@@ -6,15 +6,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "setupkit/text_lines.h"
+
 namespace advapi {
 namespace {
 
-std::string Trim(const std::string& text) {
-  size_t begin = text.find_first_not_of(" \t\r");
-  if (begin == std::string::npos) return "";
-  size_t end = text.find_last_not_of(" \t\r");
-  return text.substr(begin, end - begin + 1);
-}
+using setuptext::Trim;
 
 // A quoted string starting at `at`; `at` ends past the closing quote.
 bool ReadQuoted(const std::string& line, size_t& at, std::string& out) {
@@ -77,46 +74,37 @@ bool ParseData(const std::string& text, RegistryValue& value) {
 
 }  // namespace
 
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (toupper(static_cast<unsigned char>(a[i])) != toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
+bool SameName(const std::string& a, const std::string& b) { return setuptext::SameName(a, b); }
 
 Registry ParseRegistry(const std::string& text) {
   Registry registry;
   RegistryKey* current = nullptr;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = Trim(text.substr(at, end - at));
-    at = end + 1;
-    if (line.empty() || line[0] == ';') continue;
+  setuptext::ForEachLine(text, [&](const std::string& raw) {
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == ';') return;
     if (line[0] == '[') {
       size_t close = line.rfind(']');
       std::string path = close == std::string::npos ? "" : line.substr(1, close - 1);
       current = path.empty() ? nullptr : &MakeKey(registry, path);
-      continue;
+      return;
     }
-    if (current == nullptr) continue;
+    if (current == nullptr) return;
     RegistryValue value;
     size_t pos = 0;
     if (line[0] == '@') {
       pos = 1;
     } else if (!ReadQuoted(line, pos, value.name) || value.name.empty()) {
-      continue;
+      return;
     }
     pos = line.find_first_not_of(" \t", pos);
-    if (pos == std::string::npos || line[pos] != '=') continue;
-    if (!ParseData(Trim(line.substr(pos + 1)), value)) continue;
+    if (pos == std::string::npos || line[pos] != '=') return;
+    if (!ParseData(Trim(line.substr(pos + 1)), value)) return;
     if (RegistryValue* existing = FindValue(*current, value.name)) {
       *existing = value;
     } else {
       current->values.push_back(value);
     }
-  }
+  });
   return registry;
 }
 

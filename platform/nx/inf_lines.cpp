@@ -1,45 +1,26 @@
 // Sections, lines and fields of SETUP.INF.
 #include "nx/inf_lines.h"
 
-#include <ctype.h>
 #include <string.h>
 
+#include "setupkit/text_lines.h"
+
 namespace nx {
-namespace {
 
-std::string Trim(const std::string& text) {
-  size_t begin = text.find_first_not_of(" \t\r");
-  if (begin == std::string::npos) return "";
-  size_t end = text.find_last_not_of(" \t\r");
-  return text.substr(begin, end - begin + 1);
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (toupper(static_cast<unsigned char>(a[i])) != toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-}  // namespace
+using setuptext::Trim;
 
 std::vector<std::string> SectionLines(const std::string& text, const std::string& section) {
   std::vector<std::string> lines;
   bool inside = false;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = Trim(text.substr(at, end - at));
-    at = end + 1;
+  setuptext::ForEachLine(text, [&](const std::string& raw) {
+    std::string line = Trim(raw);
     if (!line.empty() && line[0] == '[') {
       size_t close = line.find(']');
-      inside = close != std::string::npos && SameName(Trim(line.substr(1, close - 1)), Trim(section));
-      continue;
+      inside = close != std::string::npos && setuptext::SameName(Trim(line.substr(1, close - 1)), Trim(section));
+    } else if (inside && !line.empty() && line[0] != ';') {
+      lines.push_back(line);
     }
-    if (inside && !line.empty() && line[0] != ';') lines.push_back(line);
-  }
+  });
   return lines;
 }
 

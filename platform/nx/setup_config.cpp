@@ -4,22 +4,15 @@
 #include <ctype.h>
 #include <stdlib.h>
 
+#include "setupkit/text_lines.h"
+
 namespace nx {
 namespace {
 
+using setuptext::Trim;
+using setuptext::Upper;
+
 constexpr int kMostFiles = 9999;
-
-std::string Trim(const std::string& text) {
-  size_t begin = text.find_first_not_of(" \t\r");
-  if (begin == std::string::npos) return "";
-  size_t end = text.find_last_not_of(" \t\r");
-  return text.substr(begin, end - begin + 1);
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // "File12" gives 12; 0 for any other key.
 int FileIndex(const std::string& upperKey) {
@@ -56,22 +49,18 @@ ConfigResult ParseSetupConfig(const std::string& text, SetupConfig& config, std:
   }
   Component* current = nullptr;
   std::string section;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = Trim(text.substr(at, end - at));
-    at = end + 1;
-    if (line.empty() || line[0] == ';') continue;
+  setuptext::ForEachLine(text, [&](const std::string& raw) {
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == ';') return;
     if (line[0] == '[') {
       size_t close = line.find(']');
       section = Upper(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
       current = nullptr;
       bool known = false;
       for (const std::string& name : config.names) known = known || Upper(name) == section;
-      if (section.empty()) continue;
+      if (section.empty()) return;
       if (!known) config.names.push_back(section);
-      if (section == "LOGNAME" || section == "VARNOKDIR" || section == "APPDIR") continue;
+      if (section == "LOGNAME" || section == "VARNOKDIR" || section == "APPDIR") return;
       for (Component& component : config.components)
         if (component.name == section) current = &component;
       if (current == nullptr) {
@@ -79,18 +68,18 @@ ConfigResult ParseSetupConfig(const std::string& text, SetupConfig& config, std:
         current = &config.components.back();
         current->name = section;
       }
-      continue;
+      return;
     }
     size_t equals = line.find('=');
-    if (equals == std::string::npos || section.empty()) continue;
+    if (equals == std::string::npos || section.empty()) return;
     std::string key = Upper(Trim(line.substr(0, equals)));
     std::string value = Trim(line.substr(equals + 1));
     if (current == nullptr) {
-      if (key != "VALUE") continue;
+      if (key != "VALUE") return;
       if (section == "LOGNAME") config.logName = value;
       if (section == "VARNOKDIR") config.sharedDir = value;
       if (section == "APPDIR") config.appDir = value;
-      continue;
+      return;
     }
     if (key == "TITLE") {
       current->title = value;
@@ -102,7 +91,7 @@ ConfigResult ParseSetupConfig(const std::string& text, SetupConfig& config, std:
       if (current->files.size() < static_cast<size_t>(index)) current->files.resize(static_cast<size_t>(index));
       current->files[static_cast<size_t>(index) - 1] = value;
     }
-  }
+  });
   if (config.components.empty()) {
     why = "SETUP.CFG names no component to install";
     return ConfigResult::Refused;

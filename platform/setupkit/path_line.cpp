@@ -1,24 +1,15 @@
 // Putting a directory first on a batch file's PATH line.
 #include "setupkit/path_line.h"
 
-#include <ctype.h>
-
 #include <vector>
+
+#include "setupkit/text_lines.h"
 
 namespace setupkit {
 namespace {
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Trim(const std::string& text) {
-  size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string::npos) return "";
-  size_t end = text.find_last_not_of(" \t");
-  return text.substr(begin, end - begin + 1);
-}
+using setuptext::Trim;
+using setuptext::Upper;
 
 std::string Comparable(std::string entry) {
   entry = Upper(Trim(entry));
@@ -50,15 +41,7 @@ size_t PathListStart(const std::string& line) {
 std::string PrependToPathLine(const std::string& text, const std::string& directory) {
   std::string lineEnd = text.find("\r\n") != std::string::npos || text.empty() ? "\r\n" : "\n";
   std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    at = end + 1;
-  }
+  setuptext::ForEachLine(text, [&](const std::string& line) { lines.push_back(line); });
   bool done = false;
   for (std::string& line : lines) {
     size_t start = PathListStart(line);

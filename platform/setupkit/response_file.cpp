@@ -12,8 +12,12 @@
 #include <mutex>
 #include <optional>
 
+#include "setupkit/text_lines.h"
+
 namespace setupkit {
 namespace {
+
+using setuptext::Trim;
 
 struct Responses {
   std::mutex lock;
@@ -27,21 +31,6 @@ struct Responses {
 Responses& State() {
   static Responses* state = new Responses;  // used until exit
   return *state;
-}
-
-std::string Trim(const std::string& text) {
-  size_t begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string::npos) return "";
-  size_t end = text.find_last_not_of(" \t\r\n");
-  return text.substr(begin, end - begin + 1);
-}
-
-bool SameWord(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (toupper(static_cast<unsigned char>(a[i])) != toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 void Load(Responses& state) {
@@ -71,7 +60,7 @@ void Load(Responses& state) {
 
 const std::string* DialogAnswer::Find(const std::string& name) const {
   for (const auto& [key, value] : values)
-    if (SameWord(key, name)) return &value;
+    if (setuptext::SameName(key, name)) return &value;
   return nullptr;
 }
 
@@ -119,7 +108,7 @@ bool TakeDialogAnswer(const std::string& id, const std::string& prompt, DialogAn
   const std::string& line = state.lines[state.next];
   size_t space = line.find_first_of(" \t");
   std::string lineId = line.substr(0, space);
-  if (!SameWord(lineId, id) || space == std::string::npos) {
+  if (!setuptext::SameName(lineId, id) || space == std::string::npos) {
     fprintf(stderr, "setup: dialog %s is shown, but response line %zu is \"%s\"\n", id.c_str(),
             state.next + 1, line.c_str());
     return false;

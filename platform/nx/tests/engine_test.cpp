@@ -1,7 +1,5 @@
 // The installer engine: SETUP.CFG, the INF helpers, the dialogs from the
 // responses, the shared directory and the log of what it recorded.
-#include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
@@ -14,12 +12,12 @@
 #include "nx/nx.h"
 #include "nx/setup_config.h"
 #include "setupkit/response_file.h"
+#include "testsupport/machine_folder.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
 
 using testsupport::ReadFileBytes;
-using testsupport::TempDir;
 using testsupport::WriteFileBytes;
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -106,28 +104,19 @@ TEST(InfLines, FieldsAndSections) {
 class Engine : public ::testing::Test {
  protected:
   Engine() {
-    for (const char* dir : {"c", "c/WINDOWS", "a"}) mkdir(root_.File(dir).c_str(), 0777);
-    StandInSetMachineRoot(root_.path().c_str());
     StandInResetEngine();
     EXPECT_TRUE(WriteFileBytes(root_.File("a/SETUP.CFG"), Bytes(kConfig)));
     EXPECT_TRUE(WriteFileBytes(root_.File("a/SETUP.INF"),
                                Bytes("[Source Media Descriptions]\r\n\"1\",\"Disk 1\",\"SETUP.EXE\",\"\"\r\n")));
   }
-  ~Engine() override {
-    StandInResetEngine();
-    StandInSetResponseFile(nullptr);
-    StandInSetMachineRoot(nullptr);
-  }
-  void Responses(const std::string& lines) {
-    ASSERT_TRUE(WriteFileBytes(root_.File("responses.txt"), Bytes(lines)));
-    StandInSetResponseFile(root_.File("responses.txt").c_str());
-  }
+  ~Engine() override { StandInResetEngine(); }
+  void Responses(const std::string& lines) { ASSERT_TRUE(root_.Responses(lines)); }
   std::string DestDir(const char* component) {
     char dir[255];
     NXGetDestDir(component, dir, sizeof dir);
     return dir;
   }
-  TempDir root_;
+  testsupport::MachineFolder root_{"c", "c/WINDOWS", "a"};
 };
 
 TEST_F(Engine, ConfigurationDialogsAndQueries) {

@@ -15,12 +15,12 @@
 #include "setupkit/path_line.h"
 #include "setupkit/response_file.h"
 #include "setupkit/setupkit.h"
+#include "testsupport/machine_folder.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
 
 using testsupport::ReadFileBytes;
-using testsupport::TempDir;
 using testsupport::WriteFileBytes;
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -29,27 +29,18 @@ std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), byt
 class Toolkit : public ::testing::Test {
  protected:
   Toolkit() {
-    for (const char* dir : {"c", "c/WINDOWS", "a"}) mkdir(root_.File(dir).c_str(), 0777);
-    StandInSetMachineRoot(root_.path().c_str());
     StandInResetToolkit();
     StandInEchoMessageBoxes(FALSE);
     StandInClearMessageBoxes();
   }
-  ~Toolkit() override {
-    StandInSetResponseFile(nullptr);
-    StandInResetToolkit();
-    StandInSetMachineRoot(nullptr);
-  }
-  void Responses(const std::string& lines) {
-    ASSERT_TRUE(WriteFileBytes(root_.File("responses.txt"), Bytes(lines)));
-    StandInSetResponseFile(root_.File("responses.txt").c_str());
-  }
+  ~Toolkit() override { StandInResetToolkit(); }
+  void Responses(const std::string& lines) { ASSERT_TRUE(root_.Responses(lines)); }
   std::string Symbol(const char* name) {
     char value[256];
     CbGetSymbolValue(name, value, sizeof value);
     return value;
   }
-  TempDir root_;
+  testsupport::MachineFolder root_{"c", "c/WINDOWS", "a"};
 };
 
 TEST_F(Toolkit, SymbolsReportTheirFullLength) {

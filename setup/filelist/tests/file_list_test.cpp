@@ -19,12 +19,12 @@
 #include "records/record_array.h"
 #include "setupkit/response_file.h"
 #include "setupkit/setupkit.h"
+#include "testsupport/machine_folder.h"
 #include "testsupport/temp_dir.h"
 
 namespace setup {
 namespace {
 
-using testsupport::TempDir;
 using testsupport::WriteFileBytes;
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -106,17 +106,13 @@ std::vector<uint8_t> Content(const std::string& name, size_t size) {
 class FileList : public ::testing::Test {
  protected:
   FileList() {
-    for (const char* dir : {"c", "c/WINDOWS", "c/WINDOWS/SYSTEM", "d", "d/DIST", "d/DIST/DISK1", "d/DIST/DISK2"})
-      mkdir(root_.File(dir).c_str(), 0777);
-    StandInSetMachineRoot(root_.path().c_str());
     StandInResetEngine();
     StandInResetToolkit();
     StandInEchoMessageBoxes(FALSE);
     StandInClearMessageBoxes();
     EXPECT_TRUE(WriteFileBytes(root_.File("d/DIST/SETUP.INF"), Bytes(kSetupInf)));
     EXPECT_TRUE(WriteFileBytes(root_.File("d/DIST/SETUP.CFG"), Bytes(kSetupCfg)));
-    EXPECT_TRUE(WriteFileBytes(root_.File("responses.txt"), Bytes("TYPE 2\n")));
-    StandInSetResponseFile(root_.File("responses.txt").c_str());
+    EXPECT_TRUE(root_.Responses("TYPE 2\n"));
     SetupState& state = State();
     state = SetupState{};
     lstrcpyA(state.infPath, "D:\\DIST\\SETUP.INF");
@@ -130,8 +126,6 @@ class FileList : public ::testing::Test {
     FreeCopyLists();
     StandInResetEngine();
     StandInResetToolkit();
-    StandInSetResponseFile(nullptr);
-    StandInSetMachineRoot(nullptr);
   }
 
   void MakeDisks() {
@@ -161,7 +155,7 @@ class FileList : public ::testing::Test {
     return boxes;
   }
 
-  TempDir root_;
+  testsupport::MachineFolder root_{"c", "c/WINDOWS", "c/WINDOWS/SYSTEM", "d", "d/DIST", "d/DIST/DISK1", "d/DIST/DISK2"};
 };
 
 TEST(CompressedNames, TheLastLetterOfTheExtensionBecomesAnUnderscore) {

@@ -1,7 +1,5 @@
 // The error exit, the toolkit wrappers and the helpers beside them, with
 // the end of the process caught by the test.
-#include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
@@ -17,13 +15,11 @@
 #include "nx/nx.h"
 #include "setupkit/response_file.h"
 #include "setupkit/setupkit.h"
-#include "testsupport/temp_dir.h"
+#include "testsupport/machine_folder.h"
 
 namespace setup {
 namespace {
 
-using testsupport::TempDir;
-using testsupport::WriteFileBytes;
 
 struct Ended {
   int status;
@@ -34,8 +30,6 @@ struct Ended {
 class Flow : public ::testing::Test {
  protected:
   Flow() {
-    for (const char* dir : {"c", "c/WINDOWS"}) mkdir(root_.File(dir).c_str(), 0777);
-    StandInSetMachineRoot(root_.path().c_str());
     StandInResetEngine();
     StandInResetToolkit();
     StandInClearMessageQueue();
@@ -51,14 +45,9 @@ class Flow : public ::testing::Test {
     FreeRegistryLibrary();
     StandInResetEngine();
     StandInResetToolkit();
-    StandInSetResponseFile(nullptr);
-    StandInSetMachineRoot(nullptr);
     StandInSetVersion(WINDOWS_95_VERSION);
   }
-  void Responses(const std::string& lines) {
-    ASSERT_TRUE(WriteFileBytes(root_.File("responses.txt"), std::vector<uint8_t>(lines.begin(), lines.end())));
-    StandInSetResponseFile(root_.File("responses.txt").c_str());
-  }
+  void Responses(const std::string& lines) { ASSERT_TRUE(root_.Responses(lines)); }
   // Runs `body`, which must end the process; the status it ended with.
   template <typename Body>
   int EndStatus(Body body) {
@@ -75,7 +64,7 @@ class Flow : public ::testing::Test {
     for (int i = 0; i < StandInDialogsShownCount(); ++i) shown.push_back(StandInDialogShown(i));
     return shown;
   }
-  TempDir root_;
+  testsupport::MachineFolder root_{"c", "c/WINDOWS"};
 };
 
 TEST_F(Flow, ErrorExitShowsItsDialogUntilContinueOrCancelAndEndsNonZero) {

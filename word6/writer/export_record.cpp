@@ -12,10 +12,7 @@ void CopyRunValues(const DocumentExportBlock& block, ExportRecordCopy* copy) {
   if (length > 0) memcpy(copy->text, block.textRef, static_cast<size_t>(length));
   copy->textLength = length;
 
-  if (block.charFlagsRef != nullptr) {
-    const uint32_t flags = static_cast<uint32_t>(*block.charFlagsRef);
-    for (int i = 0; i < kCarriedCharFlags; ++i) copy->charFlag[i] = (flags >> i) & 1;
-  }
+  if (block.charFlagsRef != nullptr) copy->charFlags = static_cast<uint32_t>(*block.charFlagsRef) & kCarriedCharFlags;
   if (block.fontSizeRef != nullptr) copy->fontSize = *block.fontSizeRef;
   if (block.faceNameRef != nullptr) {
     const size_t length = strnlen(block.faceNameRef, kFaceNameSlot - 1);

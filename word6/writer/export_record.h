@@ -18,13 +18,13 @@ inline constexpr int kMaxNoteMark = 31;
 // Face names are kept as the host gives them, up to this many characters.
 inline constexpr int kFaceNameSlot = 260;
 // Character flag bits 0 to 14 are carried; higher bits mean nothing here.
-inline constexpr int kCarriedCharFlags = 15;
+inline constexpr uint32_t kCarriedCharFlags = 0x7FFF;
 
 struct ExportRecordCopy {
   int32_t selector;
   int32_t textLength;  // 0 .. kMaxRunText (the run may grow while it is written)
   uint8_t text[kRunTextSlot];
-  uint8_t charFlag[kCarriedCharFlags];  // 0 or 1 per DOC_CHAR_* bit
+  uint32_t charFlags;                   // DOC_CHAR_* bits 0 to 14
   int16_t fontSize;                     // quarter points
   char faceName[kFaceNameSlot];         // NUL-terminated
   uint8_t colorIndex;                   // DOC_COLOR_*
@@ -47,9 +47,4 @@ void ResetExportRecordCopy(ExportRecordCopy* copy);
 void CopyExportBlock(const DocumentExportBlock& block, ExportRecordCopy* copy);
 
 // Whether the copy's DOC_CHAR_* bit is set.
-inline bool HasCharFlag(const ExportRecordCopy& copy, uint32_t bit) {
-  for (int i = 0; i < kCarriedCharFlags; ++i) {
-    if ((1u << i) == bit) return copy.charFlag[i] != 0;
-  }
-  return false;
-}
+inline bool HasCharFlag(const ExportRecordCopy& copy, uint32_t bit) { return (copy.charFlags & bit) != 0; }

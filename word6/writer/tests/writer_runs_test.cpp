@@ -31,7 +31,7 @@ ExportRecordCopy PlainCopy() {
 }
 
 void SetFlags(ExportRecordCopy* copy, uint32_t flags) {
-  for (int i = 0; i < kCarriedCharFlags; ++i) copy->charFlag[i] = (flags >> i) & 1;
+  copy->charFlags = flags & kCarriedCharFlags;
 }
 
 TEST(CharSprms, TogglesColourFaceAndSizeInOrder) {

@@ -97,11 +97,9 @@ HKEY NewHandle(const std::string& path) {
   return reinterpret_cast<HKEY>(number);
 }
 
-}  // namespace
-
-extern "C" {
-
-LONG ADVAPI RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
+// RegOpenKeyA and RegCreateKeyA: a handle on the key, made first when
+// `create` is set and it is missing.
+LONG OpenKey(HKEY key, LPCSTR subKey, PHKEY result, bool create) {
   std::string base = PathOf(key), path;
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
@@ -109,26 +107,22 @@ LONG ADVAPI RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
   if (!Join(base, subKey, path)) return ERROR_BADKEY;
   std::lock_guard<std::recursive_mutex> guard(TheHandles().lock);
   advapi::Registry registry = Load();
-  if (path != base && advapi::FindKey(registry, path) == nullptr) return ERROR_FILE_NOT_FOUND;
-  *result = NewHandle(path);
-  return ERROR_SUCCESS;
-}
-
-LONG ADVAPI RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
-  std::string base = PathOf(key), path;
-  if (result == nullptr) return ERROR_INVALID_PARAMETER;
-  *result = nullptr;
-  if (base.empty()) return ERROR_INVALID_HANDLE;
-  if (!Join(base, subKey, path)) return ERROR_BADKEY;
-  std::lock_guard<std::recursive_mutex> guard(TheHandles().lock);
-  advapi::Registry registry = Load();
-  if (advapi::FindKey(registry, path) == nullptr) {
+  if (path != base && advapi::FindKey(registry, path) == nullptr) {
+    if (!create) return ERROR_FILE_NOT_FOUND;
     advapi::MakeKey(registry, path);
     if (!Save(registry)) return ERROR_ACCESS_DENIED;
   }
   *result = NewHandle(path);
   return ERROR_SUCCESS;
 }
+
+}  // namespace
+
+extern "C" {
+
+LONG ADVAPI RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) { return OpenKey(key, subKey, result, false); }
+
+LONG ADVAPI RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result) { return OpenKey(key, subKey, result, true); }
 
 LONG ADVAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
   std::string path = PathOf(key);

@@ -3,6 +3,9 @@
 // "\AUTOEXEC.BAT", a bare name) names a file under that root, drive X being
 // the root's sub-directory "x". Names match whatever the case of their
 // letters, as on Windows. Without a root, paths are the host's, unchanged.
+// Under a root nothing leaves it: a host-style path ("/tmp/x") is read as
+// the drive-relative "\tmp\x", so what a distribution names can only ever
+// land inside the machine.
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "flow/setup_state.h"
 #include "flow/toolkit_wrappers.h"
@@ -187,8 +188,9 @@ void BuildFileList() {
   GetWindowsDirectoryA(windowsDir, sizeof windowsDir);
   std::string systemDir = std::string(windowsDir) + "\\SYSTEM";
 
-  static char names[kConfigNamesSize];
-  NXGetConfigNames("", names, sizeof names, state.cfgPath);
+  std::vector<char> nameList(kConfigNamesSize);
+  NXGetConfigNames("", nameList.data(), kConfigNamesSize, state.cfgPath);
+  const char* names = nameList.data();
   // The compound-document files are added, and charged, once however many
   // filters need them.
   bool compoundFilesAdded = false;

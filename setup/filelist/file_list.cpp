@@ -226,6 +226,7 @@ int ReportFilesWithoutMedia() {
   for (int i = 0; i < GetRecordCount(state.fileList); ++i) {
     if (!GetRecordAt(state.fileList, &record, i) || MediaHasDisk(record.diskText)) continue;
     ++missing;
+    if (record.diskText[0] == '\0') continue;  // its missing line was reported already
     ShowError("File %s of section %s is on disk \"%s\", which no source media line describes; it is not installed.",
               record.fileName, record.section, record.diskText);
   }

@@ -23,7 +23,8 @@ void BuildFileList();
 int AddFileRecord(const char* section, const char* fileName, const char* sourceDir, const char* destDir);
 // Sorts the file list by disk; files of one disk keep their SETUP.INF order.
 void SortFilesByDisk();
-// The number of files without a media record, each reported in a box.
+// The number of files without a media record, each reported in a box
+// (but for one without a line in SETUP.INF, reported as a missing entry).
 int ReportFilesWithoutMedia();
 
 void StripQuotes(char* field);

@@ -244,8 +244,6 @@ TEST_F(FileList, RecordsOfTheSelectedComponents) {
   EXPECT_EQ(Boxes(), (std::vector<std::string>{
                          "Error: Missing Entry:  Section APPLICATION - Key \"MISSING.TXT\" - File D:\\DIST\\SETUP.INF",
                          "Error: Invalid Entry:  Section FILTERS - Key \"EVIL.DLL\" - File D:\\DIST\\SETUP.INF",
-                         "Error: File MISSING.TXT of section APPLICATION is on disk \"\", which no source media line "
-                         "describes; it is not installed.",
                          "Error: File ORPHAN.TXT of section APPLICATION is on disk \"3\", which no source media line "
                          "describes; it is not installed.",
                      }));

@@ -1,10 +1,13 @@
 // Status displays, personalisation, program groups and the records of what
 // was installed: each is a line of the engine's log; groups and items are
 // also written to the group file.
+#include <stdio.h>
+
 #include <string>
 
 #include "nx/engine_state.h"
 #include "nx/nx.h"
+#include "setupkit/response_file.h"
 
 namespace {
 
@@ -25,7 +28,19 @@ void AppendToGroupFile(const std::string& line) {
 
 extern "C" {
 
-void NXAPI NXShowStatus(HWND, LPCSTR statusKey, int) { nx::Log("STATUS " + Text(statusKey)); }
+void NXAPI NXShowStatus(HWND, LPCSTR statusKey, int) {
+  nx::Log("STATUS " + Text(statusKey));
+  if (!setupkit::AnswersFromTerminal()) return;
+  static const struct {
+    const char* key;
+    const char* text;
+  } kStatus[] = {{"READCFG", "Reading the configuration"},   {"PREPARINGCOPY", "Preparing to copy"},
+                 {"UPDATING", "Personalising the application"}, {"INIS", "Writing the settings"},
+                 {"ADDINGFONTS", "Adding the fonts"},         {"ADDINGPM", "Creating the program group"}};
+  for (const auto& status : kStatus) {
+    if (Text(statusKey) == status.key) fprintf(stderr, "setup: %s...\n", status.text);
+  }
+}
 
 void NXAPI NXHideStatus(void) { nx::Log("STATUS HIDE"); }
 

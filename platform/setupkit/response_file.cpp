@@ -118,6 +118,13 @@ bool TakeDialogAnswer(const std::string& id, const std::string& prompt, DialogAn
   return true;
 }
 
+bool AnswersFromTerminal() {
+  Responses& state = State();
+  std::lock_guard<std::mutex> guard(state.lock);
+  Load(state);
+  return !state.fromFile;
+}
+
 }  // namespace setupkit
 
 extern "C" void StandInSetResponseFile(const char* path) {

@@ -34,6 +34,10 @@ DialogAnswer ParseAnswer(const std::string& text);
 // person at the terminal what the dialog asks.
 bool TakeDialogAnswer(const std::string& id, const std::string& prompt, DialogAnswer& answer);
 
+// True when dialogs are asked on the terminal (there is no response file),
+// so that a person also sees what the setup is doing.
+bool AnswersFromTerminal();
+
 }  // namespace setupkit
 
 extern "C" {

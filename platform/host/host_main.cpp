@@ -9,7 +9,9 @@
 namespace {
 
 constexpr HostCommand kCommands[] = {
-    {"describe", "<library>", "show the translator's format descriptor (ZEPHDESC) and its bytes",
+    {"describe", "[--bitmaps <dir>] <library>",
+     "show the translator's format descriptor (ZEPHDESC) and its bytes; for a resource library without one, "
+     "its texts, with its bitmaps written as BMP files (into <dir>, else the current directory)",
      RunDescribeCommand},
     {"import", "<library> ...", "drive the library's Import as the host does for its kind (below)",
      RunImportCommand},

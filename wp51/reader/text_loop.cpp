@@ -99,9 +99,9 @@ int32_t ReadWpRun(WpImportView* view) {
       if (s->noteStartPending) StartNote(s, view);
     }
     if (s->storyMode && s->position >= s->story.end) {
-        EndStory(view, run);
-        break;
-      }
+      EndStory(view, run);
+      break;
+    }
     if (s->indentGroupRestorePending) {
       if (view->paragraph != nullptr) {
         view->paragraph->leftIndent = s->savedLeftIndent;

@@ -23,25 +23,29 @@ namespace ts = testsupport;
 
 namespace {
 
-// A frame round the page, so that every drawing is trimmed to the same
-// box whatever lies inside it.
-void PageFrame(ts::WmfBuilder& wmf, int width, int height) {
+// A drawing on a page of 600 by 400 units (its window), with a frame round
+// the page so that every drawing is trimmed to the same box whatever lies
+// inside it. Slots 0 and 1 hold the frame's pen and brush.
+ts::WmfBuilder Page() {
+  ts::WmfBuilder wmf;
+  ts::AddWords(wmf, 0x020B, {0, 0});
+  ts::AddWords(wmf, 0x020C, {400, 600});
   ts::AddCreatePen(wmf, 0, 1, 0x000000);
   ts::AddSelectObject(wmf, 0);
   ts::AddCreateBrush(wmf, 1, 0, 0);  // hollow
   ts::AddSelectObject(wmf, 1);
-  ts::AddWords(wmf, 0x041B, {height - 1, width - 1, 0, 0});
+  ts::AddWords(wmf, 0x041B, {399, 599, 0, 0});
+  return wmf;
 }
 
-void Window(ts::WmfBuilder& wmf, int width, int height) {
-  ts::AddWords(wmf, 0x020B, {0, 0});
-  ts::AddWords(wmf, 0x020C, {height, width});
+// A solid brush of the colour, selected into the next slot.
+void SolidBrush(ts::WmfBuilder& wmf, uint32_t colour) {
+  ts::AddCreateBrush(wmf, 0, colour, 0);
+  ts::AddSelectObject(wmf, static_cast<uint16_t>(wmf.objectCount - 1));
 }
 
 std::vector<uint8_t> PatternFills() {
-  ts::WmfBuilder wmf;
-  Window(wmf, 600, 400);
-  PageFrame(wmf, 600, 400);
+  ts::WmfBuilder wmf = Page();
   // Bars four pixels wide: coarse enough to stay after the softening.
   std::vector<uint8_t> rows;
   for (int row = 0; row < 8; ++row) rows.insert(rows.end(), {0xF0, 0, 0, 0});
@@ -55,26 +59,19 @@ std::vector<uint8_t> PatternFills() {
 }
 
 std::vector<uint8_t> BrushOnlyBlits() {
-  ts::WmfBuilder wmf;
-  Window(wmf, 600, 400);
-  PageFrame(wmf, 600, 400);
-  ts::AddCreateBrush(wmf, 0, 0x0000FF, 0);
-  ts::AddSelectObject(wmf, 2);
+  ts::WmfBuilder wmf = Page();
+  SolidBrush(wmf, 0x0000FF);
   // DibBitBlt and DibStretchBlt in the form without a bitmap (PATCOPY).
   ts::AddWords(wmf, 0x0940, {0x0021, 0x00F0, 0, 0, 0, 120, 200, 60, 40});
-  ts::AddCreateBrush(wmf, 0, 0xFF0000, 0);
-  ts::AddSelectObject(wmf, 3);
+  SolidBrush(wmf, 0xFF0000);
   ts::AddWords(wmf, 0x0B41, {0x0021, 0x00F0, 1, 1, 0, 0, 0, 150, 220, 220, 340});
   return ts::BuildWmf(wmf);
 }
 
 // A pie of half a degree draws next to nothing, never the whole ellipse.
 std::vector<uint8_t> SubDegreePie() {
-  ts::WmfBuilder wmf;
-  Window(wmf, 600, 400);
-  PageFrame(wmf, 600, 400);
-  ts::AddCreateBrush(wmf, 0, 0x00A000, 0);
-  ts::AddSelectObject(wmf, 2);
+  ts::WmfBuilder wmf = Page();
+  SolidBrush(wmf, 0x00A000);
   ts::AddWords(wmf, 0x041B, {100, 100, 40, 40});  // something drawn whatever happens
   // Centre (150, 250), radius 100: counter-clockwise from just above
   // 3 o'clock to a little further up, both ends within one whole degree.
@@ -85,13 +82,10 @@ std::vector<uint8_t> SubDegreePie() {
 // A pie whose ends lie far off its ellipse: its edges, drawn with a broad
 // pen, stop at the curve and do not run on to the points.
 std::vector<uint8_t> PieEdges() {
-  ts::WmfBuilder wmf;
-  Window(wmf, 600, 400);
-  PageFrame(wmf, 600, 400);
+  ts::WmfBuilder wmf = Page();
   ts::AddCreatePen(wmf, 0, 12, 0x000000);
   ts::AddSelectObject(wmf, 2);
-  ts::AddCreateBrush(wmf, 0, 0x00A000, 0);
-  ts::AddSelectObject(wmf, 3);
+  SolidBrush(wmf, 0x00A000);
   // Centre (80, 80), radius 60; from the point far right at 3 o'clock to
   // the far lower right corner of the page.
   ts::AddWords(wmf, 0x081A, {390, 590, 80, 590, 140, 140, 20, 20});
@@ -101,11 +95,8 @@ std::vector<uint8_t> PieEdges() {
 // The window turns y over after the first shapes; the chord drawn then
 // must be a chord, not a triangle.
 std::vector<uint8_t> FlippedWindow() {
-  ts::WmfBuilder wmf;
-  Window(wmf, 600, 400);
-  PageFrame(wmf, 600, 400);
-  ts::AddCreateBrush(wmf, 0, 0x0080FF, 0);
-  ts::AddSelectObject(wmf, 2);
+  ts::WmfBuilder wmf = Page();
+  SolidBrush(wmf, 0x0080FF);
   ts::AddWords(wmf, 0x041B, {120, 200, 40, 40});
   ts::AddWords(wmf, 0x020B, {400, 0});
   ts::AddWords(wmf, 0x020C, {-400, 600});

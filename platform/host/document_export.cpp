@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/document_host_values.h"
+#include "host/document_export_driver.h"
 #include "host/document_listing.h"
 #include "host/host_commands.h"
 #include "host/host_library.h"
@@ -42,148 +42,6 @@ bool ReadWholeFile(const char* path, std::string* text) {
   if (failed) errno = EIO;
   return !failed;
 }
-
-const char* DocErrorName(int16_t code) {
-  switch (code) {
-    case DOC_ERR_NO_MEMORY: return "DOC_ERR_NO_MEMORY (out of memory)";
-    case DOC_ERR_BAD_FILE: return "DOC_ERR_BAD_FILE (the file could not be written)";
-    default: return "not a document error code";
-  }
-}
-
-class ExportDriver {
- public:
-  ExportDriver(DocumentExportProc entry, const DocumentListing& listing) : entry_(entry), listing_(listing) {
-    memset(&block_, 0, sizeof block_);
-    values_.Wire(&block_);
-    // The page setup stands in the block from the start; the writers read
-    // it when they finish.
-    block_.columnCountOut = static_cast<int16_t>(listing.columnCount);
-    block_.marginTop = listing.marginTop;
-    block_.marginBottom = listing.marginBottom;
-    block_.marginLeft = listing.marginLeft;
-    block_.marginRight = listing.marginRight;
-    block_.columnGap = listing.columnGap;
-    block_.firstPageNumber = listing.firstPageNumber;
-    block_.firstNoteNumber = listing.firstNoteNumber;
-    memcpy(block_.docSettings, listing.docSettings, sizeof block_.docSettings);
-    block_.geometryValid = listing.geometryValid ? 1 : 0;
-    block_.resolutionV = listing.resolutionV;
-    block_.resolutionH = listing.resolutionH;
-    memcpy(block_.pageRect, listing.pageRect, sizeof block_.pageRect);
-    memcpy(block_.paperRect, listing.paperRect, sizeof block_.paperRect);
-    FindNoteReferences();
-  }
-
-  // Runs the whole protocol; false when the translator reported an error
-  // (printed already).
-  bool Run(int16_t outputHandle) {
-    values_.outputHandle = outputHandle;
-    if (!Call(DOC_EXPORT_START, DOC_STORY_MAIN)) return false;
-    for (const ListingStory& story : listing_.stories) {
-      if (story.kind != LISTING_HEADER && story.kind != LISTING_FOOTER) continue;
-      if (!Call(story.storyKind, story.storyKind) || !Runs(story) || !Call(story.storyKind + 9, story.storyKind)) {
-        return false;
-      }
-      ++headerStories_;
-    }
-    size_t note = 0;
-    for (const ListingStory& story : listing_.stories) {
-      if (story.kind != LISTING_NOTE) continue;
-      block_.noteRefPosition = note < references_.size() ? references_[note] : mainLength_;
-      SetNoteMark(story.noteMark);
-      if (!Call(DOC_EXPORT_NOTE, DOC_STORY_NOTE) || !Runs(story) || !Call(DOC_EXPORT_NOTE_END, DOC_STORY_NOTE)) {
-        return false;
-      }
-      ++note;
-    }
-    notes_ = static_cast<int>(note);
-    if (!Call(DOC_EXPORT_MAIN_TEXT, DOC_STORY_MAIN)) return false;
-    for (const ListingStory& story : listing_.stories) {
-      if (story.kind == LISTING_MAIN && !Runs(story)) return false;
-    }
-    return Call(DOC_EXPORT_FINISH, DOC_STORY_MAIN) && Call(DOC_EXPORT_FREE, DOC_STORY_MAIN) &&
-           Call(DOC_EXPORT_CLOSE, DOC_STORY_MAIN);
-  }
-
-  int runs() const { return runs_; }
-  int headerStories() const { return headerStories_; }
-  int notes() const { return notes_; }
-  int32_t lastReturned() const { return returned_; }
-
- private:
-  // Where each note's reference stands in the main text, in order.
-  void FindNoteReferences() {
-    int32_t position = 0;
-    for (const ListingStory& story : listing_.stories) {
-      if (story.kind != LISTING_MAIN) continue;
-      for (const ListingRun& run : story.runs) {
-        for (unsigned char c : run.text) {
-          if (c == DOC_TXT_NOTE_REF) references_.push_back(position);
-          ++position;
-        }
-      }
-    }
-    mainLength_ = position;
-  }
-
-  void SetNoteMark(const std::string& mark) { values_.SetNoteMark(mark.data(), mark.size()); }
-
-  // The marks of the main text's references, in order.
-  const std::string& MarkOfReference(size_t index) const {
-    static const std::string kAutomatic;
-    size_t i = 0;
-    for (const ListingStory& story : listing_.stories) {
-      if (story.kind != LISTING_NOTE) continue;
-      if (i++ == index) return story.noteMark;
-    }
-    return kAutomatic;
-  }
-
-  bool Runs(const ListingStory& story) {
-    for (const ListingRun& run : story.runs) {
-      values_.SetText(run.text.data(), run.text.size());
-      values_.charFlags = run.charFlags;
-      values_.fontSize = run.quarterPoints;
-      snprintf(values_.faceName, sizeof values_.faceName, "%s", run.faceName.c_str());
-      values_.fontFamily = run.fontFamily;
-      values_.colorIndex = run.colorIndex;
-      values_.alignment = run.alignment;
-      values_.paragraph = run.paragraph;
-      values_.ClearTabs();
-      for (size_t i = 0; i < run.tabs.size() && i < static_cast<size_t>(kDocTabCount); ++i) values_.tabs[i] = run.tabs[i];
-      // A main-text reference carries its note's mark.
-      if (story.kind == LISTING_MAIN) {
-        const size_t at = run.text.find(static_cast<char>(DOC_TXT_NOTE_REF));
-        if (at != std::string::npos) SetNoteMark(MarkOfReference(referencesSent_));
-        for (unsigned char c : run.text) referencesSent_ += c == DOC_TXT_NOTE_REF;
-      }
-      if (!Call(DOC_EXPORT_RUN, story.storyKind)) return false;
-      ++runs_;
-    }
-    return true;
-  }
-
-  bool Call(int32_t selector, int16_t storyKind) {
-    block_.selector = selector;
-    block_.storyKind = storyKind;
-    returned_ = entry_(&block_);
-    if (values_.error == 0) return true;
-    fprintf(stderr, "%s: the translator stopped the export at request %d: %d %s\n", kHostProgramName,
-            static_cast<int>(selector), values_.error, DocErrorName(values_.error));
-    return false;
-  }
-
-  DocumentExportProc entry_;
-  const DocumentListing& listing_;
-  DocumentExportBlock block_;
-  DocumentHostValues values_;
-  std::vector<int32_t> references_;
-  int32_t mainLength_ = 0;
-  size_t referencesSent_ = 0;
-  int runs_ = 0, headerStories_ = 0, notes_ = 0;
-  int32_t returned_ = 0;
-};
 
 long FileLength(const std::string& path) {
   FILE* file = fopen(path.c_str(), "rb");
@@ -237,7 +95,7 @@ int RunDocumentExport(int argc, char** argv) {
     return HOST_EXIT_FILE;
   }
 
-  ExportDriver driver(exportEntry, listing);
+  DocumentExportDriver driver(exportEntry, listing);
   const bool exported = driver.Run(static_cast<int16_t>(handle));
   const bool closed = _lclose(handle) != HFILE_ERROR;
 
@@ -246,6 +104,8 @@ int RunDocumentExport(int argc, char** argv) {
   printf("stories:      %d header or footer, %d notes\n", driver.headerStories(), driver.notes());
   if (!exported) {
     fflush(stdout);
+    fprintf(stderr, "%s: the translator stopped the export at request %d: %d %s\n", kHostProgramName,
+            static_cast<int>(driver.failedRequest()), driver.error(), DocumentErrorName(driver.error()));
     fprintf(stderr, "%s: export of %s failed; %s is left as it was\n", kHostProgramName, listingPath, outputPath);
     return HOST_EXIT_EXPORT_FAILED;
   }

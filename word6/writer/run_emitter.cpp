@@ -100,7 +100,11 @@ bool EmitRun(WordWriter* writer) {
         *reference = cp + at;
       }
       // A custom mark stands where the code stood, the rest of the run kept.
-      const int markLength = copy.noteMark[0];
+      // A run of many references keeps only each mark's first character
+      // once whole marks would no longer leave room for the rest of the run
+      // (each character after this one, and a hidden blank at the end).
+      int markLength = copy.noteMark[0];
+      if (out.length + markLength + (length - 1 - i) + 1 > kRunTextSlot) markLength = 1;
       if (markLength == 0) {
         out.text[out.length++] = 2;  // automatically numbered reference
       } else {

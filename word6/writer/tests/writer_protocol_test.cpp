@@ -131,3 +131,27 @@ TEST(ExportProtocol, FreeReleasesEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExportProtocol, ManyCustomMarksInOneRunStayInTheRun) {
+  testsupport::TempDir dir;
+  ExportSession session(dir.File("many.doc"));
+  session.Begin();
+  const std::string mark(31, 'k');
+  session.Note(0, mark, {std::string(200, '\x03')});
+  session.Call(DOC_EXPORT_MAIN_TEXT);
+  session.Run(std::string(256, '\x05'));
+  const WordFile file{session.Finish()};
+  EXPECT_EQ(session.error, 0);
+  // The first references get the whole mark; once whole marks would not
+  // leave room for the rest of the run, each reference keeps the mark's
+  // first character.
+  const std::string text = file.MainText();
+  ASSERT_GE(text.size(), 256u);
+  EXPECT_LE(text.size(), 301u);
+  EXPECT_EQ(text.substr(0, 31), mark);
+  EXPECT_EQ(text.find_first_not_of('k'), text.size() - 1);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The Word 6 writer driven as filterhost drives it, from an arbitrary
+// document listing: whatever lengths, codes, marks, formats and page setup
+// the host passes, the export must end without a fault, and a file it
+// reports as written must be whole (its length field is its length, its
+// property pages lie inside it).
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "host/document_export_driver.h"
+#include "host/document_listing.h"
+#include "kernel/kernel.h"
+#include "word6/writer/word6_writer.h"
+#include "word6/writer/word_writer.h"
+
+namespace {
+
+WordWriter* Writer() {
+  static WordWriter* writer = new WordWriter;
+  return writer;
+}
+
+int32_t __attribute__((stdcall)) Export(DocumentExportBlock* block) { return ServeExportRequest(Writer(), block); }
+
+const std::string& OutputPath() {
+  static const std::string path = [] {
+    char pattern[] = "/tmp/document_export_fuzz.XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd < 0) abort();
+    close(fd);
+    atexit([] { unlink(OutputPath().c_str()); });
+    return std::string(pattern);
+  }();
+  return path;
+}
+
+uint32_t Le(const std::string& bytes, size_t at, int width) {
+  uint32_t value = 0;
+  for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+  return value;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  DocumentListing listing;
+  std::string why;
+  if (!ParseDocumentListing(std::string(reinterpret_cast<const char*>(data), size), &listing, &why)) return 0;
+  const HFILE handle = _lcreat(OutputPath().c_str(), 0);
+  if (handle == HFILE_ERROR) abort();
+  DocumentExportDriver driver(Export, listing);
+  const bool written = driver.Run(static_cast<int16_t>(handle));
+  _lclose(handle);
+  // A stopped export is released like a finished one.
+  DocumentExportBlock block{};
+  block.selector = DOC_EXPORT_FREE;
+  Export(&block);
+  if (!written) {
+    if (driver.error() != DOC_ERR_NO_MEMORY && driver.error() != DOC_ERR_BAD_FILE) abort();
+    return 0;
+  }
+
+  std::string file;
+  FILE* in = fopen(OutputPath().c_str(), "rb");
+  if (in == nullptr) abort();
+  char chunk[4096];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, in)) > 0) file.append(chunk, got);
+  fclose(in);
+  if (file.size() < 1024 || Le(file, 0x20, 4) != file.size()) abort();
+  const uint32_t firstPage = Le(file, 0x18A, 2), pages = Le(file, 0x18E, 2) + Le(file, 0x190, 2);
+  if ((firstPage + pages) * 512 > file.size() || Le(file, 0x18C, 2) != firstPage + Le(file, 0x18E, 2)) abort();
+  return 0;
+}

@@ -145,6 +145,16 @@ TEST_F(Wp51ReaderText, FootnoteReferenceAndText) {
   EXPECT_EQ(doc.Find(DOC_STORY_NOTE, 1), nullptr);
 }
 
+TEST_F(Wp51ReaderText, EndnotesFollowTheFootnotes) {
+  Bytes endnote = wp51test::Zeros(7);
+  endnote.insert(endnote.end(), {'E', 'n', 'd'});
+  RecordedDocument doc = Import(WpFileBuilder().Text("a").Group(0xD6, 1, endnote).Text("b").Footnote({'F', 'o', 'o', 't'}));
+  EXPECT_EQ(wp51test::PlainText(Main(doc)), "a[1]b[2]");
+  ASSERT_NE(doc.Find(DOC_STORY_NOTE, 1), nullptr);
+  EXPECT_EQ(doc.Find(DOC_STORY_NOTE, 0)->Text(), "End");
+  EXPECT_EQ(doc.Find(DOC_STORY_NOTE, 1)->Text(), "Foot");
+}
+
 TEST_F(Wp51ReaderText, NoteOptionsGiveTheMark) {
   Bytes options = wp51test::Zeros(156);
   const Bytes mark = {0xC3, 12, 0xC3, '*'};
@@ -200,6 +210,12 @@ TEST_F(Wp51ReaderText, FontGroupsAndTheFontTable) {
   EXPECT_EQ(runs[1].flags, DOC_CHAR_BOLD);
   RecordedDocument plain = Import(WpFileBuilder().Group(0xD1, 1, font).Text("b"));
   EXPECT_EQ(Main(plain).runs[0].face, "Roman");
+  // A table of more fonts than the reader holds: the first 256 are kept.
+  std::vector<WpFileBuilder::Font> many;
+  for (int i = 0; i < 300; ++i) many.push_back({"F" + std::to_string(i), 25, 600});
+  font[25] = 255;
+  RecordedDocument big = Import(WpFileBuilder().Fonts(many).Group(0xD1, 1, font).Text("c"));
+  EXPECT_EQ(Main(big).runs[0].face, "F255");
 }
 
 TEST_F(Wp51ReaderText, IndentsMarginsAndJustificationComeBackAtTheParagraphEnd) {

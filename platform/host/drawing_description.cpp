@@ -33,7 +33,7 @@ constexpr Kind kKinds[] = {
     {"pointpairs", OBJ_POINT_LIST_PAIR, " first second closefirst closelast "},
     {"text", OBJ_TEXT, " text size ascent font bold italic underline strike colour align caption indent "},
     {"note", OBJ_NOTE, " text size ascent font bold italic underline strike colour align caption indent "},
-    {"image", 0, " file "},
+    {"image", 0, " file pen fill "},
     {"eps", OBJ_EPS, ""},
     {"pict", OBJ_PICT, ""},
     {"begingroup", OBJ_BEGIN_GROUP, ""},

@@ -56,8 +56,8 @@ bool ReadNetpbm(const std::string& path, NetpbmImage* image, std::string* why) {
   r.at = 2;
   int width, height, maxValue = 1;
   if (!r.Number(&width) || !r.Number(&height) || ((kind != '1' && kind != '4') && !r.Number(&maxValue)) ||
-      width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || maxValue < 1 || maxValue > 255) {
-    *why = "unsupported netpbm header (at most 32767 pixels a side, 8 bits a sample): " + path;
+      width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || maxValue < 1 || maxValue > 65535) {
+    *why = "unsupported netpbm header (at most 32767 pixels a side, 16 bits a sample): " + path;
     return false;
   }
   const bool plain = kind <= '3';
@@ -81,6 +81,8 @@ bool ReadNetpbm(const std::string& path, NetpbmImage* image, std::string* why) {
       } else if (!r.Number(&v)) {
         *why = "image data cut short: " + path;
         return false;
+      } else {
+        v = (v > maxValue ? maxValue : v) * 255 / maxValue;
       }
       image->samples[i] = static_cast<uint8_t>(v);
     }
@@ -100,11 +102,19 @@ bool ReadNetpbm(const std::string& path, NetpbmImage* image, std::string* why) {
     }
     return true;
   }
-  if (r.at + count > r.bytes.size()) {
+  // Samples of more than 8 bits take two bytes, most significant first;
+  // they are kept scaled to 8 bits.
+  const size_t sampleBytes = maxValue > 255 ? 2 : 1;
+  if (r.at + count * sampleBytes > r.bytes.size()) {
     *why = "image data cut short: " + path;
     return false;
   }
-  memcpy(image->samples.data(), r.bytes.data() + r.at, count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* sample = r.bytes.data() + r.at + i * sampleBytes;
+    const uint32_t value = sampleBytes == 2 ? (sample[0] << 8 | sample[1]) : sample[0];
+    image->samples[i] = static_cast<uint8_t>((value > static_cast<uint32_t>(maxValue) ? maxValue : value) * 255 / maxValue);
+  }
+  image->maxValue = 255;
   return true;
 }
 
@@ -130,14 +140,14 @@ Bytes RasterRecordFor(const NetpbmImage& image, int32_t* objectClass) {
     Bytes rows(static_cast<size_t>(rowBytes) * h, 0);
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        rows[y * rowBytes + x] = static_cast<uint8_t>(image.samples[static_cast<size_t>(y) * w + x] * 255 / image.maxValue);
+        rows[y * rowBytes + x] = image.samples[static_cast<size_t>(y) * w + x];
       }
     }
     return PixmapData(static_cast<int16_t>(w), static_cast<int16_t>(h), 0, 8, table, rows);
   }
   Bytes rows(static_cast<size_t>(w) * 4 * h, 0);
   for (size_t p = 0; p < static_cast<size_t>(w) * h; ++p) {
-    for (int k = 0; k < 3; ++k) rows[4 * p + 1 + k] = static_cast<uint8_t>(image.samples[3 * p + k] * 255 / image.maxValue);
+    for (int k = 0; k < 3; ++k) rows[4 * p + 1 + k] = image.samples[3 * p + k];
   }
   return PixmapData(static_cast<int16_t>(w), static_cast<int16_t>(h), 16, 32, {}, rows);
 }

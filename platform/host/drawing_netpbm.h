@@ -11,8 +11,8 @@ namespace drawhost {
 struct NetpbmImage {
   char kind = 0;  // '1' bitmap (PBM), '5' grey (PGM), '6' colour (PPM)
   int width = 0, height = 0;
-  int maxValue = 1;
-  Bytes samples;  // PBM: one byte per pixel, 1 = black; PGM: one; PPM: three
+  int maxValue = 1;  // of the file; the samples are scaled to 0..255
+  Bytes samples;     // PBM: one byte a pixel, 1 black; PGM: one, 0..255; PPM: three
 };
 
 // Reads P1, P4, P2, P5, P3 and P6 files; false with *why.

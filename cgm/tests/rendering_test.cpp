@@ -1,0 +1,180 @@
+// Metafiles written from drawing descriptions by the built filterhost and
+// cgmexport, read back by independent programs: the element walker
+// accepts every file, and LibreOffice renders the shapes, colours and
+// images where the drawing put them (compared by ImageMagick against a
+// reference drawn from the same drawing as SVG).
+#include <gtest/gtest.h>
+#include <math.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "cgm/tests/support/cgm_walker.h"
+#include "testsupport/filterhost_run.h"
+#include "testsupport/oracle_tools.h"
+#include "testsupport/render_compare.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+using cgmtest::CgmWalk;
+using cgmtest::WalkCgm;
+
+std::string Cgmexport() { return testsupport::BuildDir() + "/lib/cgmexport.so"; }
+
+bool WriteText(const std::string& path, const std::string& text) {
+  return testsupport::WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// Exports the description; the file must walk cleanly.
+std::string Export(const testsupport::TempDir& dir, const std::string& name, const std::string& description) {
+  const std::string source = dir.File(name + ".txt"), output = dir.File(name + ".cgm");
+  EXPECT_TRUE(WriteText(source, description));
+  const testsupport::HostRun run = testsupport::RunFilterhost({"export", Cgmexport(), source, output});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  const CgmWalk walk = WalkCgm(testsupport::ReadFileBytes(output));
+  EXPECT_TRUE(walk.ok) << walk.error;
+  return output;
+}
+
+// The picture is 480 by 270, the proportions of the slide LibreOffice
+// renders on, on a white ground with a mark in two corners so that both
+// renderings keep the whole picture when they are trimmed.
+constexpr char kFrame[] =
+    "picture 0 0 480 270\n"
+    "rect 0 0 480 270 pen=none fill=#ffffff\n"
+    "rect 0 0 6 6 pen=none fill=#000000\n"
+    "rect 474 264 480 270 pen=none fill=#000000\n";
+
+// The reference: ImageMagick's own drawing primitives (MVG) at twice the
+// picture's scale, on the same frame.
+std::string Reference(const std::string& primitives) {
+  return "scale 2,2 stroke none fill #000000 rectangle 0,0 6,6 rectangle 474,264 480,270 " + primitives;
+}
+
+class Rendering : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_TOOL("soffice");
+    SKIP_WITHOUT_TOOL("convert");
+    SKIP_WITHOUT_TOOL("compare");
+  }
+
+  // LibreOffice's rendering of the metafile against ImageMagick's drawing
+  // of the reference primitives.
+  double Difference(const std::string& cgm, const std::string& primitives, const std::string& name) {
+    const std::string reference = dir_.File(name + "-ref.png");
+    const testsupport::ToolRun drawn =
+        testsupport::RunTool({"convert", "-size", "960x540", "xc:white", "-draw", Reference(primitives), reference});
+    EXPECT_TRUE(drawn.ok()) << drawn.errors;
+    const testsupport::ToolRun rendered =
+        testsupport::RenderWithLibreOffice({cgm}, dir_.path(), dir_.File("profile"));
+    EXPECT_TRUE(rendered.ok()) << rendered.errors;
+    const std::string png = cgm.substr(0, cgm.size() - 4) + ".png";
+    EXPECT_TRUE(testsupport::FileExists(png)) << "LibreOffice could not read " << cgm;
+    return testsupport::RenderingDifference(png, reference, dir_.path(), testsupport::RENDER_COLOURS, "240x135!");
+  }
+
+  testsupport::TempDir dir_;
+};
+
+TEST_F(Rendering, ShapesLandWhereTheDrawingPutThem) {
+  const std::string description = std::string(kFrame) +
+      "rect 20 20 120 100 pen=#000000 penwidth=2 fill=#ff0000\n"
+      "roundrect 150 20 260 100 diameter=30 pen=#000000 fill=#0000ff\n"
+      "arc 290 20 390 120 start=0 sweep=90 pen=#000000 fill=#ffcc00\n"
+      "polygon 20 130 130 240 points=0,0;110,50;0,110 closed pen=#000000 fill=#00cccc\n"
+      "line 160 140 260 240 pen=#aa00aa penwidth=4 arrows=end arrowlength=24 arrowwidth=10\n"
+      "freehand 300 150 460 250 points=0,100;40,0;80,100;120,0;160,100 pen=#008000 penwidth=3\n";
+  const std::string reference =
+      "stroke #000000 stroke-width 2 fill #ff0000 rectangle 20,20 120,100 "
+      "stroke-width 1 fill #0000ff roundrectangle 150,20 260,100 15,15 "
+      "fill #ffcc00 path 'M340,70 L340,20 A50,50 0 0 1 390,70 Z' "
+      "fill #00cccc polygon 20,130 130,180 20,240 "
+      "stroke #aa00aa stroke-width 4 line 160,140 243,223 "
+      "stroke none fill #aa00aa polygon 260,240 236,230 243,223 250,216 "
+      "stroke #008000 stroke-width 3 line 300,250 340,150 line 340,150 380,250 line 380,250 420,150 "
+      "line 420,150 460,250 ";
+  const std::string cgm = Export(dir_, "shapes", description);
+  const double difference = Difference(cgm, reference, "shapes");
+  EXPECT_GE(difference, 0);
+  EXPECT_LT(difference, 0.08);
+
+  // The same drawing with the shapes moved is told apart.
+  const std::string moved =
+      "fill #ff0000 rectangle 60,60 160,140 fill #0000ff roundrectangle 150,120 260,200 15,15 "
+      "fill #00cccc polygon 220,130 330,180 220,240 ";
+  EXPECT_GT(Difference(cgm, moved, "moved"), 0.12);
+}
+
+// LibreOffice draws no CELL ARRAY of any form, so images are checked
+// against ImageMagick's reading of their source files instead: every cell
+// of the metafile holds the colour ImageMagick reads at that pixel.
+TEST(Images, CellsHoldTheColoursImageMagickReadsFromTheSource) {
+  SKIP_WITHOUT_TOOL("convert");
+  testsupport::TempDir dir;
+  ASSERT_TOOL_RUNS({"convert", "-size", "63x47", "gradient:#ff0000-#0000ff", dir.File("colour.ppm")});
+  ASSERT_TOOL_RUNS({"convert", "-size", "33x20", "gradient:#ffffff-#000000", "-colorspace", "Gray",
+                    dir.File("grey.pgm")});
+  ASSERT_TOOL_RUNS({"convert", "-size", "37x21", "pattern:checkerboard", "-monochrome", dir.File("checks.pbm")});
+  const std::string output = Export(dir, "images",
+                                    "picture 0 0 480 270\n"
+                                    "image 20 20 180 140 file=colour.ppm\n"
+                                    "image 200 20 320 140 file=grey.pgm\n"
+                                    "image 340 20 460 140 file=checks.pbm pen=#00aa00 fill=#ffff00\n");
+  const CgmWalk walk = WalkCgm(testsupport::ReadFileBytes(output));
+  ASSERT_TRUE(walk.ok) << walk.error;
+  const auto cells = walk.Find(4, 9);
+  ASSERT_EQ(cells.size(), 3u);
+
+  struct Case {
+    const char* source;
+    const char* form;  // how ImageMagick is asked to hand the pixels over
+    int channels;
+  } cases[] = {{"colour.ppm", "rgb", 3}, {"grey.pgm", "gray", 1}, {"checks.pbm", "gray", 1}};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(cases[k].source);
+    const std::string raw = dir.File(std::string(cases[k].source) + ".raw");
+    ASSERT_TOOL_RUNS({"convert", dir.File(cases[k].source), "-depth", "8",
+                      std::string(cases[k].form) + ":" + raw});
+    const auto pixels = testsupport::ReadFileBytes(raw);
+    const cgmtest::CgmElement& e = *cells[k];
+    const int nx = e.Int(6), ny = e.Int(7);
+    EXPECT_EQ(e.Int(8), 8);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(nx) * ny * cases[k].channels);
+    const size_t rowBytes = (3 * nx + 1) / 2 * 2;
+    ASSERT_EQ(e.parameters.size(), 20 + rowBytes * ny);
+    int mismatches = 0;
+    for (int y = 0; y < ny; ++y) {
+      for (int x = 0; x < nx; ++x) {
+        const uint8_t* cell = e.parameters.data() + 20 + y * rowBytes + 3 * x;
+        const uint8_t* pixel = pixels.data() + (static_cast<size_t>(y) * nx + x) * cases[k].channels;
+        uint8_t expected[3];
+        if (k == 2) {
+          // Black pixels are set bits, drawn in the pen; white ones in the fill.
+          const uint8_t pen[3] = {0x00, 0xAA, 0x00}, fill[3] = {0xFF, 0xFF, 0x00};
+          memcpy(expected, pixel[0] < 128 ? pen : fill, 3);
+        } else {
+          for (int c = 0; c < 3; ++c) expected[c] = pixel[cases[k].channels == 3 ? c : 0];
+        }
+        if (memcmp(cell, expected, 3) != 0) ++mismatches;
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
+}
+
+TEST_F(Rendering, TextIsReadBack) {
+  const std::string cgm = Export(dir_, "text", std::string(kFrame) +
+      "text 20 40 460 200 text=\"Quarterly results\\nsecond line\" size=24 colour=#800000\n");
+  const testsupport::ToolRun converted =
+      testsupport::ConvertWithLibreOffice({cgm}, "svg", dir_.path(), dir_.File("profile"));
+  ASSERT_TRUE(converted.ok()) << converted.errors;
+  const auto svg = testsupport::ReadFileBytes(dir_.File("text.svg"));
+  const std::string text(svg.begin(), svg.end());
+  EXPECT_NE(text.find("Quarterly results"), std::string::npos);
+  EXPECT_NE(text.find("second line"), std::string::npos);
+}
+
+}  // namespace

@@ -68,8 +68,8 @@ bool FibFitsFile(const Fib& fib, int32_t fileSize) {
   return true;
 }
 
-bool PiecesAreContiguous(uint32_t file, const Fib& fib) {
-  if (fib.clx.lcb <= 0 || fib.clx.fc < 0) return false;
+bool PiecesAreContiguous(uint32_t file, const Fib& fib, int32_t fileSize) {
+  if (fib.clx.lcb <= 0 || !InFile(fib.clx, fileSize)) return false;
   FixedBlock<uint8_t> clx;
   if (!clx.Allocate(static_cast<uint32_t>(fib.clx.lcb))) return false;
   if (!ReadWhole(file, fib.clx.fc, clx.get(), fib.clx.lcb)) return false;

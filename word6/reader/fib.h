@@ -34,4 +34,4 @@ bool FibFitsFile(const Fib& fib, int32_t fileSize);
 
 // For a fast-saved file: true when its pieces, in order, are one contiguous
 // run of text from fcMin, so the text can be read as a plain file's is.
-bool PiecesAreContiguous(uint32_t file, const Fib& fib);
+bool PiecesAreContiguous(uint32_t file, const Fib& fib, int32_t fileSize);

@@ -27,7 +27,7 @@ bool ReadFib(WordReader& reader) {
   if (!FibFitsFile(reader.fib, reader.fileSize)) return false;
   // A fast-saved file is read as a plain one only while its text is still
   // in order; otherwise its text would come out scrambled.
-  if ((reader.fib.flags & kFibComplex) && !PiecesAreContiguous(reader.document, reader.fib)) return false;
+  if ((reader.fib.flags & kFibComplex) && !PiecesAreContiguous(reader.document, reader.fib, reader.fileSize)) return false;
   return true;
 }
 
@@ -71,10 +71,10 @@ bool LoadHeaderTable(WordReader& reader) {
     return false;
   }
   if (!ReadWhole(reader.document, fib.plcfhdd.fc, table.get(), 4 * cps)) return false;
-  int32_t base = fib.fcMin + fib.ccpText + fib.ccpFtn;
+  int64_t base = int64_t{fib.fcMin} + fib.ccpText + fib.ccpFtn;
   for (int32_t i = 0; i <= cps - 2; ++i) {
     StoryEntry& entry = reader.headerStories[static_cast<uint32_t>(i)];
-    entry.position = static_cast<int32_t>(GetLE32(table.get() + 4 * i)) + base;
+    entry.position = FilePositionOf(reader, base, static_cast<int32_t>(GetLE32(table.get() + 4 * i)));
     entry.length = 0;
     if (i > 0) {
       StoryEntry& previous = reader.headerStories[static_cast<uint32_t>(i - 1)];
@@ -122,6 +122,9 @@ void OpenWordDocument(WordReader& reader) {
   }
   ResetCharDefaults(engine, engine.styleLevel);
   engine.runLevel = engine.styleLevel;
+  // A document whose first section is not where its text starts still gets
+  // a page setup: the default section's.
+  SectionToHost(engine);
   if (!BuildRunTable(reader, false)) {
     FreeReaderTables(reader);
     block->errorCode = DOC_ERR_BAD_FILE;

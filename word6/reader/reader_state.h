@@ -91,6 +91,14 @@ struct WordReader {
 
 extern WordReader gReader;
 
+// A file position computed from a CP of the file's tables, kept within the
+// file so that no sum of the file's numbers overflows.
+inline int32_t FilePositionOf(const WordReader& reader, int64_t base, int64_t cp) {
+  int64_t position = base + cp;
+  if (position < 0) return 0;
+  return position > reader.fileSize ? reader.fileSize : static_cast<int32_t>(position);
+}
+
 // ---- steps of the import, one file each --------------------------------------
 void PrepareDocumentFile(WordReader& reader);
 void OpenWordDocument(WordReader& reader);

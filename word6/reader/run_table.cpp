@@ -53,7 +53,7 @@ bool InsertTable(WordReader& reader, const FcLcb& table, int32_t dataSize, int16
   if (!ReadWhole(reader.document, table.fc, positions.get(), 4 * count)) return false;
   for (int32_t i = 0; i < count; ++i) {
     PropertyRun run{};
-    run.filePos = static_cast<int32_t>(GetLE32(positions.get() + 4 * i)) + reader.fib.fcMin;
+    run.filePos = FilePositionOf(reader, reader.fib.fcMin, static_cast<int32_t>(GetLE32(positions.get() + 4 * i)));
     run.recordOffset = table.fc + 4 * (count + 1) + i * dataSize;
     run.kind = kind;
     Insert(reader.runs, run);

@@ -96,10 +96,10 @@ bool LoadNoteTable(WordReader& reader) {
   struct Part {
     FcLcb table;
     int32_t count;
-    int32_t base;
+    int64_t base;
   } parts[2] = {
-      {fib.plcffndTxt, footnotes, fib.fcMin + fib.ccpText},
-      {fib.plcfendTxt, endnotes, fib.fcMin + fib.ccpText + fib.ccpFtn + fib.ccpHdd + fib.ccpMcr + fib.ccpAtn},
+      {fib.plcffndTxt, footnotes, int64_t{fib.fcMin} + fib.ccpText},
+      {fib.plcfendTxt, endnotes, int64_t{fib.fcMin} + fib.ccpText + fib.ccpFtn + fib.ccpHdd + fib.ccpMcr + fib.ccpAtn},
   };
   uint32_t at = 0;
   for (const Part& part : parts) {
@@ -113,9 +113,13 @@ bool LoadNoteTable(WordReader& reader) {
     for (int32_t i = 0; i < part.count; ++i) {
       int32_t cp = static_cast<int32_t>(GetLE32(cps.get() + 4 * i));
       int32_t next = static_cast<int32_t>(GetLE32(cps.get() + 4 * (i + 1)));
+      // The positions of a sound table only grow; one that goes back ends
+      // it, so that no text is delivered as many notes over and over.
+      if (next < cp) break;
       StoryEntry& entry = reader.noteStories[at++];
-      entry.position = part.base + cp;
-      entry.length = next > cp ? next - cp : 0;
+      entry.position = FilePositionOf(reader, part.base, cp);
+      entry.length = FilePositionOf(reader, part.base, next) - entry.position;
+      if (entry.length < 0) entry.length = 0;
     }
   }
   reader.noteStoryCount = at;

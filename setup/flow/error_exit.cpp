@@ -6,6 +6,7 @@
 #include "flow/process_end.h"
 #include "flow/registry_library.h"
 #include "flow/setup_state.h"
+#include "flow/toolkit_session.h"
 #include "flow/toolkit_wrappers.h"
 #include "nx/nx.h"
 #include "user/user.h"

@@ -1,7 +1,6 @@
 // The thin wrappers through which the setup calls the toolkit: each calls
 // one toolkit function and ends the setup through ErrorExit (ERR_TOOLKIT)
-// when it reports failure. Also the toolkit's start and end, the setup's
-// texts, the Windows directory and the version tests.
+// when it reports failure.
 #pragma once
 
 #include "kernel/kernel.h"
@@ -15,6 +14,8 @@ void RunDialog(const char* library, int dialogId, const char* procedure, int hel
                const char* helpProcedure, char* eventBuffer, int size);
 void PopDialogs(int n);
 void PopAllDialogs();
+// The "Buffer Overflow" box, then the error exit.
+[[noreturn]] void BufferOverflow();
 // A value that does not fit `size` bytes shows "Buffer Overflow" first.
 void GetSymbol(const char* symbol, char* buffer, int size);
 void SetSymbol(const char* symbol, const char* value);
@@ -23,20 +24,4 @@ void AddDirToPath(const char* sourceFile, const char* destFile, const char* dire
 // Removes and dispatches every queued message; WM_QUIT ends the setup
 // through ErrorExit (ERR_QUIT_MESSAGE).
 void PumpMessages();
-// The Windows directory with a drive and a trailing backslash.
-void GetWindowsDirSlash(char* buffer, int size);
-
-// 1 for Win32s (bit 31 of GetVersion set, bit 30 clear).
-int IsWin32s();
-// 1 when the major version (low byte of GetVersion) is 4.
-int IsWindowsVersion4();
-
-// The frame and the install layer; above 0 when ready.
-int InitToolkit();
-void TerminateToolkit();
-
-// A text of installres into a buffer of kTextSize bytes (through the
-// engine's module handle); its length, 0 when there is none.
-int LoadSetupString(unsigned id, char* buffer);
-
 }  // namespace setup

@@ -76,6 +76,39 @@ TEST(CharacterFormats, ARunWithoutExceptionsTakesTheStyleOnlyAtTheParagraphsStar
   EXPECT_EQ(main.runs[2].charFlags, 0);
 }
 
+TEST(CharacterFormats, CharacterStyleComesFirstThenTheRunsOwnModifiers) {
+  Word6Builder doc;
+  doc.text = "ab\r";
+  doc.styles = {{0, 4095, {}, {}, true}, {10, 4095, Cat({Sprm(85, 1), SprmW(99, 32)}), {}, false}};
+  // The style's number (80) leads the record; italic follows it. A second
+  // 80 in the list only names the style.
+  doc.charRuns = {{0, {}}, {1, Cat({SprmW(80, 10), Sprm(86, 1), SprmW(80, 0)})}};
+  Story main = MainStory(doc);
+  ASSERT_EQ(main.runs.size(), 2u);
+  EXPECT_EQ(main.runs[0].charFlags, 0);
+  EXPECT_EQ(main.runs[1].charFlags, DOC_CHAR_BOLD | DOC_CHAR_ITALIC);
+  EXPECT_EQ(main.runs[1].fontSize, 16);
+  // The same style named inside the list: applied, and the list read again.
+  doc.charRuns = {{0, {}}, {1, Cat({Sprm(86, 1), SprmW(80, 10)})}};
+  main = MainStory(doc);
+  ASSERT_EQ(main.runs.size(), 2u);
+  EXPECT_EQ(main.runs[1].charFlags, DOC_CHAR_BOLD | DOC_CHAR_ITALIC);
+  EXPECT_EQ(main.runs[1].fontSize, 16);
+}
+
+TEST(CharacterFormats, OperandsCrossingTheRecordsEndAreNotRead) {
+  // A size modifier cut after its first operand byte, then a tab change
+  // whose length runs past the paragraph's record: neither applies.
+  Word6Builder doc;
+  doc.text = "ab\r";
+  doc.charRuns = {{0, {}}, {1, Cat({Sprm(85, 1), Bytes{99, 40}})}};
+  doc.paragraphs = {{0, 0, Bytes{15, 200, 0, 1}}};
+  Story main = MainStory(doc);
+  ASSERT_EQ(main.runs.size(), 2u);
+  EXPECT_EQ(main.runs[1].charFlags, DOC_CHAR_BOLD);
+  EXPECT_EQ(main.runs[1].fontSize, 10);
+}
+
 TEST(Styles, ChainsApplyFromTheFarthestBaseAndStopAfterTen) {
   // Style k is based on k - 1; style 0 sets 20 points. Each style of the
   // chain adds one modifier; only the ten nearest apply.

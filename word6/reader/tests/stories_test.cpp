@@ -98,6 +98,20 @@ TEST(NoteStories, ReferencesAndNotesCarryTheirMarks) {
   EXPECT_FALSE(session.Select(DOC_IMPORT_NEXT_NOTE, DOC_STORY_NOTE));
 }
 
+TEST(NoteStories, ADocumentWithoutNotesLeavesTheSelectorUnchanged) {
+  Word6Builder doc;
+  doc.text = "text\r";
+  ImportSession session(doc.Build());
+  ASSERT_EQ(session.Open(), 0);
+  ASSERT_TRUE(session.Select(DOC_IMPORT_MAIN_TEXT, DOC_STORY_MAIN));
+  EXPECT_EQ(session.ReadStory().Text(), "text");
+  EXPECT_FALSE(session.Select(DOC_IMPORT_NEXT_NOTE, DOC_STORY_NOTE));
+  EXPECT_EQ(+session.block.selector, DOC_IMPORT_NEXT_NOTE);
+  // After the end, a run request answers the end again.
+  EXPECT_TRUE(session.Select(DOC_IMPORT_READ_RUN, DOC_STORY_MAIN));
+  EXPECT_EQ(+session.block.charCount, 0);
+}
+
 TEST(Open, FillsTheDocumentsSettings) {
   Word6Builder doc;
   doc.text = "x\r";

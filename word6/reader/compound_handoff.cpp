@@ -18,12 +18,17 @@ constexpr char kHelperName[] = "quilmar.dll";
 constexpr char kStreamSuffix[] = "|WordDocument";
 
 // The directory part of the translator's path, up to and including its last
-// separator; empty when it has none.
+// separator ('\\' or '/', both taken for '/'); empty when it has none.
 std::string HelperDirectory(const char* translatorPath) {
   size_t length = strnlen(translatorPath, sizeof DocumentImportBlock::translatorPath);
   std::string path(translatorPath, length);
   size_t last = path.find_last_of("\\/");
-  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+  if (last == std::string::npos) return std::string();
+  path.resize(last + 1);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
 }
 
 }  // namespace

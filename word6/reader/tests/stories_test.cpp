@@ -4,7 +4,13 @@
 
 #include <string>
 
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "kernel/kernel.h"
+#include "testsupport/corpus.h"
+#include "testsupport/filterhost_run.h"
 #include "user/user.h"
 #include "word6/reader/tests/support/import_session.h"
 #include "word6/reader/tests/support/word6_builder.h"
@@ -222,6 +228,32 @@ TEST(Open, MemoryFailuresAreReportedNotCrashed) {
       EXPECT_EQ(text, "text") << room;
     }
   }
+}
+
+// A compound document goes through the helper beside the translator, found
+// whichever separators the translator's path uses; the helper's file lives
+// in the current directory and is gone after the close.
+TEST(Open, CompoundFilesGoThroughTheHelperBesideTheTranslator) {
+  std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  char lib[PATH_MAX];
+  ASSERT_NE(realpath((testsupport::BuildDir() + "/lib").c_str(), lib), nullptr);
+  testsupport::TempDir dir;
+  char* previous = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  for (const std::string& translator : {std::string(lib) + "/word6trans.so", std::string(lib) + "\\word6trans.so"}) {
+    SCOPED_TRACE(translator);
+    ImportSession session(testsupport::ReadFileBytes(corpus + "/poi_Word6.doc"));
+    strcpy(session.block.translatorPath, translator.c_str());
+    ASSERT_EQ(session.Open(), 0);
+    EXPECT_TRUE(testsupport::FileExists(dir.File("__xls.$$$")));
+    ASSERT_TRUE(session.Select(DOC_IMPORT_MAIN_TEXT, DOC_STORY_MAIN));
+    EXPECT_EQ(session.ReadStory().Text(), "The quick brown fox jumps over the lazy dog");
+    session.Close();
+    EXPECT_FALSE(testsupport::FileExists(dir.File("__xls.$$$")));
+  }
+  EXPECT_EQ(chdir(previous), 0);
+  free(previous);
 }
 
 TEST(Open, CompoundFileWithoutItsHelperFails) {

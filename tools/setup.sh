@@ -57,12 +57,14 @@ demo() {
   build/bin/filterhost export build/lib/wmffilter.so build/shapes.pct build/shapes-back.wmf
 }
 
-# Throughput of both directions (metafile to PICT, PICT to metafile), in an
-# optimised build without sanitizers.
+# Throughput of every translator and of the setup's expansion, in an
+# optimised build without sanitizers: every program under bench/.
 bench() {
   configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DBUILD_TESTING=OFF -DBENCH=ON
-  build-bench/bin/wmf_to_pict_bench
-  build-bench/bin/pict_to_wmf_bench
+  local program
+  for program in build-bench/bin/*_bench; do
+    [ -x "$program" ] && "$program"
+  done
 }
 
 # Fuzz targets run for a bounded time each; any crash or sanitizer report fails.

@@ -10,7 +10,7 @@ PointList::~PointList() { RtFree(points_); }
 
 int16_t PointList::Reserve(int32_t n) {
   if (n <= capacity_) return CGM_OK;
-  if (n < 0 || static_cast<uint64_t>(n) * sizeof(CgmPoint) > INT32_MAX) return CGM_NO_MEMORY;
+  if (n < 0 || n > kMaxPoints) return CGM_NO_MEMORY;
   int64_t grown = static_cast<int64_t>(capacity_) * 2;
   if (grown < n) grown = n;
   if (grown * static_cast<int64_t>(sizeof(CgmPoint)) > INT32_MAX) grown = n;

@@ -6,6 +6,10 @@
 
 #include "cgm/encoder/element_writers.h"
 
+// The most points a list holds (32 MiB): far more than any outline of a
+// 16-bit picture needs; a list that would grow past it is out of memory.
+inline constexpr int32_t kMaxPoints = 4 * 1024 * 1024;
+
 // Owns its points; freed when it goes.
 class PointList {
  public:

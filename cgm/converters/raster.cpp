@@ -144,9 +144,18 @@ int16_t ConvertPixmap(const HostObject& object, ExportContext& c) {
   }
   source.table = table;
   source.tableCount = count;
-  const int32_t dataLength = data.I32(kPixDataLength);
-  source.hostRowBytes = dataLength > 0 ? dataLength / ny : 0;
+  // The rows are what the record holds of them; an image whose rows are
+  // not there has nothing to draw.
   source.rows = data.FromSigned(data.I32(kPixDataOffset));
+  int64_t dataLength = data.I32(kPixDataLength);
+  if (dataLength > static_cast<int64_t>(source.rows.size)) dataLength = static_cast<int64_t>(source.rows.size);
+  source.hostRowBytes = dataLength > 0 ? static_cast<int32_t>(dataLength / ny) : 0;
+  if (source.pixelSize > 0 && static_cast<int64_t>(source.nx) * source.pixelSize > 8ll * source.hostRowBytes)
+    source.nx = 8 * source.hostRowBytes / source.pixelSize;
+  if (source.hostRowBytes == 0 || source.nx == 0) {
+    RtFree(table);
+    return CGM_OK;
+  }
 
   int16_t status = WriteColourTable(c, table, count) == CGM_OK ? CGM_OK : CGM_WRITE_FAILED;
   if (status == CGM_OK) status = WriteCells(object, c, ny, &source);
@@ -161,12 +170,16 @@ int16_t ConvertBitmap(const HostObject& object, ExportContext& c) {
     table[0] = {fill.U16(kFillRed), fill.U16(kFillGreen), fill.U16(kFillBlue)};
   const RecordView data = object.data();
   if (!data.Has(0, kBitRows)) return CGM_OK;
-  const int32_t ny = abs(data.I16(kBitBottom) - data.I16(kBitTop));
-  if (ny == 0) return CGM_OK;
+  int32_t ny = abs(data.I16(kBitBottom) - data.I16(kBitTop));
   RasterSource source = {};
   source.rows = data.From(kBitRows);
   source.hostRowBytes = data.I16(kBitRowBytes) > 0 ? data.I16(kBitRowBytes) : 0;
   source.nx = abs(data.I16(kBitRight) - data.I16(kBitLeft));
+  // Only the rows and pixels the record holds are drawn.
+  if (source.nx > 8 * source.hostRowBytes) source.nx = 8 * source.hostRowBytes;
+  if (source.hostRowBytes > 0 && static_cast<int64_t>(ny) * source.hostRowBytes > static_cast<int64_t>(source.rows.size))
+    ny = static_cast<int32_t>(source.rows.size / source.hostRowBytes);
+  if (ny == 0 || source.nx == 0) return CGM_OK;
   source.pixelSize = 1;
   source.table = table;
   source.tableCount = 2;

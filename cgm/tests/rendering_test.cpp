@@ -53,10 +53,16 @@ std::string Reference(const std::string& primitives) {
   return "scale 2,2 stroke none fill #000000 rectangle 0,0 6,6 rectangle 474,264 480,270 " + primitives;
 }
 
+// LibreOffice reads CGM with Impress's import (Debian's libreoffice-impress).
+bool LibreOfficeReadsCgm() {
+  return !testsupport::FindTool("soffice").empty() && testsupport::FileExists("/usr/lib/libreoffice/program/simpress");
+}
+
 class Rendering : public ::testing::Test {
  protected:
   void SetUp() override {
     SKIP_WITHOUT_TOOL("soffice");
+    if (!LibreOfficeReadsCgm()) GTEST_SKIP() << "LibreOffice's CGM import (libreoffice-impress) is not installed";
     SKIP_WITHOUT_TOOL("convert");
     SKIP_WITHOUT_TOOL("compare");
   }

@@ -112,17 +112,23 @@ TEST_F(RasterTest, TallBitmapIsWrittenInRowAlignedPartitions) {
 }
 
 TEST_F(RasterTest, ImagesWithoutRowsOrWithShortDataWriteSafely) {
+  // Claims 64 bytes of rows where 4 are present: the rows are one byte,
+  // one pixel, wide.
   Bytes shortData = PixmapData(4, 4, 0, 8, {Rgb8(9, 9, 9)}, Bytes(4, 0));
-  shortData[50] = 64;  // claims 64 bytes of rows where 4 are present
+  shortData[50] = 64;
   const auto body = Run({MakeObject(OBJ_PIXMAP, 0, 0, 4, 0, PixmapData(4, 0, 0, 8, {Rgb8(1, 2, 3)}, {})),
                          MakeObject(OBJ_BITMAP, 0, 0, 8, 0, BitmapData(2, 8, 0, {})),
                          MakeObject(OBJ_PIXMAP, 0, 0, 4, 4, shortData),
-                         MakeObject(OBJ_PIXMAP, 0, 0, 4, 4, {}, false)});
-  EXPECT_EQ(run().objectStatuses, std::vector<int16_t>({0, 0, 0, 0}));
-  ASSERT_EQ(Codes(body), Sequence({kColourTable, kCellArray}));
+                         MakeObject(OBJ_PIXMAP, 0, 0, 4, 4, {}, false),
+                         // A bitmap of 30000 rows of which the record holds 2.
+                         MakeObject(OBJ_BITMAP, 0, 0, 16, 30000, BitmapData(2, 16, 30000, Bytes(4, 0xFF)))});
+  EXPECT_EQ(run().objectStatuses, std::vector<int16_t>({0, 0, 0, 0, 0}));
+  ASSERT_EQ(Codes(body), Sequence({kColourTable, kCellArray, kColourTable, kCellArray}));
+  EXPECT_EQ(ReadCells(body[3]).ny, 2);
   const Cells cells = ReadCells(body[1]);
-  EXPECT_EQ(cells.rows[0], Rgb({9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}));
-  EXPECT_EQ(cells.rows[3], Rgb({9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}));
+  EXPECT_EQ(cells.nx, 1);
+  EXPECT_EQ(cells.ny, 4);
+  EXPECT_EQ(cells.rows[3], Rgb({9, 9, 9}));
 }
 
 }  // namespace

@@ -5,24 +5,20 @@
 #include <vector>
 
 #include "testsupport/temp_dir.h"
+#include "testsupport/text_words.h"
 
 namespace testsupport {
 
 std::string WordsOf(const std::string& text) {
-  std::string out;
-  bool gap = false, tag = false;
+  // Markup counts as a blank between words.
+  std::string plain;
+  bool tag = false;
   for (char c : text) {
     if (c == '<') tag = true;
-    if (tag || c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f') {
-      if (c == '>') tag = false;
-      gap = !out.empty();
-      continue;
-    }
-    if (gap) out += ' ';
-    gap = false;
-    out += c;
+    plain += tag ? ' ' : c;
+    if (c == '>') tag = false;
   }
-  return out;
+  return Words(plain);
 }
 
 std::string ReadTextFile(const std::string& path) {

@@ -6,8 +6,8 @@
 
 namespace testsupport {
 
-// The words of a text, one blank between them; markup (<...>) is dropped
-// like a blank.
+// The words of a text (testsupport::Words), markup (<...>) counting as a
+// blank.
 std::string WordsOf(const std::string& text);
 
 // A whole file as text ("" when it cannot be read), and a file written

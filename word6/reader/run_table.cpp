@@ -153,9 +153,10 @@ uint32_t FindRun(const WordReader& reader, int32_t position) {
   const RunTable& runs = reader.runs;
   const PropertyRun* entries = runs.entries.get();
   uint32_t cached = runs.cachedIndex;
-  // The usual case: the next boundary is the cached entry.
-  if (cached < runs.count && entries[cached].filePos == position &&
-      (cached == 0 || entries[cached - 1].filePos < position)) {
+  // The usual case, at every character: the text is still between the last
+  // applied entry and the cached one.
+  if (cached <= runs.count && (cached == 0 || entries[cached - 1].filePos < position) &&
+      (cached == runs.count || entries[cached].filePos >= position)) {
     return cached;
   }
   uint32_t low = 0;

@@ -121,9 +121,10 @@ HDC CreateMetaFileA(LPCSTR file) {
   if (file != nullptr) return nullptr;
   auto* recording = new (std::nothrow) MetafileRecording;
   if (recording == nullptr) return nullptr;
-  // The first records' room comes from the modules' heap, so a memory
-  // limit too small for any picture fails here, as Windows does.
-  if (!recording->records.Reserve(4096)) {
+  // The header's room comes first; it is written when the metafile is
+  // closed. The first records' room comes from the modules' heap, so a
+  // memory limit too small for any picture fails here, as Windows does.
+  if (!recording->records.Reserve(4096) || recording->records.Append(kMetaHeaderBytes) == nullptr) {
     delete recording;
     return nullptr;
   }
@@ -183,12 +184,14 @@ HMETAFILE CloseMetaFile(HDC dc) {
   context->recording = nullptr;
   DestroyDeviceContext(dc);
 
-  // The header, the records and the end record, in one run of bytes.
-  MetafileBytes bytes;
-  const size_t recordBytes = recording->records.size();
-  uint8_t* header = bytes.Append(kMetaHeaderBytes + recordBytes + 6);
+  // The records already follow room for the header: the end record and the
+  // header complete the metafile where it lies.
+  MetafileBytes& bytes = recording->records;
   HMETAFILE metafile = nullptr;
-  if (header != nullptr) {
+  if (uint8_t* end = bytes.Append(6)) {
+    StoreLE32(end, 3);
+    StoreLE16(end + 4, META_EOF);
+    uint8_t* header = bytes.data();
     const uint32_t largest = recording->largestRecord > 3 ? recording->largestRecord : 3;
     StoreLE16(header, 1);      // a memory metafile
     StoreLE16(header + 2, 9);  // header words
@@ -197,10 +200,6 @@ HMETAFILE CloseMetaFile(HDC dc) {
     StoreLE16(header + 10, 0);  // no objects
     StoreLE32(header + 12, largest);
     StoreLE16(header + 16, 0);
-    if (recordBytes != 0) memcpy(header + kMetaHeaderBytes, recording->records.data(), recordBytes);
-    uint8_t* end = header + kMetaHeaderBytes + recordBytes;
-    StoreLE32(end, 3);
-    StoreLE16(end + 4, META_EOF);
     metafile = RegisterMetafile(std::move(bytes));
   }
   delete recording;

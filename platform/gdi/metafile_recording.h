@@ -38,6 +38,7 @@ class MetafileBytes {
   uint8_t* Append(size_t count);
   // Room for `count` bytes in all; false when memory is short.
   bool Reserve(size_t count);
+  uint8_t* data() { return data_; }
   const uint8_t* data() const { return data_; }
   size_t size() const { return size_; }
 
@@ -49,7 +50,7 @@ class MetafileBytes {
 
 // What a metafile context has recorded so far.
 struct MetafileRecording {
-  MetafileBytes records;      // every record after the header
+  MetafileBytes records;      // room for the header, then every record
   uint32_t largestRecord = 0; // in 16-bit words
 };
 

@@ -43,19 +43,23 @@ int16_t __attribute__((stdcall)) ShowProgress(ImportProgressRecord*, int16_t ste
 
 std::string StepList() {
   std::string text;
-  for (int step : gSteps) text += (text.empty() ? "" : " ") + std::to_string(step);
+  for (int step : gSteps) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(step);
+  }
   return text;
 }
 
 // Writes the file beside the output and renames it over the output once
 // whole. 0, or the errno of the failure.
-int WriteOutput(const char* path, const std::vector<uint8_t>& bytes) {
+int WriteOutput(const char* path, const std::vector<uint8_t>& header, const std::vector<uint8_t>& metafile) {
   ReplacingOutput output;
   if (!output.Create(path)) return errno;
   FILE* out = fopen(output.temporaryPath().c_str(), "wb");
   if (out == nullptr) return errno;
   int failure = 0;
-  if (fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) failure = errno != 0 ? errno : EIO;
+  for (const std::vector<uint8_t>* bytes : {&header, &metafile})
+    if (failure == 0 && fwrite(bytes->data(), 1, bytes->size(), out) != bytes->size()) failure = errno != 0 ? errno : EIO;
   if (fclose(out) != 0 && failure == 0) failure = errno;
   if (failure == 0 && !output.Commit()) failure = errno;
   return failure;
@@ -81,14 +85,13 @@ int SaveMetafile(const char* output, const GraphicsImportBlock& block) {
   const PlaceableFrame frame = {static_cast<int16_t>(block.frameLeft), static_cast<int16_t>(block.frameTop),
                                 static_cast<int16_t>(block.frameRight), static_cast<int16_t>(block.frameBottom),
                                 unitsPerInch};
-  const std::vector<uint8_t> file = PlaceableMetafile(frame, bits);
-  if (int failure = WriteOutput(output, file)) {
+  if (int failure = WriteOutput(output, PlaceableHeader(frame), bits)) {
     fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, output, strerror(failure));
     return HOST_EXIT_FILE;
   }
   printf("metafile:     %zu bytes\n", bits.size());
-  printf("output:       %s (%zu bytes, after a %zu-byte placeable header)\n", output, file.size(),
-         kPlaceableHeaderSize);
+  printf("output:       %s (%zu bytes, after a %zu-byte placeable header)\n", output,
+         kPlaceableHeaderSize + bits.size(), kPlaceableHeaderSize);
   return HOST_EXIT_OK;
 }
 

@@ -9,9 +9,9 @@ void Put16(std::vector<uint8_t>* bytes, uint32_t value) {
 
 }  // namespace
 
-std::vector<uint8_t> PlaceableMetafile(const PlaceableFrame& frame, const std::vector<uint8_t>& metafile) {
+std::vector<uint8_t> PlaceableHeader(const PlaceableFrame& frame) {
   std::vector<uint8_t> bytes;
-  bytes.reserve(kPlaceableHeaderSize + metafile.size());
+  bytes.reserve(kPlaceableHeaderSize);
   Put16(&bytes, kPlaceableKey & 0xFFFF);
   Put16(&bytes, kPlaceableKey >> 16);
   Put16(&bytes, 0);  // no handle
@@ -26,7 +26,6 @@ std::vector<uint8_t> PlaceableMetafile(const PlaceableFrame& frame, const std::v
   uint16_t checksum = 0;
   for (size_t i = 0; i < 20; i += 2) checksum ^= static_cast<uint16_t>(bytes[i] | bytes[i + 1] << 8);
   Put16(&bytes, checksum);
-  bytes.insert(bytes.end(), metafile.begin(), metafile.end());
   return bytes;
 }
 

@@ -16,9 +16,9 @@ struct PlaceableFrame {
 inline constexpr uint32_t kPlaceableKey = 0x9AC6CDD7u;
 inline constexpr size_t kPlaceableHeaderSize = 22;
 
-// The 22-byte placeable header (key, frame, units per inch, checksum)
-// followed by the metafile's bytes.
-std::vector<uint8_t> PlaceableMetafile(const PlaceableFrame& frame, const std::vector<uint8_t>& metafile);
+// The 22-byte placeable header (key, frame, units per inch, checksum) that
+// goes in front of the metafile's bytes.
+std::vector<uint8_t> PlaceableHeader(const PlaceableFrame& frame);
 
 // The name of a raster import's host result code ("64 GFX_ERR_MEMORY").
 const char* RasterResultName(int code);

@@ -2,6 +2,8 @@
 // packed into 4-bit DIB lines.
 #include <string.h>
 
+#include <algorithm>
+
 #include "raster/pcx/pcx_reader.h"
 
 namespace {
@@ -22,23 +24,49 @@ inline uint8_t NextByte(PcxContext* context) {
   return context->readBuffer[context->readPos++];
 }
 
+// One code (a byte, or a run and its value) through NextByte, which
+// refills the buffer as it runs out; the count of bytes written.
+uint32_t DecodeOneCode(PcxContext* context, uint8_t* destination, uint32_t room) {
+  const uint8_t code = NextByte(context);
+  if (code < 0xC0) {
+    *destination = code;
+    return 1;
+  }
+  const uint8_t value = NextByte(context);
+  const uint32_t count = std::min<uint32_t>(code & 0x3F, room);
+  memset(destination, value, count);
+  return count;
+}
+
 }  // namespace
 
 void DecodePcxLine(PcxContext* context, uint8_t* destination) {
   const uint32_t lineBytes = static_cast<uint32_t>(context->planes) * static_cast<uint32_t>(context->bytesPerLine);
   uint32_t done = 0;
   while (done < lineBytes) {
-    const uint8_t code = NextByte(context);
-    if (code < 0xC0) {
-      destination[done++] = code;
+    // Near the end of the buffer a code may straddle a refill.
+    if (context->bytesLeft < 2) {
+      done += DecodeOneCode(context, destination + done, lineBytes - done);
       continue;
     }
-    // A run ends with its line; the rest of it is dropped.
-    const uint8_t value = NextByte(context);
-    uint32_t count = code & 0x3F;
-    if (count > lineBytes - done) count = lineBytes - done;
-    memset(destination + done, value, count);
-    done += count;
+    // Elsewhere every code and its value are in the buffer already.
+    const uint8_t* in = context->readBuffer + context->readPos;
+    const uint8_t* last = in + context->bytesLeft - 1;  // a run's value may need one more byte
+    while (done < lineBytes && in < last) {
+      const uint8_t code = *in++;
+      if (code < 0xC0) {
+        destination[done++] = code;
+        continue;
+      }
+      // A run ends with its line; the rest of it is dropped.
+      const uint8_t value = *in++;
+      const uint32_t count = std::min<uint32_t>(code & 0x3F, lineBytes - done);
+      memset(destination + done, value, count);
+      done += count;
+    }
+    const uint32_t used = static_cast<uint32_t>(in - (context->readBuffer + context->readPos));
+    context->readPos = static_cast<uint16_t>(context->readPos + used);
+    context->bytesLeft = static_cast<uint16_t>(context->bytesLeft - used);
   }
 }
 

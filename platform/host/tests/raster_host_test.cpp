@@ -41,10 +41,10 @@ ts::RgbImage SourceImage(int width, int height) {
 }
 
 TEST(PlaceableMetafile, HeaderCarriesFrameResolutionAndChecksum) {
-  const std::vector<uint8_t> file = PlaceableMetafile({0, 0, 371, 150, 96}, {1, 2, 3, 4});
-  ASSERT_EQ(file.size(), 26u);
+  const std::vector<uint8_t> file = PlaceableHeader({0, 0, 371, 150, 96});
+  ASSERT_EQ(file.size(), kPlaceableHeaderSize);
   EXPECT_EQ(file, (std::vector<uint8_t>{0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0x73, 0x01, 0x96, 0x00, 0x60,
-                                        0x00, 0, 0, 0, 0, 0x94, 0x56, 1, 2, 3, 4}));
+                                        0x00, 0, 0, 0, 0, 0x94, 0x56}));
   uint16_t checksum = 0;
   for (size_t i = 0; i < 20; i += 2) checksum ^= Le16(file, i);
   EXPECT_EQ(Le16(file, 20), checksum);

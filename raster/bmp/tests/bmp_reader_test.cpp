@@ -111,7 +111,9 @@ TEST_F(BmpReader, ColourCountsFollowTheBitCountOrTheHeader) {
     ASSERT_EQ(records.dibs.size(), 1u);
     EXPECT_EQ(records.dibs[0].header.biClrUsed, c.entries);
     EXPECT_EQ(records.dibs[0].colours.size(), c.entries == 0 && c.bits <= 8 ? 1u << c.bits : c.entries);
-    if (c.entries > 1) EXPECT_EQ(records.dibs[0].colours[1].rgbRed, 3);
+    if (c.entries > 1) {
+      EXPECT_EQ(records.dibs[0].colours[1].rgbRed, 3);
+    }
   }
 }
 

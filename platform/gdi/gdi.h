@@ -162,6 +162,29 @@ int SetStretchBltMode(HDC dc, int mode);
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
                   int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 
+/* ---- the setup program: font resources and its progress bar's paint ---- */
+/* Writes the font resource file `resourceFile` for the TrueType file
+   `fontFile` (found in `path` when that is given); FALSE, as Windows
+   gives, when the resource file exists or the TrueType file is missing. */
+BOOL CreateScalableFontResourceA(DWORD hidden, LPCSTR resourceFile, LPCSTR fontFile, LPCSTR path);
+/* Adds the fonts of a resource file (a bare name is looked for in the
+   current, Windows and system directories): the number added, 0 when the
+   file is not there. Every font added is recorded. */
+int AddFontResourceA(LPCSTR file);
+/* Test view of the resource files added (their Windows paths, oldest
+   first), and a reset. */
+int StandInFontResourceCount(void);
+const char* StandInFontResource(int index);
+void StandInClearFontResources(void);
+
+#define WHITE_BRUSH 0
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+HBRUSH CreateSolidBrush(COLORREF colour);
+/* The colour and background mode a context draws text with; each returns
+   the value before. */
+COLORREF SetTextColor(HDC dc, COLORREF colour);
+int SetBkMode(HDC dc, int mode);
+
 #ifdef __cplusplus
 }
 #endif

@@ -50,6 +50,8 @@ struct DeviceContext {
   HGDIOBJ font = nullptr;         // selected font (null: the stock system font)
   int mapMode = MM_TEXT;
   int stretchMode = BLACKONWHITE;
+  COLORREF textColour = 0;  // black
+  int backgroundMode = 2;   // OPAQUE
   MetafileRecording* recording = nullptr;  // owned by the metafile code, metafile contexts only
 };
 

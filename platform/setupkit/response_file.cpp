@@ -125,6 +125,35 @@ bool AnswersFromTerminal() {
   return !state.fromFile;
 }
 
+std::string NextResponseId() {
+  Responses& state = State();
+  std::lock_guard<std::mutex> guard(state.lock);
+  Load(state);
+  if (!state.fromFile || state.next >= state.lines.size()) return {};
+  const std::string& line = state.lines[state.next];
+  return line.substr(0, line.find_first_of(" \t"));
+}
+
+namespace {
+
+bool NextResponse(DialogAnswer& answer, bool take) {
+  Responses& state = State();
+  std::lock_guard<std::mutex> guard(state.lock);
+  Load(state);
+  if (!state.fromFile || state.next >= state.lines.size()) return false;
+  const std::string& line = state.lines[state.next];
+  if (take) ++state.next;
+  size_t space = line.find_first_of(" \t");
+  answer = ParseAnswer(space == std::string::npos ? std::string() : line.substr(space + 1));
+  return true;
+}
+
+}  // namespace
+
+bool PeekNextResponse(DialogAnswer& answer) { return NextResponse(answer, false); }
+
+bool TakeNextResponse(DialogAnswer& answer) { return NextResponse(answer, true); }
+
 }  // namespace setupkit
 
 extern "C" void StandInSetResponseFile(const char* path) {

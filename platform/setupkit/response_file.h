@@ -38,6 +38,13 @@ bool TakeDialogAnswer(const std::string& id, const std::string& prompt, DialogAn
 // so that a person also sees what the setup is doing.
 bool AnswersFromTerminal();
 
+// The id of the next response line, "" when there is none (or answers come
+// from the terminal); and taking that line, for what answers without
+// being a dialog (the status window's Cancel, message boxes).
+std::string NextResponseId();
+bool PeekNextResponse(DialogAnswer& answer);
+bool TakeNextResponse(DialogAnswer& answer);
+
 }  // namespace setupkit
 
 extern "C" {

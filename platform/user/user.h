@@ -173,6 +173,14 @@ void StandInClearMessageQueue(void);
 BOOL OemToCharBuffA(LPCSTR source, LPSTR destination, DWORD length);
 BOOL OemToCharA(LPCSTR source, LPSTR destination);
 
+/* ---- finding a top-level window (find_window.cpp) ------------------------ */
+/* Program Manager's main window (class "Progman", title "Program
+   Manager") while StandInStartProgramManager has it running; no other
+   program's windows are there to be found, so anything else gives 0. */
+HWND FindWindowA(LPCSTR className, LPCSTR windowName);
+/* Test control: makes (or, with FALSE, destroys) Program Manager's window. */
+HWND StandInStartProgramManager(BOOL running);
+
 #ifdef __cplusplus
 }
 #endif

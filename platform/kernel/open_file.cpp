@@ -85,7 +85,10 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style) {
   } else {
     file = _lopen(path, access);
   }
-  if (file == HFILE_ERROR) return Fail(info, errno, winkernel::HostPath(path).c_str());
+  if (file == HFILE_ERROR) {
+    int error = errno;  // before the path lookup can change it
+    return Fail(info, error, winkernel::HostPath(path).c_str());
+  }
 
   if (style & OF_EXIST) {  // created, but the caller asked for no handle
     _lclose(file);

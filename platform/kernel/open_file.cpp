@@ -63,7 +63,9 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style) {
 
   if (style & OF_DELETE) {
     errno = 0;
-    return DeleteFileA(path) ? 1 : Fail(info, errno != 0 ? errno : EACCES, path);
+    if (DeleteFileA(path)) return 1;
+    int error = errno != 0 ? errno : EACCES;
+    return Fail(info, error, winkernel::HostPath(path).c_str());
   }
 
   if ((style & OF_EXIST) && !(style & OF_CREATE)) {

@@ -105,6 +105,10 @@ TEST_F(Machine, ReadOnlyFilesRefuseWritesAndDeletionUntilCleared) {
   EXPECT_EQ(info.nErrCode, 2);
   EXPECT_EQ(OpenFile("C:\\NODIR\\KEEP.TXT", &info, OF_EXIST), HFILE_ERROR);
   EXPECT_EQ(info.nErrCode, 3);  // the directory on the way is missing
+  EXPECT_EQ(OpenFile("C:\\NODIR\\KEEP.TXT", &info, OF_DELETE), HFILE_ERROR);
+  EXPECT_EQ(info.nErrCode, 3);
+  EXPECT_EQ(OpenFile("C:\\NODIR\\KEEP.TXT", &info, OF_READ), HFILE_ERROR);
+  EXPECT_EQ(info.nErrCode, 3);
   EXPECT_EQ(GetFileAttributesA("C:\\WINDOWS"), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
 }
 

@@ -8,6 +8,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -52,14 +54,14 @@ std::string StepList() {
 
 // Writes the file beside the output and renames it over the output once
 // whole. 0, or the errno of the failure.
-int WriteOutput(const char* path, const std::vector<uint8_t>& header, const std::vector<uint8_t>& metafile) {
+int WriteOutput(const char* path, const std::vector<uint8_t>& header, const uint8_t* metafile, size_t length) {
   ReplacingOutput output;
   if (!output.Create(path)) return errno;
   FILE* out = fopen(output.temporaryPath().c_str(), "wb");
   if (out == nullptr) return errno;
   int failure = 0;
-  for (const std::vector<uint8_t>* bytes : {&header, &metafile})
-    if (failure == 0 && fwrite(bytes->data(), 1, bytes->size(), out) != bytes->size()) failure = errno != 0 ? errno : EIO;
+  if (fwrite(header.data(), 1, header.size(), out) != header.size() || fwrite(metafile, 1, length, out) != length)
+    failure = errno != 0 ? errno : EIO;
   if (fclose(out) != 0 && failure == 0) failure = errno;
   if (failure == 0 && !output.Commit()) failure = errno;
   return failure;
@@ -68,9 +70,10 @@ int WriteOutput(const char* path, const std::vector<uint8_t>& header, const std:
 // The returned metafile written out and deleted.
 int SaveMetafile(const char* output, const GraphicsImportBlock& block) {
   auto metafile = reinterpret_cast<HMETAFILE>(static_cast<uintptr_t>(block.resultHandle));
-  std::vector<uint8_t> bits(GetMetaFileBitsEx(metafile, 0, nullptr));
-  const bool got = !bits.empty() && GetMetaFileBitsEx(metafile, static_cast<UINT>(bits.size()), bits.data()) ==
-                                        bits.size();
+  // Left uninitialised: the metafile fills it whole.
+  const UINT length = GetMetaFileBitsEx(metafile, 0, nullptr);
+  std::unique_ptr<uint8_t[]> bits(length != 0 ? new (std::nothrow) uint8_t[length] : nullptr);
+  const bool got = bits != nullptr && GetMetaFileBitsEx(metafile, length, bits.get()) == length;
   DeleteMetaFile(metafile);
   if (!got) {
     fprintf(stderr, "%s: the returned metafile handle 0x%08X holds no metafile\n", kHostProgramName,
@@ -85,13 +88,13 @@ int SaveMetafile(const char* output, const GraphicsImportBlock& block) {
   const PlaceableFrame frame = {static_cast<int16_t>(block.frameLeft), static_cast<int16_t>(block.frameTop),
                                 static_cast<int16_t>(block.frameRight), static_cast<int16_t>(block.frameBottom),
                                 unitsPerInch};
-  if (int failure = WriteOutput(output, PlaceableHeader(frame), bits)) {
+  if (int failure = WriteOutput(output, PlaceableHeader(frame), bits.get(), length)) {
     fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, output, strerror(failure));
     return HOST_EXIT_FILE;
   }
-  printf("metafile:     %zu bytes\n", bits.size());
+  printf("metafile:     %u bytes\n", length);
   printf("output:       %s (%zu bytes, after a %zu-byte placeable header)\n", output,
-         kPlaceableHeaderSize + bits.size(), kPlaceableHeaderSize);
+         kPlaceableHeaderSize + length, kPlaceableHeaderSize);
   return HOST_EXIT_OK;
 }
 

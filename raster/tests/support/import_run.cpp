@@ -18,6 +18,7 @@ namespace {
 struct ProgressLog {
   std::vector<int> steps;
   std::vector<ImportProgressRecord> records;
+  std::string formatName, noticeText;
   int cancelAtStep = -1;
   std::function<void(int step)> onStep;
 };
@@ -26,6 +27,10 @@ ProgressLog* gLog = nullptr;
 int16_t __attribute__((stdcall)) RecordStep(ImportProgressRecord* record, int16_t step) {
   gLog->steps.push_back(step);
   if (gLog->onStep) gLog->onStep(step);
+  if (gLog->records.empty()) {
+    gLog->formatName = record->formatName;
+    gLog->noticeText = record->noticeText;
+  }
   gLog->records.push_back(*record);
   return gLog->cancelAtStep == 1000 || gLog->cancelAtStep == step ? 1 : 0;
 }
@@ -65,6 +70,8 @@ ImportRun Run(const std::string& path, const ImportOptions& options, Call call) 
   run.memoryAfter = StandInMemoryInUse();
   run.steps = log.steps;
   run.records = log.records;
+  run.formatName = log.formatName;
+  run.noticeText = log.noticeText;
   gLog = nullptr;
   return run;
 }

@@ -32,6 +32,7 @@ struct ImportRun {
   int left = 0, top = 0, right = 0, bottom = 0, unitsPerInch = 0;
   std::vector<int> steps;
   std::vector<ImportProgressRecord> records;  // the record of every step, copied
+  std::string formatName, noticeText;         // the texts of the first step's record
   std::vector<uint8_t> metafile;              // the returned metafile's bytes (it is deleted)
   int liveContextsChange = 0;                 // device contexts after minus before
   int liveMetafilesAfter = 0;                 // metafiles still alive once the returned one is deleted

@@ -30,10 +30,11 @@ std::string LastName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// While the window is up, a box no response answers is cancelled: a disk
+// prompt answered OK for ever would never end a batch run.
 void Disarm() {
   Script& script = TheScript();
-  if (script.armedAtBox < 0) return;
-  StandInSetMessageBoxAnswer(0);
+  StandInSetMessageBoxAnswer(script.dialog != nullptr ? IDCANCEL : 0);
   script.armedAtBox = -1;
 }
 
@@ -72,6 +73,7 @@ int MessageBoxAnswerId(const std::string& word) {
 
 void BeginStatusScript(HWND dialog) {
   TheScript().dialog = dialog;
+  Disarm();
   ArmNext();
 }
 
@@ -96,8 +98,8 @@ void StatusFileShown(HWND dialog, const std::string& path) {
 void StatusStep() { ArmNext(); }
 
 void EndStatusScript() {
-  Disarm();
   TheScript().dialog = nullptr;
+  Disarm();
 }
 
 }  // namespace setupkit

@@ -58,7 +58,7 @@ bool LibreOfficeReadsCgm() {
   return !testsupport::FindTool("soffice").empty() && testsupport::FileExists("/usr/lib/libreoffice/program/simpress");
 }
 
-class Rendering : public ::testing::Test {
+class CgmRendering : public ::testing::Test {
  protected:
   void SetUp() override {
     SKIP_WITHOUT_TOOL("soffice");
@@ -85,7 +85,7 @@ class Rendering : public ::testing::Test {
   testsupport::TempDir dir_;
 };
 
-TEST_F(Rendering, ShapesLandWhereTheDrawingPutThem) {
+TEST_F(CgmRendering, ShapesLandWhereTheDrawingPutThem) {
   const std::string description = std::string(kFrame) +
       "rect 20 20 120 100 pen=#000000 penwidth=2 fill=#ff0000\n"
       "roundrect 150 20 260 100 diameter=30 pen=#000000 fill=#0000ff\n"
@@ -117,7 +117,7 @@ TEST_F(Rendering, ShapesLandWhereTheDrawingPutThem) {
 // LibreOffice draws no CELL ARRAY of any form, so images are checked
 // against ImageMagick's reading of their source files instead: every cell
 // of the metafile holds the colour ImageMagick reads at that pixel.
-TEST(Images, CellsHoldTheColoursImageMagickReadsFromTheSource) {
+TEST(CgmImages, CellsHoldTheColoursImageMagickReadsFromTheSource) {
   SKIP_WITHOUT_TOOL("convert");
   testsupport::TempDir dir;
   ASSERT_TOOL_RUNS({"convert", "-size", "63x47", "gradient:#ff0000-#0000ff", dir.File("colour.ppm")});
@@ -171,7 +171,7 @@ TEST(Images, CellsHoldTheColoursImageMagickReadsFromTheSource) {
   }
 }
 
-TEST_F(Rendering, TextIsReadBack) {
+TEST_F(CgmRendering, TextIsReadBack) {
   const std::string cgm = Export(dir_, "text", std::string(kFrame) +
       "text 20 40 460 200 text=\"Quarterly results\\nsecond line\" size=24 colour=#800000\n");
   const testsupport::ToolRun converted =

@@ -6,14 +6,14 @@ namespace {
 using namespace cgmtest;
 using namespace drawhost;
 
-using LineTest = ConverterTest;
+using CgmLines = ConverterTest;
 
 DrawingObject Line(double left, double top, double right, double bottom, bool atRight = false,
                    bool atBottom = false) {
   return MakeObject(OBJ_LINE, left, top, right, bottom, LineData(atRight, atBottom));
 }
 
-TEST_F(LineTest, PlainLineAttributesAndEnds) {
+TEST_F(CgmLines, PlainLineAttributesAndEnds) {
   DrawingObject line = Line(10, 20, 110, 70, true, false);
   AddAttribute(&line, ATTR_PEN_WIDTH, PenWidthRecord(2, 4));
   AddAttribute(&line, ATTR_PEN_PATTERN, PenRecord(1, Rgb8(255, 0, 0)));
@@ -25,7 +25,7 @@ TEST_F(LineTest, PlainLineAttributesAndEnds) {
   EXPECT_EQ(Ints(body[3]), std::vector<int>({110, 180, 10, 130}));
 }
 
-TEST_F(LineTest, ArrowheadsEndTheLineInsideTheHead) {
+TEST_F(CgmLines, ArrowheadsEndTheLineInsideTheHead) {
   struct Case {
     const char* name;
     int16_t kind;
@@ -53,7 +53,7 @@ TEST_F(LineTest, ArrowheadsEndTheLineInsideTheHead) {
   }
 }
 
-TEST_F(LineTest, VerticalLineHeadsAtBothEnds) {
+TEST_F(CgmLines, VerticalLineHeadsAtBothEnds) {
   DrawingObject line = Line(50, 10, 50, 110);
   AddAttribute(&line, ATTR_ARROW, ArrowRecord(true, true, 0, 20, 5));
   const auto body = Run({line});
@@ -67,7 +67,7 @@ TEST_F(LineTest, VerticalLineHeadsAtBothEnds) {
   EXPECT_EQ(Ints(*All(body, kPolyline)[0]), std::vector<int>({50, 170, 50, 110}));
 }
 
-TEST_F(LineTest, ALineTooShortForAHeadIsDrawnWithout) {
+TEST_F(CgmLines, ALineTooShortForAHeadIsDrawnWithout) {
   DrawingObject line = Line(30, 30, 30, 30);
   AddAttribute(&line, ATTR_ARROW, ArrowRecord(true, true, 1, 10, 4));
   const auto body = Run({line});
@@ -75,7 +75,7 @@ TEST_F(LineTest, ALineTooShortForAHeadIsDrawnWithout) {
   EXPECT_EQ(Codes(body), Sequence({kLineType, kLineWidth, kLineColour, kPolyline}));
 }
 
-TEST_F(LineTest, RulerLabelIsClampedToItsRecord) {
+TEST_F(CgmLines, RulerLabelIsClampedToItsRecord) {
   DrawingObject line = Line(0, 0, 100, 0);
   TextStyle style;
   style.size = 10;
@@ -91,7 +91,7 @@ TEST_F(LineTest, RulerLabelIsClampedToItsRecord) {
   EXPECT_EQ(Ints(*All(body, kCharacterHeight)[0]), std::vector<int>({10}));
 }
 
-TEST_F(LineTest, PointListPairs) {
+TEST_F(CgmLines, PointListPairs) {
   const std::vector<Point> four = {{0, 0}, {10, 0}, {20, 0}, {30, 0}};
   const std::vector<Point> two = {{0, 10}, {30, 10}};
   struct Case {
@@ -122,7 +122,7 @@ TEST_F(LineTest, PointListPairs) {
   EXPECT_EQ(Ints(body[4]), std::vector<int>({50, 180, 20, 170}));
 }
 
-TEST_F(LineTest, PointCountsPastTheRecordAreBounded) {
+TEST_F(CgmLines, PointCountsPastTheRecordAreBounded) {
   Bytes data = PointListPairData(true, true, {{0, 0}, {5, 5}}, {{1, 1}, {2, 2}});
   data[10] = 0xFF;  // count2 of 32767 with two points present
   data[11] = 0x7F;
@@ -135,7 +135,7 @@ TEST_F(LineTest, PointCountsPastTheRecordAreBounded) {
   EXPECT_EQ(body.size(), 4u);  // two segments and both closings
 }
 
-TEST_F(LineTest, PointMarkers) {
+TEST_F(CgmLines, PointMarkers) {
   struct Case {
     int32_t pointType;
     int marker;

@@ -8,7 +8,7 @@ namespace {
 using namespace cgmtest;
 using namespace drawhost;
 
-using PolyTest = ConverterTest;
+using CgmPolyShapes = ConverterTest;
 
 const uint8_t kSolid[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
@@ -32,7 +32,7 @@ bool Same(const std::vector<CgmPoint>& a, const std::vector<CgmPoint>& b) {
   return true;
 }
 
-TEST(Bezier, StraightControlPointsGiveTheirEnds) {
+TEST(CgmBezier, StraightControlPointsGiveTheirEnds) {
   EXPECT_TRUE(Same(Evaluate({{0, 0}, {10, 10}, {20, 20}}, 7), {{0, 0}, {20, 20}}));
   // A corner between a horizontal run and a run of slope -1 is kept.
   EXPECT_TRUE(Same(Evaluate({{0, 0}, {10, 0}}, 3), {{0, 0}, {10, 0}}));
@@ -40,7 +40,7 @@ TEST(Bezier, StraightControlPointsGiveTheirEnds) {
   EXPECT_EQ(EvaluateBezier(std::vector<CgmPoint>({{0, 0}, {5, 5}}).data(), 2, 1, &out), CGM_NO_MEMORY);
 }
 
-TEST(Bezier, CurvesPassThroughTheirEndsAndStayInTheHull) {
+TEST(CgmBezier, CurvesPassThroughTheirEndsAndStayInTheHull) {
   const auto points = Evaluate({{0, 0}, {50, 100}, {100, 0}}, 21);
   ASSERT_GE(points.size(), 5u);
   EXPECT_EQ(points.front().x, 0);
@@ -51,13 +51,13 @@ TEST(Bezier, CurvesPassThroughTheirEndsAndStayInTheHull) {
   EXPECT_EQ(top, 50);  // the quadratic's peak is half its control point's height
 }
 
-TEST(Bezier, SlopeCodesKeepHorizontalAndDiagonalApart) {
+TEST(CgmBezier, SlopeCodesKeepHorizontalAndDiagonalApart) {
   EXPECT_NE(SegmentSlope({0, 0}, {10, 0}), SegmentSlope({0, 0}, {10, -10}));
   EXPECT_NE(SegmentSlope({0, 0}, {0, 10}), SegmentSlope({0, 0}, {10, 0}));
   EXPECT_EQ(SegmentSlope({0, 0}, {10, 20}), SegmentSlope({10, 20}, {20, 40}));
 }
 
-TEST(CurveFit, AnglesSinesAndCosines) {
+TEST(CgmCurveFit, AnglesSinesAndCosines) {
   constexpr int32_t kDeg = 1 << 16;
   EXPECT_EQ(AngleOfVector(10, 0), 0);
   EXPECT_EQ(AngleOfVector(-10, 0), 0);
@@ -78,7 +78,7 @@ TEST(CurveFit, AnglesSinesAndCosines) {
   EXPECT_EQ(diagonal.y, 5 - 70);
 }
 
-TEST(CurveFit, PassesThroughEveryVertex) {
+TEST(CgmCurveFit, PassesThroughEveryVertex) {
   const std::vector<CgmPoint> vertices = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
   for (bool closed : {false, true}) {
     SCOPED_TRACE(closed);
@@ -100,7 +100,7 @@ TEST(CurveFit, PassesThroughEveryVertex) {
   EXPECT_EQ(none.count(), 0);
 }
 
-TEST_F(PolyTest, OpenAndClosedShapesAndTheirFill) {
+TEST_F(CgmPolyShapes, OpenAndClosedShapesAndTheirFill) {
   const std::vector<Point> triangle = {{0, 0}, {100, 0}, {50, 80}};
   struct Case {
     const char* name;
@@ -129,7 +129,7 @@ TEST_F(PolyTest, OpenAndClosedShapesAndTheirFill) {
   }
 }
 
-TEST_F(PolyTest, VertexFormsByClassAndVariant) {
+TEST_F(CgmPolyShapes, VertexFormsByClassAndVariant) {
   const std::vector<Point> square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
   const std::vector<Vertex> flagged = {{false, {}, {0, 0}, {}}, {false, {}, {100, 0}, {}}, {false, {}, {100, 100}, {}}};
   struct Case {
@@ -156,7 +156,7 @@ TEST_F(PolyTest, VertexFormsByClassAndVariant) {
   }
 }
 
-TEST_F(PolyTest, MidpointSmoothingOfAClosedTriangleRunsEdgeMidpointToEdgeMidpoint) {
+TEST_F(CgmPolyShapes, MidpointSmoothingOfAClosedTriangleRunsEdgeMidpointToEdgeMidpoint) {
   const std::vector<Point> triangle = {{0, 0}, {80, 0}, {40, 80}};
   const auto body = Run({Poly(OBJ_POLYGON, 0, PlainPolyData(true, true, triangle))});
   const auto points = Points(body.back());
@@ -170,7 +170,7 @@ TEST_F(PolyTest, MidpointSmoothingOfAClosedTriangleRunsEdgeMidpointToEdgeMidpoin
   for (const CgmPoint& p : points) EXPECT_FALSE(p.x == 10 && p.y == 190);
 }
 
-TEST_F(PolyTest, BezigonPieces) {
+TEST_F(CgmPolyShapes, BezigonPieces) {
   // A one-point vertex and a three-point vertex: with curve fitting the
   // piece between them is a quadratic of three control points.
   const std::vector<Vertex> mixed = {{false, {}, {0, 0}, {}}, {true, {100, 0}, {100, 100}, {100, 100}}};
@@ -189,7 +189,7 @@ TEST_F(PolyTest, BezigonPieces) {
   EXPECT_GT(Points(closed.back()).size(), Points(open.back()).size() + 3);
 }
 
-TEST_F(PolyTest, NoPointsOrNegativeCountsWriteNothing) {
+TEST_F(CgmPolyShapes, NoPointsOrNegativeCountsWriteNothing) {
   Bytes negative = PlainPolyData(true, false, {{0, 0}, {5, 5}, {9, 0}});
   negative[2] = 0xFE;
   negative[3] = 0xFF;
@@ -204,7 +204,7 @@ TEST_F(PolyTest, NoPointsOrNegativeCountsWriteNothing) {
   EXPECT_EQ(Points(*polygons[0]).size(), 3u);
 }
 
-TEST_F(PolyTest, ALargePolygonIsWrittenInPartitions) {
+TEST_F(CgmPolyShapes, ALargePolygonIsWrittenInPartitions) {
   std::vector<Point> many;
   for (int i = 0; i < 10000; ++i) many.push_back({static_cast<double>(i % 100), static_cast<double>(i / 100)});
   const auto body = Run({Poly(OBJ_POLYGON, 0, PlainPolyData(true, false, many))});

@@ -7,7 +7,7 @@ namespace {
 using namespace cgmtest;
 using namespace drawhost;
 
-using RasterTest = ConverterTest;
+using CgmRaster = ConverterTest;
 
 // The cells of a CELL ARRAY as rows of red, green and blue.
 struct Cells {
@@ -35,7 +35,7 @@ std::vector<uint8_t> Rgb(std::initializer_list<int> values) {
   return out;
 }
 
-TEST_F(RasterTest, IndexedPixelsGoThroughTheirTable) {
+TEST_F(CgmRaster, IndexedPixelsGoThroughTheirTable) {
   // 3 by 2, one bit a pixel, rows of 2 bytes: 101 / 010.
   const Bytes rows = {0xA0, 0x00, 0x40, 0x00};
   DrawingObject pixmap = MakeObject(OBJ_PIXMAP, 10, 10, 40, 30,
@@ -54,7 +54,7 @@ TEST_F(RasterTest, IndexedPixelsGoThroughTheirTable) {
   EXPECT_EQ(std::vector<int>(values.begin(), values.begin() + 6), std::vector<int>({10, 190, 40, 170, 40, 190}));
 }
 
-TEST_F(RasterTest, AShortTableLeavesTheMissingEntriesBlack) {
+TEST_F(CgmRaster, AShortTableLeavesTheMissingEntriesBlack) {
   // Two bits a pixel, four pixels 0 1 2 3, two colours given.
   const Bytes rows = {0x1B, 0x00};
   const auto body = Run({MakeObject(OBJ_PIXMAP, 0, 0, 4, 1,
@@ -63,7 +63,7 @@ TEST_F(RasterTest, AShortTableLeavesTheMissingEntriesBlack) {
   EXPECT_EQ(ReadCells(body[1]).rows[0], Rgb({255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(RasterTest, DirectPixelsAreDecodedWithoutATable) {
+TEST_F(CgmRaster, DirectPixelsAreDecodedWithoutATable) {
   struct Case {
     const char* name;
     int16_t type, size;
@@ -81,7 +81,7 @@ TEST_F(RasterTest, DirectPixelsAreDecodedWithoutATable) {
   }
 }
 
-TEST_F(RasterTest, BitmapsUseThePenAndTheFill) {
+TEST_F(CgmRaster, BitmapsUseThePenAndTheFill) {
   const Bytes rows = {0x80, 0x00, 0x40, 0x00};  // 2 by 2: set at (0,0) and (1,1)
   DrawingObject plain = MakeObject(OBJ_BITMAP, 0, 0, 2, 2, BitmapData(2, 2, 2, rows));
   DrawingObject coloured = plain;
@@ -98,7 +98,7 @@ TEST_F(RasterTest, BitmapsUseThePenAndTheFill) {
   EXPECT_EQ(Ints(body[2]), std::vector<int>({0, 0, 0, 255, 255, 0, 0}));
 }
 
-TEST_F(RasterTest, TallBitmapIsWrittenInRowAlignedPartitions) {
+TEST_F(CgmRaster, TallBitmapIsWrittenInRowAlignedPartitions) {
   Bytes rows(3000 * 14);
   for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i % 14 == 0 ? 0x80 : 0);
   const auto body = Run({MakeObject(OBJ_BITMAP, 0, 0, 112, 3000, BitmapData(14, 112, 3000, rows))}, 3000);
@@ -111,7 +111,7 @@ TEST_F(RasterTest, TallBitmapIsWrittenInRowAlignedPartitions) {
   EXPECT_EQ(cells.rows[2999][3], 255);    // the next is clear: white
 }
 
-TEST_F(RasterTest, ImagesWithoutRowsOrWithShortDataWriteSafely) {
+TEST_F(CgmRaster, ImagesWithoutRowsOrWithShortDataWriteSafely) {
   // Claims 64 bytes of rows where 4 are present: the rows are one byte,
   // one pixel, wide.
   Bytes shortData = PixmapData(4, 4, 0, 8, {Rgb8(9, 9, 9)}, Bytes(4, 0));

@@ -12,9 +12,9 @@ using namespace drawhost;
 const uint8_t kAllSet[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 const uint8_t kChecker[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
 
-using ShapeTest = ConverterTest;
+using CgmShapes = ConverterTest;
 
-TEST_F(ShapeTest, RectangleWithDefaultAttributes) {
+TEST_F(CgmShapes, RectangleWithDefaultAttributes) {
   const auto body = Run({MakeObject(OBJ_RECTANGLE, 10, 20, 110, 70, {}, false)});
   EXPECT_EQ(Codes(body), Sequence({kEdgeVisibility, kEdgeWidth, kLineWidth, kEdgeColour, kLineColour, kLineType,
                                    kEdgeType, kTransparency, kInteriorStyle, kRectangle}));
@@ -26,7 +26,7 @@ TEST_F(ShapeTest, RectangleWithDefaultAttributes) {
   EXPECT_EQ(Ints(body.back()), std::vector<int>({10, 130, 110, 180}));
 }
 
-TEST_F(ShapeTest, RotatedRectangleIsAPolygonAboutTheBoxCentre) {
+TEST_F(CgmShapes, RotatedRectangleIsAPolygonAboutTheBoxCentre) {
   DrawingObject rotated = MakeObject(OBJ_RECTANGLE, 10, 20, 110, 70, {}, false);
   const int32_t quarterTurn = static_cast<int32_t>(lround(M_PI / 2 * 65535));
   AddAttribute(&rotated, ATTR_ROTATION, RotationRecord(quarterTurn, false, 0, 0, 50, 100));
@@ -42,14 +42,14 @@ TEST_F(ShapeTest, RotatedRectangleIsAPolygonAboutTheBoxCentre) {
   ASSERT_EQ(All(body, kRectangle).size(), 1u);
 }
 
-TEST_F(ShapeTest, OvalCentreAndConjugatePoints) {
+TEST_F(CgmShapes, OvalCentreAndConjugatePoints) {
   const auto body = Run({MakeObject(OBJ_OVAL, 0, 0, 100, 50, {}, false)});
   const auto ellipses = All(body, kEllipse);
   ASSERT_EQ(ellipses.size(), 1u);
   EXPECT_EQ(Ints(*ellipses[0]), std::vector<int>({50, 175, 50, 150, 0, 175}));
 }
 
-TEST_F(ShapeTest, PenAttributes) {
+TEST_F(CgmShapes, PenAttributes) {
   struct Case {
     const char* name;
     std::vector<DrawingAttribute> attributes;
@@ -88,7 +88,7 @@ TEST_F(ShapeTest, PenAttributes) {
   }
 }
 
-TEST_F(ShapeTest, FillAttributes) {
+TEST_F(CgmShapes, FillAttributes) {
   const uint8_t substitute[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   struct Case {
     const char* name;
@@ -121,7 +121,7 @@ TEST_F(ShapeTest, FillAttributes) {
   }
 }
 
-TEST_F(ShapeTest, PatternsAreNumberedFromThirteen) {
+TEST_F(CgmShapes, PatternsAreNumberedFromThirteen) {
   DrawingObject first = MakeObject(OBJ_RECTANGLE, 0, 0, 10, 10, {}, false);
   AddAttribute(&first, ATTR_FILL_PATTERN, FillRecord(1, Rgb8(0, 0, 0), kChecker));
   DrawingObject second = first;
@@ -134,7 +134,7 @@ TEST_F(ShapeTest, PatternsAreNumberedFromThirteen) {
   EXPECT_EQ(tables[1]->Int(0), 14);
 }
 
-TEST_F(ShapeTest, AttributeOffsetsOutsideTheirBlockCountAsAbsent) {
+TEST_F(CgmShapes, AttributeOffsetsOutsideTheirBlockCountAsAbsent) {
   DrawingObject rect = MakeObject(OBJ_RECTANGLE, 0, 0, 10, 10, {}, false);
   AddAttribute(&rect, ATTR_FILL_PATTERN, GradientFillRecord(Rgb8(1, 1, 1), Rgb8(2, 2, 2), kChecker));
   // The gradient's offsets point far outside the attribute block.
@@ -161,7 +161,7 @@ Extent ExtentOf(const std::vector<CgmPoint>& points) {
   return e;
 }
 
-TEST_F(ShapeTest, RoundRectangleOutlines) {
+TEST_F(CgmShapes, RoundRectangleOutlines) {
   struct Case {
     const char* name;
     double left, top, right, bottom;
@@ -195,13 +195,13 @@ TEST_F(ShapeTest, RoundRectangleOutlines) {
   }
 }
 
-TEST_F(ShapeTest, RoundRectangleWithoutDataWritesOnlyItsAttributes) {
+TEST_F(CgmShapes, RoundRectangleWithoutDataWritesOnlyItsAttributes) {
   const auto body = Run({MakeObject(OBJ_ROUND_RECTANGLE, 0, 0, 10, 10, {}, false)});
   EXPECT_TRUE(All(body, kPolygon).empty());
   EXPECT_FALSE(All(body, kInteriorStyle).empty());
 }
 
-TEST_F(ShapeTest, ArcsAreWrittenFromTheirEndVector) {
+TEST_F(CgmShapes, ArcsAreWrittenFromTheirEndVector) {
   struct Case {
     const char* name;
     double begin, segment;

@@ -9,7 +9,7 @@ namespace {
 using namespace cgmtest;
 using namespace drawhost;
 
-using TextTest = ConverterTest;
+using CgmText = ConverterTest;
 
 // Measures as the filter does: the default face at the style's size.
 int Width(const std::string& text, int size, bool bold = false) {
@@ -70,7 +70,7 @@ std::vector<std::string> Texts(const std::vector<CgmElement>& body) {
   return texts;
 }
 
-TEST_F(TextTest, AttributesAndBaselineOfARun) {
+TEST_F(CgmText, AttributesAndBaselineOfARun) {
   const auto body = Run({TextObject("Hi", 20, 20, 100, {{0, true, 0}, {0, false, 0}}, {Style(20, Rgb8(128, 0, 0))})});
   EXPECT_EQ(Codes(body), Sequence({kCharacterOrientation, kCharacterHeight, kTextFontIndex, kTextColour, kText}));
   EXPECT_EQ(Ints(body[0]), std::vector<int>({0, 100, 100, 0}));
@@ -83,7 +83,7 @@ TEST_F(TextTest, AttributesAndBaselineOfARun) {
   EXPECT_EQ(body[4].StringAt(6), "Hi");
 }
 
-TEST_F(TextTest, LineBreaks) {
+TEST_F(CgmText, LineBreaks) {
   const int aaaa = Width("aaaa ", 10);
   const int bbbb = Width("bbbb ", 10);
   struct Case {
@@ -107,7 +107,7 @@ TEST_F(TextTest, LineBreaks) {
   }
 }
 
-TEST_F(TextTest, LinesStackByTheirHeight) {
+TEST_F(CgmText, LinesStackByTheirHeight) {
   const auto sized = Run({SimpleText("one\rtwo\rthree", 500, 10)});
   auto lines = Lines(sized);
   ASSERT_EQ(lines.size(), 3u);
@@ -120,7 +120,7 @@ TEST_F(TextTest, LinesStackByTheirHeight) {
   EXPECT_EQ(lines[0].y - lines[1].y, 12);
 }
 
-TEST_F(TextTest, TabsAdvanceToStopsEvery36Units) {
+TEST_F(CgmText, TabsAdvanceToStopsEvery36Units) {
   struct Case {
     const char* name;
     std::string text;
@@ -144,7 +144,7 @@ TEST_F(TextTest, TabsAdvanceToStopsEvery36Units) {
   }
 }
 
-TEST_F(TextTest, Alignment) {
+TEST_F(CgmText, Alignment) {
   const int w = Width("centre", 10);
   struct Case {
     const char* name;
@@ -165,7 +165,7 @@ TEST_F(TextTest, Alignment) {
   }
 }
 
-TEST_F(TextTest, ABreakFallsBackIntoAnEarlierRun) {
+TEST_F(CgmText, ABreakFallsBackIntoAnEarlierRun) {
   // "hello " in one style, "worldwide" in a bold one: the margin falls in
   // the second run, whose only break is the space of the first.
   const std::string text = "hello worldwide";
@@ -183,7 +183,7 @@ TEST_F(TextTest, ABreakFallsBackIntoAnEarlierRun) {
   EXPECT_EQ(Ints(*colours.back()), std::vector<int>({0, 0, 255}));
 }
 
-TEST_F(TextTest, RunsOnOneLineFollowEachOther) {
+TEST_F(CgmText, RunsOnOneLineFollowEachOther) {
   const auto body = Run({TextObject("ab", 20, 20, 500, {{0, true, 0}, {0, false, 0}, {1, false, 1}},
                                     {Style(10), Style(20)})});
   const auto lines = Lines(body);
@@ -195,7 +195,7 @@ TEST_F(TextTest, RunsOnOneLineFollowEachOther) {
   EXPECT_EQ(lines[1].y, 200 - 40);
 }
 
-TEST_F(TextTest, NotesAndMissingParts) {
+TEST_F(CgmText, NotesAndMissingParts) {
   DrawingObject note = TextObject("note text", 20, 20, 500, {{0, true, 0}, {0, false, 0}}, {Style(10)},
                                   {TextParagraph{}}, false, OBJ_NOTE);
   DrawingObject noStyle = MakeObject(OBJ_TEXT, 0, 0, 10, 10, TextData(false, "x", false));

@@ -31,7 +31,7 @@ std::vector<uint8_t> Prefix(const std::vector<uint8_t>& bytes, size_t count) {
   return {bytes.begin(), bytes.begin() + std::min(count, bytes.size())};
 }
 
-TEST(ElementDirectory, FindsKeysIgnoringCaseAndKeepsTheOldSpellings) {
+TEST(CgmElementDirectory, FindsKeysIgnoringCaseAndKeepsTheOldSpellings) {
   ElementRow rows[kElementRows] = {};
   FillElementDirectory(rows);
   struct Case {
@@ -58,7 +58,7 @@ TEST(ElementDirectory, FindsKeysIgnoringCaseAndKeepsTheOldSpellings) {
   EXPECT_EQ(rows[kElementRows - 1].key[0], '\0');
 }
 
-TEST(ElementHeaders, ShortLongAndPartitionedForms) {
+TEST(CgmElementHeaders, ShortLongAndPartitionedForms) {
   testsupport::TempDir dir;
   struct Case {
     int32_t length;
@@ -89,7 +89,7 @@ TEST(ElementHeaders, ShortLongAndPartitionedForms) {
   }
 }
 
-TEST(ElementWriters, StringsWordsAndColours) {
+TEST(CgmElementWriters, StringsWordsAndColours) {
   testsupport::TempDir dir;
   EncoderFile file(dir.File("w.bin"));
   ExportContext& c = file.context();
@@ -114,7 +114,7 @@ TEST(ElementWriters, StringsWordsAndColours) {
   EXPECT_EQ(text.StringAt(6), longText);
 }
 
-TEST(ElementWriters, ColourAndPatternTablesAreBigEndianDirectColours) {
+TEST(CgmElementWriters, ColourAndPatternTablesAreBigEndianDirectColours) {
   testsupport::TempDir dir;
   EncoderFile file(dir.File("t.bin"));
   const HostColour entries[2] = {{0x1200, 0x3400, 0x5600}, {0xFFFF, 0, 0x0100}};
@@ -136,7 +136,7 @@ TEST(ElementWriters, ColourAndPatternTablesAreBigEndianDirectColours) {
   EXPECT_EQ(Bytes({cells[189], cells[190], cells[191]}), Bytes({0xFF, 0, 0}));  // last row, last cell
 }
 
-TEST(CharacterOrientation, VectorsByAngle) {
+TEST(CgmCharacterOrientation, VectorsByAngle) {
   struct Case {
     int32_t degrees;
     int32_t vectors[4];
@@ -160,7 +160,7 @@ int32_t PresetNameBytes() {
   return n;
 }
 
-TEST(FontList, PresetsThenTheReserve) {
+TEST(CgmFontList, PresetsThenTheReserve) {
   testsupport::TempDir dir;
   EncoderFile file(dir.File("f.bin"));
   ASSERT_EQ(WriteFontList(file.context(), file.context().fontTable), 0);
@@ -180,7 +180,7 @@ TEST(FontList, PresetsThenTheReserve) {
   EXPECT_EQ(std::vector<uint8_t>(list.parameters.begin() + n, list.parameters.end()), std::vector<uint8_t>(200, 0));
 }
 
-TEST(FontList, FindOrAddFontFillsTheReserveAndFallsBackToTheFirstFont) {
+TEST(CgmFontList, FindOrAddFontFillsTheReserveAndFallsBackToTheFirstFont) {
   testsupport::TempDir dir;
   EncoderFile file(dir.File("g.bin"));
   ExportContext& c = file.context();
@@ -234,7 +234,7 @@ TEST(FontList, FindOrAddFontFillsTheReserveAndFallsBackToTheFirstFont) {
   EXPECT_EQ(at, list.parameters.size());
 }
 
-TEST(FontList, AFullTableGivesTheFirstFont) {
+TEST(CgmFontList, AFullTableGivesTheFirstFont) {
   testsupport::TempDir dir;
   EncoderFile file(dir.File("full.bin"));
   ExportContext& c = file.context();
@@ -268,7 +268,7 @@ std::vector<uint16_t> PartitionWords(const std::vector<uint8_t>& bytes) {
   }
 }
 
-TEST(CellArray, PartitionsEndOnWholeRows) {
+TEST(CgmCellArray, PartitionsEndOnWholeRows) {
   testsupport::TempDir dir;
   const CellCase cases[] = {
       {2, 4, {28}},
@@ -300,7 +300,7 @@ TEST(CellArray, PartitionsEndOnWholeRows) {
   }
 }
 
-TEST(CellArray, NoRowsWriteNothing) {
+TEST(CgmCellArray, NoRowsWriteNothing) {
   testsupport::TempDir dir;
   EncoderFile file(dir.File("none.bin"));
   const int32_t corners[4] = {0, 0, 1, 1};
@@ -308,7 +308,7 @@ TEST(CellArray, NoRowsWriteNothing) {
   EXPECT_TRUE(file.Close().empty());
 }
 
-TEST(LongLists, APolylineOfTenThousandPointsIsPartitioned) {
+TEST(CgmLongLists, APolylineOfTenThousandPointsIsPartitioned) {
   testsupport::TempDir dir;
   EncoderFile file(dir.File("long.bin"));
   std::vector<CgmPoint> points;
@@ -325,7 +325,7 @@ TEST(LongLists, APolylineOfTenThousandPointsIsPartitioned) {
   EXPECT_EQ(line.Int(19998), 9999);
 }
 
-TEST(MetafileHeader, OpeningBytesAndSequence) {
+TEST(CgmMetafileHeader, OpeningBytesAndSequence) {
   testsupport::TempDir dir;
   EncoderFile file(dir.File("header.bin"));
   ExportContext& c = file.context();
@@ -367,7 +367,7 @@ TEST(MetafileHeader, OpeningBytesAndSequence) {
   EXPECT_EQ(walk.elements[22].parameters, Bytes({0, 255, 0, 255, 0, 255}));
 }
 
-TEST(FilePrimitives, AShortWriteIsReported) {
+TEST(CgmFilePrimitives, AShortWriteIsReported) {
   if (!testsupport::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   EncoderFile file("/dev/full");
   EXPECT_EQ(WriteLineWidth(file.context(), 3), CGM_SHORT_WRITE);

@@ -20,7 +20,7 @@ DrawingExportBlock Block(int32_t selector) {
   return block;
 }
 
-TEST(ExportProtocol, VersionAndQueryAnswerAsTheHostExpects) {
+TEST(CgmExportProtocol, VersionAndQueryAnswerAsTheHostExpects) {
   DrawingExportBlock version = Block(DRAW_SEL_VERSION);
   Export(&version);
   EXPECT_EQ(version.selector, 1);
@@ -50,7 +50,7 @@ TEST(ExportProtocol, VersionAndQueryAnswerAsTheHostExpects) {
   }
 }
 
-TEST(ExportProtocol, EndWithoutBeginDoesNothing) {
+TEST(CgmExportProtocol, EndWithoutBeginDoesNothing) {
   DrawingExportBlock block = Block(DRAW_SEL_END);
   EXPECT_EQ(static_cast<int16_t>(Export(&block)), 0);
   EXPECT_EQ(block.selector, 0);
@@ -58,7 +58,7 @@ TEST(ExportProtocol, EndWithoutBeginDoesNothing) {
 
 // A begin step that is refused or cannot open its file leaves nothing
 // that a later object or end step could write into or close.
-TEST(ExportProtocol, FailedBeginsLeaveNothingToWriteOrClose) {
+TEST(CgmExportProtocol, FailedBeginsLeaveNothingToWriteOrClose) {
   testsupport::TempDir dir;
   const int windows = StandInLiveWindows();
 
@@ -104,7 +104,7 @@ TEST(ExportProtocol, FailedBeginsLeaveNothingToWriteOrClose) {
 
 // The low byte of openFileHandle is the host's handle, closed by the begin
 // step when it is above 0.
-TEST(ExportProtocol, BeginClosesTheHandleInTheLowByte) {
+TEST(CgmExportProtocol, BeginClosesTheHandleInTheLowByte) {
   testsupport::TempDir dir;
   enum Form { ZERO, HIGH_BYTE_ONLY, HIGH_BITS_AND_HANDLE };
   for (Form form : {ZERO, HIGH_BYTE_ONLY, HIGH_BITS_AND_HANDLE}) {
@@ -129,7 +129,7 @@ TEST(ExportProtocol, BeginClosesTheHandleInTheLowByte) {
   }
 }
 
-TEST(ExportProtocol, ALongerExistingFileIsReplacedWhole) {
+TEST(CgmExportProtocol, ALongerExistingFileIsReplacedWhole) {
   testsupport::TempDir dir;
   const std::string path = dir.File("old.cgm");
   ASSERT_TRUE(testsupport::WriteFileBytes(path, std::vector<uint8_t>(100000, 0xAB)));
@@ -139,7 +139,7 @@ TEST(ExportProtocol, ALongerExistingFileIsReplacedWhole) {
   EXPECT_LT(result.bytes.size(), 1000u);
 }
 
-TEST(ExportProtocol, ObjectClassesThatWriteNothingOrAreNotConverted) {
+TEST(CgmExportProtocol, ObjectClassesThatWriteNothingOrAreNotConverted) {
   testsupport::TempDir dir;
   struct Case {
     int32_t objectClass;
@@ -154,7 +154,7 @@ TEST(ExportProtocol, ObjectClassesThatWriteNothingOrAreNotConverted) {
   EXPECT_TRUE(BodyElements(result.walk).empty());
 }
 
-TEST(ExportProtocol, TwoExportsInOneModuleBothWork) {
+TEST(CgmExportProtocol, TwoExportsInOneModuleBothWork) {
   testsupport::TempDir dir;
   const int windows = StandInLiveWindows();
   for (int i = 0; i < 2; ++i) {
@@ -167,7 +167,7 @@ TEST(ExportProtocol, TwoExportsInOneModuleBothWork) {
   EXPECT_EQ(StandInLiveWindows(), windows);
 }
 
-TEST(ExportProtocol, AFullLengthDestinationPathIsUsedWhole) {
+TEST(CgmExportProtocol, AFullLengthDestinationPathIsUsedWhole) {
   testsupport::TempDir dir;
   std::string path = dir.path() + "/";
   path += std::string(255 - path.size() - 4, 'p') + ".cgm";
@@ -179,7 +179,7 @@ TEST(ExportProtocol, AFullLengthDestinationPathIsUsedWhole) {
 
 // A full disk: the header cannot be written, the begin step says so, and
 // the end step releases everything without a trailer.
-TEST(ExportProtocol, AFullDiskFailsTheBeginWithTheWriteStatus) {
+TEST(CgmExportProtocol, AFullDiskFailsTheBeginWithTheWriteStatus) {
   if (!testsupport::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   DrawingExportBlock block = Block(DRAW_SEL_BEGIN);
   strcpy(block.destPath, "/dev/full");
@@ -189,7 +189,7 @@ TEST(ExportProtocol, AFullDiskFailsTheBeginWithTheWriteStatus) {
   EXPECT_EQ(static_cast<int16_t>(Export(&block)), 0);
 }
 
-TEST(ExportProtocol, WndProcPassesMessagesOn) {
+TEST(CgmExportProtocol, WndProcPassesMessagesOn) {
   EXPECT_EQ(WndProc(nullptr, WM_NULL, 0, 0), DefWindowProcA(nullptr, WM_NULL, 0, 0));
 }
 

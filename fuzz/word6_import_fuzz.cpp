@@ -14,6 +14,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "kernel/kernel.h"
+#include "user/user.h"
 #include "word6/reader/word6_reader.h"
 
 namespace {
@@ -75,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The helper's file name is relative: the current directory is ours.
   static const bool moved = chdir(dir.c_str()) == 0;
   Check(moved);
+  // The translator's information boxes are recorded, not printed for each input.
+  StandInEchoMessageBoxes(FALSE);
+  StandInClearMessageBoxes();
   std::string path = dir + "/input.doc";
   HFILE out = _lcreat(path.c_str(), 0);
   if (out == HFILE_ERROR) abort();

@@ -176,6 +176,22 @@ TEST(Open, RefusesWhatItCannotReadRight) {
   }
 }
 
+TEST(Open, PropertyPagesAreReadWithinTheirPage) {
+  Word6Builder doc;
+  doc.text = "Hello\r";
+  doc.charRuns = {{0, Sprm(85, 1)}};
+  Bytes file = doc.Build();
+  // Both pages claim 255 entries, more than a page can hold.
+  for (size_t field : {size_t{0x18A}, size_t{0x18C}}) {
+    size_t page = (file[field] | (file[field + 1] << 8)) * 512u;
+    file[page + 511] = 255;
+  }
+  ImportSession session(file);
+  ASSERT_EQ(session.Open(), 0);
+  ASSERT_TRUE(session.Select(DOC_IMPORT_MAIN_TEXT, DOC_STORY_MAIN));
+  EXPECT_EQ(session.ReadStory().Text(), "Hello");
+}
+
 TEST(Open, FastSavedFileInOrderReadsAsAPlainOne) {
   Word6Builder doc;
   doc.text = "Hello world\r";

@@ -1,15 +1,11 @@
 // Imports each input as a PCX file through the raster framework, on a
 // 24-bit screen and (odd-sized inputs) on an 8-bit one, where 24-bit
-// images are reduced. A success must hand over a metafile, a failure
-// nothing; no metafile, file or memory may be left behind.
+// images are reduced.
 #include <stdint.h>
-#include <stdlib.h>
-#include <string.h>
-#include <unistd.h>
 
 #include <string>
 
-#include "fuzz/fuzz_support.h"
+#include "fuzz/raster_import_fuzz.h"
 #include "raster/pcx/pcx_reader.h"
 
 namespace {
@@ -30,41 +26,12 @@ uint64_t DeclaredPixels(const uint8_t* data, size_t size) {
   return extent(4, 8) * extent(6, 10) * 2;
 }
 
-void Check(bool holds) {
-  if (!holds) abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string& dir = fuzzsupport::MakePrivateTmpdir("pcx_reader_fuzz");
   if (DeclaredPixels(data, size) > kMaxPixels) return 0;
-  const std::string path = dir + "/input.pcx";
-  FILE* file = fopen(path.c_str(), "wb");
-  if (file == nullptr) abort();
-  if (size != 0 && fwrite(data, 1, size, file) != size) abort();
-  fclose(file);
-
   StandInSetScreenFormat((size & 1) != 0 ? 8 : 24, 1);
-  StandInSetMemoryLimit(StandInMemoryInUse() + (64u << 20));
-  const size_t memoryBefore = StandInMemoryInUse();
-  GraphicsImportBlock block;
-  memset(&block, 0, sizeof block);
-  strcpy(block.sourcePath, path.c_str());
-  ImportRaster(&block, kPcx);
-  StandInSetMemoryLimit(SIZE_MAX);
-
-  auto metafile = reinterpret_cast<HMETAFILE>(static_cast<uintptr_t>(block.resultHandle));
-  if (block.resultCode == 0) {
-    Check(metafile != nullptr && GetMetaFileBitsEx(metafile, 0, nullptr) >= 24);
-    Check(block.frameRight > 0 && block.frameBottom > 0 && block.unitsPerInch != 0);
-    DeleteMetaFile(metafile);
-  } else {
-    Check(metafile == nullptr && block.frameRight == 0 && block.frameBottom == 0);
-  }
-  Check(StandInLiveMetafiles() == 0);
-  Check(StandInMemoryInUse() == memoryBefore);
-  unlink(path.c_str());
-  fuzzsupport::CheckNothingLeftBehind();
+  fuzzsupport::ImportRasterInput(data, size, kPcx, dir + "/input.pcx");
   return 0;
 }

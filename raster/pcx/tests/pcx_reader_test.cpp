@@ -32,6 +32,16 @@ std::vector<uint8_t> Ramp(size_t count, int modulo) {
   return bytes;
 }
 
+// One encoded line of 1-bit planes: pixel x's value spread over the planes,
+// plane k holding bit k, bit 7 of each byte the first pixel.
+std::vector<uint8_t> PlanarLine(const std::vector<int>& pixels, int planes, int bytesPerLine) {
+  std::vector<uint8_t> line(static_cast<size_t>(planes) * bytesPerLine, 0);
+  for (size_t x = 0; x < pixels.size(); ++x)
+    for (int k = 0; k < planes; ++k)
+      if ((pixels[x] >> k) & 1) line[k * bytesPerLine + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+  return PcxLiteral(line);
+}
+
 TEST(PcxHeader, RefusedLayoutsAndExtents) {
   struct Case {
     const char* name;
@@ -193,11 +203,9 @@ TEST(PcxLayout, ThreePlanesDrawInABandOfWholePlaneGroupsAndTheRest) {
   std::vector<uint8_t> file = PcxHeader(spec);
   // Line y: pixel x has colour (x + y) % 8.
   for (int y = 0; y < 7; ++y) {
-    uint8_t planes[3] = {0, 0, 0};
-    for (int x = 0; x < 8; ++x)
-      for (int k = 0; k < 3; ++k)
-        if (((x + y) % 8 >> k) & 1) planes[k] |= static_cast<uint8_t>(0x80 >> x);
-    Append(&file, PcxLiteral({planes[0], planes[1], planes[2]}));
+    std::vector<int> pixels;
+    for (int x = 0; x < 8; ++x) pixels.push_back((x + y) % 8);
+    Append(&file, PlanarLine(pixels, 3, 1));
   }
   const ImportRun run = RunImportOfBytes(Pcx(), file);
   MetafileRecords records;
@@ -226,11 +234,7 @@ TEST(PcxLayout, VersionThreeFourPlanesTakeTheSixteenColourDefaultTable) {
   spec.yMax = 0;
   spec.bytesPerLine = 2;
   std::vector<uint8_t> file = PcxHeader(spec);
-  std::vector<uint8_t> line(8, 0);
-  for (int x = 0; x < 16; ++x)
-    for (int k = 0; k < 4; ++k)
-      if ((x >> k) & 1) line[2 * k + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-  Append(&file, PcxLiteral(line));
+  Append(&file, PlanarLine({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 4, 2));
   const ImportRun run = RunImportOfBytes(Pcx(), file);
   MetafileRecords records;
   Picture picture;

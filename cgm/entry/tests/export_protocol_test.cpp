@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "cgm/encoder/export_context.h"
 #include "cgm/entry/exports.h"
 #include "cgm/tests/support/export_run.h"
 #include "gdi/gdi.h"
@@ -191,6 +192,77 @@ TEST(CgmExportProtocol, AFullDiskFailsTheBeginWithTheWriteStatus) {
 
 TEST(CgmExportProtocol, WndProcPassesMessagesOn) {
   EXPECT_EQ(WndProc(nullptr, WM_NULL, 0, 0), DefWindowProcA(nullptr, WM_NULL, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Memory running out at each allocation of the begin step, and in an
+// object step: the host is told, and the end step releases what exists.
+TEST(CgmExportProtocol, MemoryRunningOutIsReportedAndNothingLeaks) {
+  testsupport::TempDir dir;
+  const size_t baseline = StandInMemoryInUse();
+  struct Case {
+    const char* name;
+    size_t allowance;  // bytes the begin step may allocate
+    int16_t status, reply;
+    bool fileMade;
+  } cases[] = {
+      {"no context", 0, 8, 0, false},
+      {"no directory", sizeof(ExportContext), 0, 8, true},
+      {"no font table", sizeof(ExportContext) + kElementRows * sizeof(ElementRow), 0, 8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(std::string(c.name) + ".cgm");
+    DrawingExportBlock block = Block(DRAW_SEL_BEGIN);
+    memcpy(block.destPath, path.c_str(), path.size() + 1);
+    StandInSetMemoryLimit(StandInMemoryInUse() + c.allowance);
+    EXPECT_EQ(static_cast<int16_t>(Export(&block)), c.status);
+    StandInSetMemoryLimit(SIZE_MAX);
+    EXPECT_EQ(block.reply, c.reply);
+    EXPECT_EQ(testsupport::FileExists(path), c.fileMade);
+    block.selector = DRAW_SEL_OBJECT;
+    block.objectClass = OBJ_RECTANGLE;
+    EXPECT_EQ(static_cast<int16_t>(Export(&block)), 4);
+    block.selector = DRAW_SEL_END;
+    EXPECT_EQ(static_cast<int16_t>(Export(&block)), 0);
+    // No trailer was written after a header that never was.
+    EXPECT_TRUE(testsupport::ReadFileBytes(path).empty());
+    EXPECT_EQ(StandInMemoryInUse(), baseline);
+  }
+
+  // An object whose point list cannot be allocated: status 3, and the
+  // metafile still ends properly.
+  const std::string path = dir.File("object.cgm");
+  DrawingExportBlock block = Block(DRAW_SEL_BEGIN);
+  memcpy(block.destPath, path.c_str(), path.size() + 1);
+  block.boundsRight = drawhost::Fixed(100);
+  block.boundsBottom = drawhost::Fixed(100);
+  Export(&block);
+  ASSERT_EQ(block.reply, 0);
+  const drawhost::Bytes data = drawhost::PlainPolyData(true, false, {{0, 0}, {50, 0}, {25, 40}});
+  HGLOBAL record = GlobalAlloc(GMEM_MOVEABLE, data.size());
+  memcpy(GlobalLock(record), data.data(), data.size());
+  GlobalUnlock(record);
+  block.selector = DRAW_SEL_OBJECT;
+  block.objectClass = OBJ_POLYGON;
+  block.boundsRight = drawhost::Fixed(50);
+  block.boundsBottom = drawhost::Fixed(40);
+  block.objectData = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record));
+  StandInSetMemoryLimit(StandInMemoryInUse());
+  EXPECT_EQ(static_cast<int16_t>(Export(&block)), 3);
+  StandInSetMemoryLimit(SIZE_MAX);
+  block.selector = DRAW_SEL_OBJECT;
+  EXPECT_EQ(static_cast<int16_t>(Export(&block)), 0);
+  block.selector = DRAW_SEL_END;
+  EXPECT_EQ(static_cast<int16_t>(Export(&block)), 0);
+  GlobalFree(record);
+  const cgmtest::CgmWalk walk = cgmtest::WalkCgm(testsupport::ReadFileBytes(path));
+  ASSERT_TRUE(walk.ok) << walk.error;
+  EXPECT_EQ(walk.Count(4, 7), 1u);
+  EXPECT_EQ(StandInMemoryInUse(), baseline);
 }
 
 }  // namespace

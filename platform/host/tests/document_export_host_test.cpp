@@ -262,17 +262,22 @@ TEST_F(DocumentExportHost, CorpusRoundTripsReadLikeTheOriginalsInIndependentRead
   // so Cyrillic text reads back in another code page.
   const char* const kDocuments[] = {"poi_Word6.doc", "poi_Word6_sections.doc", "poi_Word6_sections2.doc",
                                     "poi_TestMickey.doc"};
-  int compared = 0;
+  bool anyReader = false;
   for (const char* reader : {"wvText", "antiword"}) {
     if (testsupport::FindTool(reader).empty()) continue;
+    anyReader = true;
+    int compared = 0;
     for (const char* name : kDocuments) {
       SCOPED_TRACE(std::string(reader) + " " + name);
       const std::string original = corpus + "/" + name, listing = dir.File("listing.txt");
       const std::string flat = dir.File("flat.doc"), wrapped = dir.File("wrapped.doc");
       // antiword does not read a stream kept in the mini stream: such an
-      // original has nothing to compare with.
+      // original has nothing to compare with. wvText reads them all.
       const std::string expected = Letters(ReaderText(reader, original, dir.File("original.txt")));
-      if (expected.empty()) continue;
+      if (expected.empty()) {
+        EXPECT_STREQ(reader, "antiword") << "the reader cannot read the original";
+        continue;
+      }
       ASSERT_EQ(testsupport::RunFilterhost({"import", "--listing", Word6trans(), original, listing}).exitCode, 0);
       ASSERT_EQ(testsupport::RunFilterhost({"export", Word6trans(), listing, flat}).exitCode, 0);
       const std::vector<uint8_t> file = testsupport::WrapAsCompoundFile(testsupport::ReadFileBytes(flat));
@@ -280,9 +285,10 @@ TEST_F(DocumentExportHost, CorpusRoundTripsReadLikeTheOriginalsInIndependentRead
       EXPECT_EQ(Letters(ReaderText(reader, wrapped, dir.File("written.txt"))), expected);
       ++compared;
     }
+    // Two of the originals keep their text outside the mini stream.
+    EXPECT_GE(compared, 2) << reader;
   }
-  if (compared == 0) GTEST_SKIP() << "neither wvText nor antiword is installed";
-  EXPECT_GE(compared, 4);
+  if (!anyReader) GTEST_SKIP() << "neither wvText nor antiword is installed";
 }
 
 // ---- the listing -------------------------------------------------------------

@@ -132,6 +132,7 @@ TEST_F(CgmText, TabsAdvanceToStopsEvery36Units) {
       {"a tab after a short piece goes to 36", "ab\tX", 500, {"ab", "X"}, {20, 20 + 36}},
       {"a second tab goes to 72", "\t\tX", 500, {"X"}, {20 + 72}},
       {"a tab that would pass the margin ends the line and is dropped", "ab\t\tcd", 50, {"ab", "cd"}, {20, 20}},
+      {"a tab landing exactly on the margin ends the line too", "ab\tcd", 36, {"ab", "cd"}, {20, 20}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr char kUsage[] = "<library> <drawing> <output>";
+constexpr char kUsage[] = "<library> <drawing.txt> <output.cgm>";
 
 int UsageError(const char* why) {
   fprintf(stderr, "%s: %s\nusage: %s export %s\n", kHostProgramName, why, kHostProgramName, kUsage);

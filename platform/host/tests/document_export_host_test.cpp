@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/document_export_driver.h"
 #include "host/document_listing.h"
 #include "testsupport/compound_file_writer.h"
 #include "testsupport/corpus.h"
@@ -289,6 +290,92 @@ TEST_F(DocumentExportHost, CorpusRoundTripsReadLikeTheOriginalsInIndependentRead
     EXPECT_GE(compared, 2) << reader;
   }
   if (!anyReader) GTEST_SKIP() << "neither wvText nor antiword is installed";
+}
+
+// ---- the host's calling order ------------------------------------------------
+
+// Every request a fake translator sees, with what the block holds then.
+struct SeenRequest {
+  int32_t selector;
+  int16_t storyKind;
+  std::string text;  // runs only
+  int32_t noteRefPosition;
+  std::string noteMark;
+  int16_t quarterPoints;
+  int32_t firstTabPosition;
+};
+std::vector<SeenRequest>* gSeen = nullptr;
+int32_t gFailAt = -1;  // the request the fake translator refuses
+
+int32_t __attribute__((stdcall)) FakeExport(DocumentExportBlock* block) {
+  SeenRequest seen{block->selector, block->storyKind, "", block->noteRefPosition,
+                   std::string(reinterpret_cast<const char*>(block->noteMark) + 1, block->noteMark[0]),
+                   *block->fontSizeRef, block->tabsRef[0].tabPosition};
+  if (block->selector == DOC_EXPORT_RUN) seen.text.assign(block->textRef, static_cast<size_t>(*block->textLengthRef));
+  if (block->selector == DOC_EXPORT_FINISH) {
+    // The page setup stands in the block when the document is finished.
+    EXPECT_EQ(block->marginLeft, 90 << 16);
+    EXPECT_EQ(block->geometryValid, 1);
+    EXPECT_EQ(block->paperRect[3], 792);
+    EXPECT_EQ(block->docSettings[6], 1);
+  }
+  gSeen->push_back(seen);
+  if (block->selector == gFailAt) *block->errorRef = DOC_ERR_NO_MEMORY;
+  return 1;
+}
+
+TEST(DocumentExportDriverOrder, StoriesNotesAndMainTextInTheHostsOrder) {
+  DocumentListing listing;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing(
+      "geometry resolution=72,72 page=0,0,612,792 paper=0,0,612,792\n"
+      "story main\nrun \"ab\\x05cd\" size=11\n  tabs 36,left\nrun \"\\x05e\"\n"
+      "story note mark=\"*\"\nrun \"\\x03 first\"\n"
+      "story footer 6\nrun \"foot\"\n"
+      "story note\nrun \"\\x03 second\"\n"
+      "story header 3\nrun \"head\"\n",
+      &listing, &why))
+      << why;
+  std::vector<SeenRequest> seen;
+  gSeen = &seen;
+  gFailAt = -1;
+  DocumentExportDriver driver(FakeExport, listing);
+  EXPECT_TRUE(driver.Run(5));
+  std::vector<std::pair<int32_t, int16_t>> order;
+  for (const SeenRequest& r : seen) order.emplace_back(r.selector, r.storyKind);
+  const std::vector<std::pair<int32_t, int16_t>> expected = {
+      {0, 8},  {6, 6}, {9, 6}, {15, 6}, {3, 3}, {9, 3}, {12, 3}, {7, 7}, {9, 7},  {16, 7},
+      {7, 7},  {9, 7}, {16, 7}, {8, 8}, {9, 8}, {9, 8}, {17, 8}, {18, 8}, {19, 8}};
+  EXPECT_EQ(order, expected);
+  // Notes carry their reference's place in the main text and their mark,
+  // on every call of their story; main-text references carry their note's mark.
+  for (int i = 7; i <= 9; ++i) {
+    EXPECT_EQ(seen[static_cast<size_t>(i)].noteRefPosition, 2) << i;
+    EXPECT_EQ(seen[static_cast<size_t>(i)].noteMark, "*") << i;
+  }
+  for (int i = 10; i <= 12; ++i) {
+    EXPECT_EQ(seen[static_cast<size_t>(i)].noteRefPosition, 5) << i;
+    EXPECT_EQ(seen[static_cast<size_t>(i)].noteMark, "") << i;
+  }
+  EXPECT_EQ(seen[14].text, "ab\x05" "cd");
+  EXPECT_EQ(seen[14].noteMark, "*");
+  EXPECT_EQ(seen[14].quarterPoints, 44);
+  EXPECT_EQ(seen[14].firstTabPosition, 36 << 16);
+  EXPECT_EQ(seen[15].noteMark, "");
+  EXPECT_EQ(seen[15].quarterPoints, 44);  // kept from the run before
+  EXPECT_EQ(driver.runs(), 6);
+  EXPECT_EQ(driver.headerStories(), 2);
+  EXPECT_EQ(driver.notes(), 2);
+
+  // A refused request stops the export there.
+  seen.clear();
+  gFailAt = DOC_EXPORT_NOTE;
+  DocumentExportDriver failing(FakeExport, listing);
+  EXPECT_FALSE(failing.Run(5));
+  EXPECT_EQ(failing.error(), DOC_ERR_NO_MEMORY);
+  EXPECT_EQ(failing.failedRequest(), DOC_EXPORT_NOTE);
+  EXPECT_EQ(seen.back().selector, DOC_EXPORT_NOTE);
+  gSeen = nullptr;
 }
 
 // ---- the listing -------------------------------------------------------------

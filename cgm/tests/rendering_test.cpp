@@ -184,3 +184,48 @@ TEST_F(CgmRendering, TextIsReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every kind of object a description can hold, through the built host and
+// module: the walker accepts the file and finds each kind's primitive.
+TEST(CgmFilterhostExport, EveryKindOfObjectWalksCleanly) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.File("dots.pbm"), {'P', '1', '\n', '2', ' ', '2', '\n', '1', '0', '0',
+                                                                 '1', '\n'}));
+  const std::string output = Export(dir, "every",
+      "picture 0 0 320 180\n"
+      "rect 1 2 30 40 pen=#ff0000 penwidth=2,3 dash=4,4 fill=#00ff00 rotate=30\n"
+      "roundrect 0 0 50 20 diameter=8 roundends fill=grey\n"
+      "oval 0 0 10 10 fill=pattern:#123456:AA55AA55AA55AA55\n"
+      "arc 0 0 10 10 start=30 sweep=120 fill=gradient:#ff0000:#0000ff:F0F0F0F00F0F0F0F\n"
+      "line 0 0 10 10 from=bottomright arrows=both arrowkind=1 label=\"len 10\" labelat=2,3\n"
+      "polygon 0 0 10 10 points=0,0;10,0;5,8 closed smooth\n"
+      "freehand 0 0 10 10 vertices=0,0;1,1/5,5/9,9 curved\n"
+      "bezigon 0 0 10 10 vertices=0,0;10,10 closed\n"
+      "point 0 0 4 4 type=3\n"
+      "pointpairs 0 0 10 10 first=0,0;1,1 second=2,2;3,3 closefirst\n"
+      "text 0 0 100 20 text=\"two\\nlines\\tand a tab\" size=14 bold colour=#102030 align=centre\n"
+      "note 0 0 100 20 text=x caption\n"
+      "image 5 5 25 25 file=dots.pbm\n"
+      "eps 0 0 1 1\nbegingroup 0 0 1 1\nendgroup 0 0 1 1\nlayer 0 0 1 1\n");
+  const CgmWalk walk = WalkCgm(testsupport::ReadFileBytes(output));
+  ASSERT_TRUE(walk.ok) << walk.error;
+  const struct {
+    int elementId;
+    size_t count;
+  } primitives[] = {
+      {1, 5},   // POLYLINE: the line, the open freehand, two point pairs and a closing
+      {3, 1},   // POLYMARKER
+      {4, 5},   // TEXT: the label, three pieces of the text, the note
+      {7, 6},   // POLYGON: the rotated rectangle, the round one, two heads, polygon, bezigon
+      {9, 1},   // CELL ARRAY
+      {17, 1},  // ELLIPSE
+      {19, 1},  // ELLIPTICAL ARC CLOSE
+  };
+  for (const auto& p : primitives) {
+    EXPECT_EQ(walk.Count(4, p.elementId), p.count) << p.elementId;
+  }
+}
+
+}  // namespace

@@ -133,3 +133,55 @@ TEST_F(Wp51WriterRoundTrip, LibreOfficeReadsTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+// More notes than either note table first holds (64), with note texts that
+// together pass the output buffer many times: every note comes back at its
+// reference with its own text, through this reader and through libwpd.
+TEST_F(Wp51WriterRoundTrip, ManyLongNotesKeepTheirPlaces) {
+  constexpr int kNotes = 70;
+  std::vector<ExportStory> stories;
+  std::vector<ExportRun> mainRuns;
+  std::string expectedMain;
+  for (int i = 0; i < kNotes; ++i) {
+    // A run holds at most 256 characters: the text comes in three.
+    std::string letters(200, static_cast<char>('a' + i % 26));
+    stories.push_back(ExportStory{DOC_STORY_NOTE, {TextRun("\x03"), TextRun(" note " + std::to_string(i) + " "),
+                                                   TextRun(letters), TextRun(letters), TextRun(letters + "\r")}});
+    std::string words = "word" + std::to_string(i);
+    mainRuns.push_back(TextRun(words));
+    mainRuns.push_back(TextRun("\x05", DOC_CHAR_SUPERSCRIPT));
+    expectedMain += words + "[" + std::to_string(i + 1) + "]";
+  }
+  mainRuns.push_back(TextRun(" end.\r"));
+  expectedMain += " end.\n";
+  stories.push_back(ExportStory{DOC_STORY_MAIN, mainRuns});
+  std::string path = Write(stories);
+
+  RecordedDocument doc = wp51test::ImportWpFile(path);
+  ASSERT_EQ(doc.openError, 0);
+  ASSERT_NE(doc.Find(DOC_STORY_MAIN), nullptr);
+  EXPECT_EQ(wp51test::PlainText(*doc.Find(DOC_STORY_MAIN)), expectedMain);
+  for (int i = 0; i < kNotes; ++i) {
+    const wp51test::RecordedStory* note = doc.Find(DOC_STORY_NOTE, i);
+    ASSERT_NE(note, nullptr) << i;
+    EXPECT_EQ(note->Text(), "\x03 note " + std::to_string(i) + " " + std::string(600, static_cast<char>('a' + i % 26)) + "\r") << i;
+  }
+  EXPECT_EQ(doc.Find(DOC_STORY_NOTE, kNotes), nullptr);
+
+  if (!testsupport::FindTool("wpd2raw").empty()) {
+    std::string raw;
+    ASSERT_TRUE(testsupport::RunToolCollecting({"wpd2raw", path}, &raw).ok());
+    size_t at = 0;
+    for (int i = 0; i < kNotes; ++i) {
+      at = raw.find("openFootnote", at);
+      ASSERT_NE(at, std::string::npos) << i;
+      size_t text = raw.find("note " + std::to_string(i) + " " + std::string(600, static_cast<char>('a' + i % 26)), at);
+      EXPECT_LT(text, raw.find("closeFootnote", at)) << i;
+      ++at;
+    }
+  }
+}
+
+}  // namespace

@@ -114,7 +114,12 @@ BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value);
 DWORD GetVersion(void);
 void StandInSetVersion(DWORD version);
 
+/* For the running program (module NULL) the path it was started from,
+   unless a Windows path is set for it: the setting WINPROGRAM_PATH, or
+   StandInSetProgramPath (null returns to the setting). setupmain is
+   placed in its distribution's directory that way. */
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+void StandInSetProgramPath(LPCSTR path);
 
 int lstrlenA(LPCSTR s);
 LPSTR lstrcpyA(LPSTR dst, LPCSTR src);

@@ -20,15 +20,31 @@ std::string ProgramPath() {
   return std::string(path, static_cast<size_t>(n));
 }
 
+// The program's Windows path when one is set (a test's, else the setting).
+std::string gProgramPath;
+bool gProgramPathSet = false;
+
+std::string SetProgramPath() {
+  if (gProgramPathSet) return gProgramPath;
+  const char* setting = getenv("WINPROGRAM_PATH");
+  return setting != nullptr ? setting : "";
+}
+
 }  // namespace
 
 extern "C" {
+
+void StandInSetProgramPath(LPCSTR path) {
+  gProgramPathSet = path != nullptr;
+  gProgramPath = path != nullptr ? path : "";
+}
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
   if (buffer == nullptr || size == 0) return 0;
   std::string path;
   if (module == nullptr) {
-    path = ProgramPath();
+    path = SetProgramPath();
+    if (path.empty()) path = ProgramPath();
   } else {
     struct link_map* map = nullptr;
     if (dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return 0;

@@ -1,0 +1,106 @@
+// RunInstallPhase: one install attempt, in the order the setup has always
+// done it.
+#include "install/install_phase.h"
+
+#include "copy/copy_engine.h"
+#include "filelist/file_list.h"
+#include "flow/error_exit.h"
+#include "flow/setup_state.h"
+#include "flow/toolkit_wrappers.h"
+#include "flow/windows_info.h"
+#include "install/install_steps.h"
+#include "install/join_path.h"
+#include "machine/machine.h"
+#include "nx/nx.h"
+#include "progress/progress_window.h"
+#include "setupkit/dialog_calls.h"
+#include "setupkit/setupkit.h"
+
+namespace setup {
+namespace {
+
+// The lists live for one attempt: freed on every way out of it.
+struct CopyListsOfAttempt {
+  ~CopyListsOfAttempt() { FreeCopyLists(); }
+};
+
+// The disk-space dialog: 0 to go on, else the attempt's result.
+int AskAboutDiskSpace() {
+  HideStatus();
+  int event;
+  do {
+    RunDialog(kDialogLibrary, DLG_DISK_SPACE, "FInfoDlgProc", 0, nullptr, State().eventBuffer,
+              sizeof State().eventBuffer);
+    event = EventCode(State().eventBuffer);
+  } while (event == EVENT_REACTIVATE);
+  switch (event) {
+    case EVENT_BACK: PopDialogs(1); return INSTALL_GO_BACK;
+    case EVENT_CONTINUE: PopDialogs(1); return 0;
+    case EVENT_EXIT: PopDialogs(1); return INSTALL_QUIT;
+    default: return 0;  // goes on to the copy with the dialog left up
+  }
+}
+
+void UpdateFrame() { UpdateWindow(HwndFrame()); }
+
+}  // namespace
+
+int RunInstallPhase(int) {
+  SetupState& state = State();
+  InstallState& install = Install();
+  install = InstallState{};
+  UpdateFrame();
+  ShowStatus("PREPARINGCOPY");
+
+  char windows[kTextSize];
+  GetWindowsDirSlash(windows, sizeof windows);
+  install.windowsDir = windows;
+  ResetCopyList();
+
+  char shared[MAX_PATH];
+  if (NXGetSharedDir(shared, sizeof shared) == 0) {
+    CreateDirectoryA(shared, nullptr);
+    install.sharedDirCreated = true;
+  }
+  install.sharedDir = shared;
+
+  CopyListsOfAttempt lists;
+  if (!CreateCopyLists()) ErrorExit(ERR_TOOLKIT);
+  ReadSourceMedia();
+  BuildFileList();
+
+  if (CheckDiskSpace()) {
+    int answer = AskAboutDiskSpace();
+    if (answer != 0) return answer;
+  }
+
+  HideStatus();
+  UpdateFrame();
+  CreateStatusWindow(HwndFrame());
+  int copied = CopyFiles();
+  DestroyStatusWindow();
+  if (copied == COPY_CANCELLED || copied == COPY_ABORT) ErrorExit(ERR_COPY_ABORTED);
+
+  if (IsSelected("APPLICATION")) {
+    install.applicationDir = DestDir("APPLICATION");
+    std::string application = ApplicationPath(install.applicationDir);
+    ShowStatus("UPDATING");
+    NXPersonalize(application.c_str(), state.userName, state.organisation);
+    HideStatus();
+  }
+
+  ShowStatus("INIS");
+  WriteApplicationSettings();
+  HideStatus();
+
+  if (IsSelected("FONTS")) InstallFonts();
+  CreateProgramGroup();
+
+  // The host rebuilds its translator list from what is installed now.
+  std::string translatorList = JoinPath(install.sharedDir, "ZEPHGRTR.L32");
+  OFSTRUCT info;
+  OpenFile(translatorList.c_str(), &info, OF_DELETE);
+  return INSTALL_DONE;
+}
+
+}  // namespace setup

@@ -1,0 +1,80 @@
+// The program group with the application, read-me and help items, and the
+// document class in the registry.
+#include "flow/registry_library.h"
+#include "install/install_phase.h"
+#include "install/install_steps.h"
+#include "install/join_path.h"
+#include "nx/nx.h"
+#include "setupkit/dialog_calls.h"
+#include "setupkit/setupkit.h"
+
+namespace setup {
+namespace {
+
+// Sets a key's value (REG_SZ) and closes it; false when it cannot be made.
+bool WriteKey(HKEY parent, const std::string& subKey, const std::string& value) {
+  const RegistryLibrary& registry = Registry();
+  HKEY key = nullptr;
+  if (registry.module == nullptr || registry.createKey(parent, subKey.c_str(), &key) != ERROR_SUCCESS) return false;
+  registry.setValue(key, nullptr, REG_SZ, value.c_str(), static_cast<DWORD>(value.size()));
+  registry.flushKey(key);
+  registry.closeKey(key);
+  return true;
+}
+
+}  // namespace
+
+void RegisterDocumentTypes(const char* applicationPath) {
+  std::string className = SetupString(IDS_GROUP_TITLE);
+  std::string description = SetupString(IDS_DOC_DESCRIPTION);
+  if (className.empty() || description.empty()) return;
+  // The first key that cannot be made ends the entries; those before stay.
+  if (!WriteKey(HKEY_CLASSES_ROOT, className, description)) return;
+  if (!WriteKey(HKEY_CLASSES_ROOT, ".vdd", className)) return;
+  if (!WriteKey(HKEY_CLASSES_ROOT, ".vdt", className)) return;
+  // The path and the document are quoted: a space in either stays in it.
+  WriteKey(HKEY_CLASSES_ROOT, className + "\\shell\\open\\command", Quoted(applicationPath) + " \"%1\"");
+}
+
+void CreateProgramGroup() {
+  bool application = IsSelected("APPLICATION");
+  bool help = IsSelected("HELP");
+  if (!application && !help) return;
+  InstallState& install = Install();
+  ShowStatus("ADDINGPM");
+  HWND programManager = FindWindowA("Progman", nullptr);
+  if (programManager != nullptr) {
+    ShowWindow(programManager, SW_MINIMIZE);
+    ShowWindow(programManager, SW_HIDE);
+  }
+  std::string groupFile = JoinPath(install.windowsDir, SetupString(IDS_GROUP_FILE));
+  std::string title = SetupString(IDS_GROUP_TITLE);
+  NXCreateGroup(title.c_str(), groupFile.c_str());
+  NXAssignGroup(title.c_str(), "APPLICATION");
+  std::string applicationPath;
+  if (application) {
+    applicationPath = ApplicationPath(install.applicationDir);
+    NXPrepareItem(title.c_str());
+    NXCreateItem(applicationPath.c_str(), title.c_str(), applicationPath.c_str(), 0);
+    std::string readmeTitle = SetupString(IDS_README_TITLE);
+    std::string readme = JoinPath(install.applicationDir, SetupString(IDS_README_FILE));
+    NXPrepareItem(readmeTitle.c_str());
+    NXCreateItem(readme.c_str(), readmeTitle.c_str(), "", 0);
+  }
+  if (help) {
+    // Without the application the help file is in the help component's
+    // own directory.
+    std::string helpDir = application ? install.applicationDir : DestDir("HELP");
+    std::string helpFile = JoinPath(helpDir, SetupString(IDS_HELP_FILE));
+    if (helpFile.find(' ') != std::string::npos) helpFile = Quoted(helpFile);
+    std::string command = SetupString(IDS_HELP_VIEWER) + " " + helpFile;
+    std::string helpTitle = SetupString(IDS_HELP_TITLE);
+    NXPrepareItem(helpTitle.c_str());
+    NXCreateItem(command.c_str(), helpTitle.c_str(), "", 1);
+  }
+  HideStatus();
+  if (programManager != nullptr) ShowWindow(programManager, SW_RESTORE);
+  if (application) RegisterDocumentTypes(applicationPath.c_str());
+}
+
+}  // namespace setup

@@ -57,7 +57,6 @@ void FreeWordExport(WordWriter* writer) {
   writer->started = false;
   writer->buffering = false;
   writer->paragraphPending = false;
-  writer->headerPresent = writer->footerPresent = writer->notesPresent = false;
   writer->failure = 0;
   writer->noteCharacters = 0;
   memset(writer->headerTable, 0, sizeof writer->headerTable);
@@ -70,9 +69,6 @@ int32_t ServeExportRequest(WordWriter* writer, DocumentExportBlock* block) {
   CopyExportBlock(*block, &writer->current);
 
   if (selector == DOC_EXPORT_MAIN_TEXT) writer->buffering = false;
-  if (selector >= 1 && selector <= 3) writer->headerPresent = true;
-  if (selector >= 4 && selector <= 6) writer->footerPresent = true;
-  if (selector == DOC_EXPORT_NOTE) writer->notesPresent = true;
 
   // Finishing, freeing and closing are never buffered: a document without
   // main text is still written and released.

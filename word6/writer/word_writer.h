@@ -33,7 +33,6 @@ struct WordWriter {
   bool started = false;
   bool buffering = false;
   bool paragraphPending = false;
-  bool headerPresent = false, footerPresent = false, notesPresent = false;
   // Set once the export has stopped on a failure (DOC_ERR_*): later runs
   // are dropped and no file is written over the truncated one.
   int16_t failure = 0;

@@ -139,3 +139,34 @@ TEST(OracleFormats, LibreOfficeSeesCharacterAndParagraphFormats) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OracleFormats, LibreOfficeShowsCustomAndNumberedNoteMarks) {
+  SKIP_WITHOUT_TOOL("soffice");
+  testsupport::TempDir dir;
+  ExportSession session(dir.File("flat.doc"));
+  session.Begin();
+  session.Note(4, "*", {"\x03 starred note"});
+  session.Note(10, "", {"\x03 numbered note"});
+  session.Call(DOC_EXPORT_MAIN_TEXT);
+  session.values.SetNoteMark("*", 1);
+  session.Run("Text\x05 more");
+  session.values.SetNoteMark("", 0);
+  session.Run(" and\x05.\r");
+  const std::vector<uint8_t> flat = session.Finish();
+  ASSERT_EQ(session.error, 0);
+  const std::string doc = dir.File("marks.doc");
+  WriteBytes(doc, testsupport::WrapAsCompoundFile(flat));
+  const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({doc}, "html", dir.path(), dir.File("profile"));
+  ASSERT_TRUE(run.ok()) << run.errors;
+  const std::string html = ReadTextFile(dir.File("marks.html"));
+  // A mark of the host's own is kept as it is; the other is numbered.
+  EXPECT_NE(html.find("href=\"#sdfootnote1sym\" sdfixed><sup>*</sup>"), std::string::npos) << html;
+  EXPECT_NE(html.find("href=\"#sdfootnote2sym\"><sup>1</sup>"), std::string::npos) << html;
+  const std::string words = WordsOf(html.substr(html.find("<body")));
+  EXPECT_NE(words.find("starred note"), std::string::npos) << words;
+  EXPECT_NE(words.find("numbered note"), std::string::npos) << words;
+}
+
+}  // namespace

@@ -26,17 +26,19 @@ WordWriter* Writer() {
 
 int32_t __attribute__((stdcall)) Export(DocumentExportBlock* block) { return ServeExportRequest(Writer(), block); }
 
-const std::string& OutputPath() {
-  static const std::string path = [] {
+// A file of its own for one input, removed when the input is done (the
+// fuzzer ends with _Exit, so nothing may be left for an exit handler).
+struct OutputFile {
+  std::string path;
+  OutputFile() {
     char pattern[] = "/tmp/document_export_fuzz.XXXXXX";
     const int fd = mkstemp(pattern);
     if (fd < 0) abort();
     close(fd);
-    atexit([] { unlink(OutputPath().c_str()); });
-    return std::string(pattern);
-  }();
-  return path;
-}
+    path = pattern;
+  }
+  ~OutputFile() { unlink(path.c_str()); }
+};
 
 uint32_t Le(const std::string& bytes, size_t at, int width) {
   uint32_t value = 0;
@@ -50,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DocumentListing listing;
   std::string why;
   if (!ParseDocumentListing(std::string(reinterpret_cast<const char*>(data), size), &listing, &why)) return 0;
-  const HFILE handle = _lcreat(OutputPath().c_str(), 0);
+  const OutputFile output;
+  const HFILE handle = _lcreat(output.path.c_str(), 0);
   if (handle == HFILE_ERROR) abort();
   DocumentExportDriver driver(Export, listing);
   const bool written = driver.Run(static_cast<int16_t>(handle));
@@ -65,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   std::string file;
-  FILE* in = fopen(OutputPath().c_str(), "rb");
+  FILE* in = fopen(output.path.c_str(), "rb");
   if (in == nullptr) abort();
   char chunk[4096];
   size_t got;

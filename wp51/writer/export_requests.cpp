@@ -123,11 +123,18 @@ void StartWpDocument(DocumentExportBlock* block) {
   }
 }
 
-// Every story starts from a known state: what the previous story switched
-// on ended with it, so the next run writes its formats afresh.
+// Every story starts from a known state: codes inside a header, footer or
+// note group hold in that group only, and a reader starts each story from
+// its defaults, so the next run writes all its formats afresh (tabs, spacing
+// and line height included, even when the last story ended with the same).
 void ForgetFormats(WpWriterState* w) {
   ResetWpAttributeState(w);
+  w->fontCode = -1;
   w->fontSize = -1;
+  w->tabsWritten = 0;
+  w->spacingFraction = -1;
+  w->spacingInteger = -1;
+  w->lineHeight = -1;
   w->firstLineIndentPending = 1;
 }
 

@@ -70,10 +70,8 @@ void StartWpNote(WpWriterState* w, DocumentExportBlock*) {
   PutWpByte(w, 0);
   PutWpU16(w, 0);  // the length comes at the note's end
   for (int32_t i = 0; i < kNoteHeadZeros; ++i) PutWpByte(w, 0);
-  // The note's first run writes its font, and its spacing when in lines.
-  w->fontSize = -1;
-  w->spacingFraction = -1;
-  w->spacingInteger = -1;
+  // The note's formats are written afresh by its first run (the request's
+  // dispatch forgets them, as for every story).
   w->inNoteNumberPending = 1;
   w->inNote = 1;
 }

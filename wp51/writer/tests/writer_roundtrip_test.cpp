@@ -185,3 +185,42 @@ TEST_F(Wp51WriterRoundTrip, ManyLongNotesKeepTheirPlaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a header or footer group sets holds inside that group only: the main
+// text after it writes its own spacing, tabs and line height again, even
+// when they equal the header's.
+TEST_F(Wp51WriterRoundTrip, FormatsSetInAStoryDoNotLeakIntoTheNext) {
+  ExportRun spaced = TextRun("Spaced with tabs\r");
+  spaced.paragraph.lineSpacing = 1 << 16;  // double
+  spaced.tabs = {TabEntry{DOC_TAB_RIGHT, ' ', 100 << 16, '.', 0}};
+  ExportRun tall = TextRun("Tall lines\r");
+  tall.paragraph.lineSpacing = 20 << 16;
+  tall.paragraph.lineSpacingUnit = DOC_UNIT_POINTS;
+  for (const ExportRun& run : {spaced, tall}) {
+    RecordedDocument doc = wp51test::ImportWpFile(
+        Write({ExportStory{3, {run}}, ExportStory{DOC_STORY_NOTE, {TextRun("\x03"), run}},
+               ExportStory{DOC_STORY_MAIN, {run, TextRun("\x05")}}}));
+    ASSERT_EQ(doc.openError, 0);
+    for (int16_t kind : {int16_t{3}, int16_t{DOC_STORY_NOTE}, int16_t{DOC_STORY_MAIN}}) {
+      const wp51test::RecordedStory* story = doc.Find(kind);
+      ASSERT_NE(story, nullptr) << kind;
+      const wp51test::RecordedRun* text = nullptr;
+      for (const auto& r : story->runs) {
+        if (r.text.rfind(run.text.substr(0, 4), 0) == 0) text = &r;
+      }
+      ASSERT_NE(text, nullptr) << run.text << " in story " << kind;
+      // Within a unit (1/1200 inch) of what went out.
+      EXPECT_NEAR(text->paragraph.lineSpacing, run.paragraph.lineSpacing, 3932) << run.text << " in story " << kind;
+      EXPECT_EQ(+text->paragraph.lineSpacingUnit, +run.paragraph.lineSpacingUnit) << run.text << " in story " << kind;
+      if (!run.tabs.empty()) {
+        EXPECT_EQ(text->tabs[0].tabType, DOC_TAB_RIGHT) << "story " << kind;
+        EXPECT_NEAR(text->tabs[0].tabPosition, 100 << 16, 3932) << "story " << kind;
+        EXPECT_EQ(+text->tabs[1].tabPosition, -1) << "story " << kind;
+      }
+    }
+  }
+}
+
+}  // namespace

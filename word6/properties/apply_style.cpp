@@ -67,9 +67,8 @@ bool HasUpx(const StyleEntry& style) { return style.charUpxLength > 0 || style.p
 
 void ApplyStyle(PropertyEngine& engine, int style, bool paragraphToo) {
   if (style < 0 || style >= kStyleCount) return;
-  // A character style may name a style from its own modifiers; a style that
-  // names itself must not recurse for ever.
-  if (engine.styleDepth >= kStyleChainLimit) return;
+  // While a style is applied its modifiers name no further style to apply
+  // (see the character-style code); the depth tells them so.
   struct Depth {
     int& depth;
     explicit Depth(int& d) : depth(d) { ++depth; }

@@ -66,7 +66,7 @@ struct PropertyEngine {
   bool charChanged = false;
   bool sectionChanged = false;
   bool charRebuiltAtBoundary = false;
-  int styleDepth = 0;  // character styles applied from within a style
+  int styleDepth = 0;  // > 0 while a style is being applied
 
   // Paragraph auto-numbering.
   bool autoNumberPending = false;

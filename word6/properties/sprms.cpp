@@ -198,7 +198,9 @@ bool ApplyCharacterCode(SprmList& list, uint8_t code, const uint8_t* op, int32_t
       }
       break;
     case 80:
-      if (!list.styleApplied) {
+      // Inside a style's own modifiers the code only names a style: applying
+      // it from there would nest style in style, ten times over per level.
+      if (!list.styleApplied && engine.styleDepth == 0) {
         // The character style comes first: apply it, start the level from
         // it, and read the whole list again on top of it.
         list.styleApplied = true;

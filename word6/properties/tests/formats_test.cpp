@@ -135,6 +135,24 @@ TEST(Styles, ChainsApplyFromTheFarthestBaseAndStopAfterTen) {
   EXPECT_EQ(main.runs[1].charFlags, DOC_CHAR_ITALIC);
 }
 
+TEST(Styles, AStyleNamingAStyleInItsOwnModifiersIsNotAppliedAgainFromThere) {
+  // A chain of ten styles, each of whose character modifiers names style 0
+  // again (the character-style code): applying them from there would
+  // multiply by ten at every level. Only a run's own record applies a
+  // character style; inside a style the code just names it.
+  Word6Builder doc;
+  doc.text = "ab\r";
+  for (int k = 0; k < 10; ++k) {
+    doc.styles.push_back({k, k == 9 ? 4095 : k + 1, Cat({SprmW(80, 0), k == 9 ? Sprm(85, 1) : Bytes{}}), {}, true});
+  }
+  doc.paragraphs = {{0, 0, {}}};
+  doc.charRuns = {{0, {}}, {1, Cat({SprmW(80, 0), Sprm(86, 1)})}};
+  Story main = MainStory(doc);
+  ASSERT_EQ(main.runs.size(), 2u);
+  EXPECT_EQ(main.runs[0].charFlags, DOC_CHAR_BOLD);
+  EXPECT_EQ(main.runs[1].charFlags, DOC_CHAR_BOLD | DOC_CHAR_ITALIC);
+}
+
 TEST(ParagraphFormats, SpacingAndIndentsInTheHostsUnits) {
   struct Case {
     Bytes sprms;

@@ -27,6 +27,9 @@ int IsDiskNeeded(const MediaRecord& media);
 // 1 once the disk's tag file is there; 0 when the user cancels.
 int PromptForDisk(const MediaRecord& media, const std::string& sourceDir);
 int CopyOneFile(const MediaRecord& media, const FileRecord& file);
+// Starts a copy's record of the installed files it left alone: a file is
+// never appended to one of them.
+void ForgetKeptFiles();
 // Appends the rest of an LZ source to a plain destination: 0, or -1.
 int AppendCopy(int source, HFILE destination);
 // 0 when the source is newer (copy), 1 same time, 2 older or unreadable.

@@ -61,6 +61,7 @@ int PromptForDisk(const MediaRecord& media, const std::string& sourceDir) {
 int CopyFiles() {
   SetupState& state = State();
   state.sourceMissingIgnored = 0;
+  ForgetKeptFiles();
   int files = state.fileList;
   int count = GetRecordCount(files);
   FileRecord file;

@@ -1,6 +1,7 @@
 // One file of the list: found, tested against what is installed, expanded
 // or appended, dated, renamed and protected, with the user asked about
 // every failure.
+#include <set>
 #include <string>
 
 #include "copy/copy_engine.h"
@@ -44,6 +45,18 @@ int Skipped() {
   return COPY_FILE_OK;
 }
 
+// The installed files this copy left as they were (NEVER, OLDER, a
+// protected file): nothing is appended to them either.
+std::set<std::string>& KeptFiles() {
+  static std::set<std::string> kept;
+  return kept;
+}
+
+int Kept(const std::string& path) {
+  KeptFiles().insert(Upper(path));
+  return COPY_FILE_OK;
+}
+
 void RetryPause() {
   RefocusStatusWindow();
   PumpStatusMessages();
@@ -75,6 +88,8 @@ struct OpenFiles {
 };
 
 }  // namespace
+
+void ForgetKeptFiles() { KeptFiles().clear(); }
 
 std::string SourceFilePath(const std::string& sourceDir, const MediaRecord& media, const std::string& name) {
   std::string directory = sourceDir;
@@ -135,6 +150,7 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
   const bool append = file.appendTo[0] != '\0';
   if (append) {
     std::string target = JoinPath(file.destDir, file.appendTo);
+    if (KeptFiles().count(Upper(target)) != 0) return COPY_FILE_OK;
     while (!Exists(target)) {
       if (vital) {
         CopyMessage(IDS_APPEND_MISSING, MB_OK | MB_ICONSTOP, Upper(target).c_str());
@@ -151,13 +167,13 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
     bool exists = Exists(finalPath);
     switch (file.overwriteMode) {
       case OVERWRITE_NEVER:
-        if (exists) return COPY_FILE_OK;
+        if (exists) return Kept(finalPath);
         break;
       case OVERWRITE_OLDER:
-        if (exists && CompareFileDates(source.c_str(), finalPath.c_str(), file.fileDate) != 0) return COPY_FILE_OK;
+        if (exists && CompareFileDates(source.c_str(), finalPath.c_str(), file.fileDate) != 0) return Kept(finalPath);
         break;
       case OVERWRITE_UNPROTECTED:
-        if (exists && IsReadOnly(finalPath)) return COPY_FILE_OK;  // a protected file stays
+        if (exists && IsReadOnly(finalPath)) return Kept(finalPath);  // a protected file stays
         break;
       default:
         break;

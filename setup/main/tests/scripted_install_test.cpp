@@ -1,0 +1,467 @@
+// Whole installs of the demonstration distribution (made at test time with
+// mscompress) into a machine folder, each driven by a response file: the
+// installed files and their dates, the settings read back by Python's
+// configparser, the registry file, AUTOEXEC.BAT, the engine's log, the
+// dialogs and message boxes shown and how the setup ended.
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "filelist/file_list.h"
+#include "flow/process_end.h"
+#include "flow/registry_library.h"
+#include "flow/setup_flow.h"
+#include "flow/setup_state.h"
+#include "machine/machine.h"
+#include "module/module.h"
+#include "nx/engine_state.h"
+#include "progress/progress_window.h"
+#include "setupkit/response_file.h"
+#include "setupkit/setupkit.h"
+#include "testsupport/filterhost_run.h"
+#include "testsupport/oracle_tools.h"
+#include "testsupport/temp_dir.h"
+
+namespace setup {
+namespace {
+
+using testsupport::FileExists;
+using testsupport::ReadFileBytes;
+using testsupport::RunTool;
+using testsupport::WriteFileBytes;
+
+struct Ended {
+  int status;
+};
+
+[[noreturn]] void ThrowEnd(int status) { throw Ended{status}; }
+
+std::string SourceDir() {
+  const char* dir = getenv("SOURCE_DIR");
+  return dir != nullptr ? dir : ".";
+}
+
+std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+using IniFile = std::map<std::string, std::map<std::string, std::string>>;
+
+class ScriptedInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_TOOL("mscompress");
+    SKIP_WITHOUT_TOOL("python3");
+    ASSERT_FALSE(root_.path().empty());
+    testsupport::ToolRun made = RunTool({"sh", SourceDir() + "/setup/demo/make_demo.sh", root_.path()});
+    ASSERT_TRUE(made.ok()) << made.errors;
+    StandInEchoMessageBoxes(FALSE);
+  }
+
+  void TearDown() override {
+    Reset();
+    SetProcessEndHook(nullptr);
+    StandInSetResponseFile(nullptr);
+    StandInSetProgramPath(nullptr);
+    StandInSetDiskFreeSpace('C', -1, 512);
+    StandInSetVersion(WINDOWS_95_VERSION);
+    StandInSetMachineRoot(nullptr);
+  }
+
+  // Everything the last run left in the stand-ins and the program.
+  void Reset() {
+    if (StatusWindow() != nullptr) DestroyStatusWindow();
+    FreeCopyLists();
+    FreeRegistryLibrary();
+    StandInResetEngine();
+    StandInResetToolkit();
+    StandInClearMessageQueue();
+    StandInClearMessageBoxes();
+    StandInClearFontResources();
+    State() = SetupState{};
+  }
+
+  // Runs the setup in this process with the responses; how it ended: the
+  // status WinMain returned, or the one it ended the process with.
+  int Run(const std::string& responses) {
+    Reset();
+    EXPECT_TRUE(WriteFileBytes(root_.File("responses.txt"), {responses.begin(), responses.end()}));
+    StandInSetMachineRoot(root_.path().c_str());
+    StandInSetResponseFile(root_.File("responses.txt").c_str());
+    StandInSetProgramPath("D:\\DIST\\SETUP.EXE");
+    SetProcessEndHook(ThrowEnd);
+    try {
+      return WinMain(GetModuleHandleA(nullptr), nullptr, "D:\\DIST", 1);
+    } catch (const Ended& end) {
+      return end.status;
+    }
+  }
+
+  std::string Host(const std::string& name) const { return root_.File(name); }
+  std::string Read(const std::string& name) const { return Text(ReadFileBytes(Host(name))); }
+  bool Exists(const std::string& name) const { return FileExists(Host(name)); }
+  std::string Demo(const std::string& name) const {
+    return Text(ReadFileBytes(SourceDir() + "/setup/demo/files/" + name));
+  }
+
+  // An INI file as Python's configparser reads it (Latin-1, no
+  // interpolation, keys as written).
+  IniFile ReadIni(const std::string& name) const {
+    std::string out = root_.File("ini.txt");
+    std::string script =
+        "import configparser, sys\n"
+        "p = configparser.ConfigParser(interpolation=None, strict=False)\n"
+        "p.optionxform = str\n"
+        "p.read(sys.argv[1], encoding='latin-1')\n"
+        "with open(sys.argv[2], 'w', encoding='latin-1', newline='') as f:\n"
+        "    for s in p.sections():\n"
+        "        for k, v in p.items(s):\n"
+        "            f.write(s + '\\t' + k + '\\t' + v + '\\n')\n";
+    testsupport::ToolRun run = RunTool({"python3", "-c", script, Host(name), out});
+    EXPECT_TRUE(run.ok()) << run.errors;
+    IniFile ini;
+    std::string text = Text(ReadFileBytes(out));
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t end = text.find('\n', at);
+      std::string line = text.substr(at, end - at);
+      at = end == std::string::npos ? text.size() : end + 1;
+      size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+      if (tab1 == std::string::npos || tab2 == std::string::npos) continue;
+      ini[line.substr(0, tab1)][line.substr(tab1 + 1, tab2 - tab1 - 1)] = line.substr(tab2 + 1);
+    }
+    return ini;
+  }
+
+  static std::vector<std::string> Log() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < StandInEngineLogCount(); ++i) lines.push_back(StandInEngineLogLine(i));
+    return lines;
+  }
+  static bool Logged(const std::string& line) {
+    for (const std::string& logged : Log())
+      if (logged == line) return true;
+    return false;
+  }
+  static int CountLogged(const std::string& prefix) {
+    int count = 0;
+    for (const std::string& logged : Log()) count += logged.compare(0, prefix.size(), prefix) == 0;
+    return count;
+  }
+  static std::vector<int> Dialogs() {
+    std::vector<int> shown;
+    for (int i = 0; i < StandInDialogsShownCount(); ++i) shown.push_back(StandInDialogShown(i));
+    return shown;
+  }
+  static std::vector<std::string> Boxes() {
+    std::vector<std::string> texts;
+    StandInMessageBox box;
+    for (int i = 0; StandInGetMessageBox(i, &box); ++i) texts.push_back(box.text);
+    return texts;
+  }
+
+  static time_t ModifiedAt(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mtime : 0;
+  }
+  bool IsReadOnly(const std::string& name) const {
+    struct stat info;
+    return stat(Host(name).c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
+  }
+
+  testsupport::TempDir root_;
+};
+
+// 1995-03-14 19:00:00, the distribution's date and time of its files.
+constexpr time_t kDistributionTime = 795207600;
+
+const char kTypical[] =
+    "TYPE 2\n"
+    "1100 CONTINUE NameOut=Grace Hopper; OrgOut=Compilers Inc\n"
+    "701 CONTINUE\n";
+
+TEST_F(ScriptedInstall, TypicalInstallsEverythingThePartsDescribe) {
+  ASSERT_EQ(Run(kTypical), 0);
+  EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 701}));
+  EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+
+  // Expanded files, byte for byte; the appended file after its target.
+  EXPECT_EQ(Read("c/DORVEL/DORVELD.EXE"), Demo("DORVELD.EXE"));
+  EXPECT_EQ(Read("c/DORVEL/README.TXT"), Demo("README.TXT"));
+  EXPECT_EQ(Read("c/DORVEL/DORVEL.INI"), Demo("DORVEL.IN") + Demo("SAMPLES.INI"));
+  EXPECT_FALSE(Exists("c/DORVEL/DORVEL.IN"));
+  EXPECT_EQ(Read("c/DORVEL/HELP/DORVEL.HLP"), Demo("DORVEL.HLP"));
+  EXPECT_EQ(Read("c/DORVEL/QUENDRAL/QUENDRAL.DAT"), Demo("QUENDRAL.DAT"));
+  EXPECT_EQ(Read("c/WINDOWS/SYSTEM/TT0037M_.TTF"),
+            Text(ReadFileBytes("/usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf")));
+  // The compound-document files and the picture converter.
+  EXPECT_EQ(Read("c/WINDOWS/SYSTEM/STORAGE.DLL"), Demo("STORAGE.DLL"));
+  EXPECT_EQ(Read("c/WINDOWS/SYSTEM/COMPOBJ.DLL"), Demo("COMPOBJ.DLL"));
+  EXPECT_EQ(Read("c/VARNOK/QUILMAR.DLL"), Demo("QUILMAR.DLL"));
+  EXPECT_EQ(Read("c/VARNOK/WMFFILTER.G32"), Demo("WMFFILTER.G32"));
+  EXPECT_EQ(Read("c/VARNOK/WORD6TRANS6.G32"), Demo("WORD6TRANS6.G32"));
+
+  // Dates at 19:00; a SOURCE date leaves the file as it was made.
+  EXPECT_EQ(ModifiedAt(Host("c/DORVEL/DORVELD.EXE")), kDistributionTime);
+  EXPECT_EQ(ModifiedAt(Host("c/DORVEL/HELP/DORVEL.HLP")), kDistributionTime);
+  EXPECT_NE(ModifiedAt(Host("c/DORVEL/DORVEL.INI")), kDistributionTime);
+  EXPECT_TRUE(IsReadOnly("c/DORVEL/DORVELD.EXE"));
+  EXPECT_FALSE(IsReadOnly("c/DORVEL/README.TXT"));
+
+  IniFile varnok = ReadIni("c/WINDOWS/VARNOK.INI");
+  EXPECT_EQ(varnok["Varnok"]["Varnok Directory"], "C:\\VARNOK");
+  EXPECT_EQ(varnok["VarnokDorvel"].size(), 41u);
+  EXPECT_EQ(varnok["VarnokDorvel"]["Offscreen"], "0");
+  EXPECT_EQ(varnok["VarnokDorvel"]["ConstraintAngle"], "45");
+  EXPECT_EQ(varnok["VarnokDorvel"]["Palette256Cols"], "16");
+  EXPECT_EQ(varnok["VarnokDorvel"]["Standardw\xF6rterbuch"], "C:\\VARNOK\\DEUTSCH.MSP");
+  EXPECT_EQ(varnok["VarnokDorvel"]["Trennungsw\xF6rterbuch"], "C:\\VARNOK\\DEUTSCH.CHY");
+
+  IniFile win = ReadIni("c/WINDOWS/WIN.INI");
+  EXPECT_EQ(win["Extensions"]["vdd"], "C:\\DORVEL\\DORVELD.EXE ^.VDD");
+  EXPECT_EQ(win["Extensions"]["vgp"], "C:\\DORVEL\\DORVELD.EXE ^.VGP");
+  EXPECT_EQ(win["fonts"].size(), 27u);
+  EXPECT_EQ(win["fonts"]["Commercial Pi (TrueType)"], "TT9025Z_.FOT");
+  // Only the two fonts the distribution carries are made and recorded.
+  EXPECT_TRUE(Exists("c/WINDOWS/SYSTEM/TT0037M_.FOT"));
+  EXPECT_TRUE(Exists("c/WINDOWS/SYSTEM/TT0055M_.FOT"));
+  EXPECT_FALSE(Exists("c/WINDOWS/SYSTEM/TT0038M_.FOT"));
+  EXPECT_EQ(CountLogged("INI APPLICATION|fonts|"), 2);
+  EXPECT_TRUE(Logged("INI APPLICATION|fonts|Bodoni Bold (TrueType)|win.ini"));
+  EXPECT_EQ(StandInFontResourceCount(), 2);
+
+  std::string registry = Read("REGISTRY.REG");
+  EXPECT_NE(registry.find("[HKEY_CLASSES_ROOT\\VarnokDorvel 2.0]\r\n@=\"VarnokDorvel 2.0 Document\""),
+            std::string::npos);
+  EXPECT_NE(registry.find("[HKEY_CLASSES_ROOT\\.vdd]\r\n@=\"VarnokDorvel 2.0\""), std::string::npos);
+  EXPECT_NE(registry.find("[HKEY_CLASSES_ROOT\\.vdt]\r\n@=\"VarnokDorvel 2.0\""), std::string::npos);
+  EXPECT_NE(registry.find("@=\"\\\"C:\\\\DORVEL\\\\DORVELD.EXE\\\" \\\"%1\\\"\""), std::string::npos) << registry;
+
+  EXPECT_NE(Read("c/AUTOEXEC.BAT").find("PATH=C:\\DORVEL\\QUENDRAL;C:\\WINDOWS;C:\\DOS\r\n"), std::string::npos);
+
+  // The engine's records: personalisation, the group and its items, the
+  // component directories without their drive roots.
+  EXPECT_TRUE(Logged("PERSONALIZE C:\\DORVEL\\DORVELD.EXE|Grace Hopper|Compilers Inc"));
+  EXPECT_TRUE(Logged("GROUP VarnokDorvel 2.0|C:\\WINDOWS\\DORVEL.GRP"));
+  EXPECT_TRUE(Logged("ITEM C:\\DORVEL\\DORVELD.EXE|VarnokDorvel 2.0|C:\\DORVEL\\DORVELD.EXE|0"));
+  EXPECT_TRUE(Logged("ITEM C:\\DORVEL\\readme.txt|Read Me||0"));
+  EXPECT_TRUE(Logged("ITEM WINHELP.EXE C:\\DORVEL\\DORVEL.HLP|Dorvel Help||1"));
+  // A directory without a trailing backslash records its ancestors.
+  EXPECT_TRUE(Logged("DIRECTORY C:\\DORVEL|QUENDRL1"));
+  EXPECT_TRUE(Logged("DIRECTORY C:\\DORVEL|HELP"));
+  EXPECT_FALSE(Logged("DIRECTORY C:\\DORVEL\\QUENDRAL|QUENDRL1"));
+  EXPECT_FALSE(Logged("DIRECTORY C:|APPLICATION"));
+  EXPECT_EQ(CountLogged("INI APPLICATION|VarnokDorvel|"), 4);
+  EXPECT_EQ(CountLogged("RUN "), 0);
+  EXPECT_TRUE(Exists("c/WINDOWS/DORVEL.GRP"));
+  EXPECT_EQ(Log().back(), "TERMINATE");
+}
+
+TEST_F(ScriptedInstall, StartButtonRecordsTheApplicationQuoted) {
+  ASSERT_EQ(Run("TYPE 2\n1100 CONTINUE NameOut=Ada\n701 BACK\n"), 0);
+  EXPECT_TRUE(Logged("RUN C:\\DORVEL\\DORVELD.EXE|\"C:\\DORVEL\\DORVELD.EXE\""));
+}
+
+TEST_F(ScriptedInstall, RegistryGivesThePersonalDefaultsByPlatform) {
+  // Windows 95 (platform bit set) reads the Windows key that the demo
+  // machine holds; NT 4 reads the NT key, which it lacks.
+  ASSERT_EQ(Run("TYPE 3\n1100 CONTINUE\n701 CONTINUE\n"), 0);
+  EXPECT_TRUE(Logged("PERSONALIZE C:\\DORVEL\\DORVELD.EXE|Ada Lovelace|Analytical Engines"));
+  StandInSetVersion(0x05650004u);  // NT 4.0: platform bit clear, major 4
+  ASSERT_EQ(Run("TYPE 3\n1100 CONTINUE NameOut=Nobody\n701 CONTINUE\n"), 0);
+  EXPECT_TRUE(Logged("PERSONALIZE C:\\DORVEL\\DORVELD.EXE|Nobody|"));
+}
+
+TEST_F(ScriptedInstall, CustomWithoutApplicationHasNoPersonalDetailsAndTheHelpItemOnly) {
+  ASSERT_EQ(Run("TYPE 4\nCUSTOM 0 APPLICATION=0; FONTS=0; FILTERS=0; QUENDRL1=0\n700 CONTINUE\n"), 0);
+  EXPECT_EQ(Dialogs(), (std::vector<int>{700}));
+  EXPECT_TRUE(Exists("c/DORVEL/HELP/DORVEL.HLP"));
+  EXPECT_FALSE(Exists("c/DORVEL/DORVELD.EXE"));
+  EXPECT_FALSE(Exists("c/VARNOK/WMFFILTER.G32"));
+  // The help item names the help component's own directory.
+  EXPECT_TRUE(Logged("ITEM WINHELP.EXE C:\\DORVEL\\HELP\\DORVEL.HLP|Dorvel Help||1"));
+  EXPECT_EQ(CountLogged("ITEM "), 1);
+  EXPECT_EQ(CountLogged("PERSONALIZE"), 0);
+  EXPECT_EQ(Read("REGISTRY.REG").find("HKEY_CLASSES_ROOT\\.vdd"), std::string::npos);
+  // [Extensions] is written whether or not the application is installed;
+  // the translator list goes all the same.
+  EXPECT_EQ(ReadIni("c/WINDOWS/WIN.INI")["Extensions"]["vdd"], "C:\\DORVEL\\DORVELD.EXE ^.VDD");
+  EXPECT_EQ(Read("c/AUTOEXEC.BAT").find("QUENDRAL"), std::string::npos);
+}
+
+TEST_F(ScriptedInstall, CustomWithApplicationLeavesOutWhatWasDropped) {
+  ASSERT_EQ(Run("TYPE 4\nCUSTOM 0 HELP=0; FONTS=0\n1100 CONTINUE NameOut=Ada\n701 CONTINUE\n"), 0);
+  EXPECT_TRUE(Exists("c/DORVEL/DORVELD.EXE"));
+  EXPECT_FALSE(Exists("c/DORVEL/HELP/DORVEL.HLP"));
+  EXPECT_FALSE(Exists("c/WINDOWS/SYSTEM/TT0037M_.TTF"));
+  EXPECT_EQ(ReadIni("c/WINDOWS/WIN.INI").count("fonts"), 0u);
+  EXPECT_EQ(CountLogged("ITEM WINHELP"), 0);
+  EXPECT_EQ(CountLogged("ITEM "), 2);
+}
+
+TEST_F(ScriptedInstall, BackAndForthBetweenTheDialogs) {
+  // Custom: BACK from the custom dialog to the type dialog; BACK from the
+  // personal details to the custom dialog; an empty name is asked again.
+  ASSERT_EQ(Run("TYPE 4\nCUSTOM 1\nTYPE 4\nCUSTOM 0\n1100 BACK\nCUSTOM 0\n"
+                "1100 CONTINUE NameOut=\n1100 CONTINUE NameOut=Ada\n701 CONTINUE\n"),
+            0);
+  EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 1100, 1100, 701}));
+  EXPECT_EQ(CountLogged("TYPE "), 2);
+  EXPECT_EQ(CountLogged("CUSTOM "), 3);
+  EXPECT_TRUE(Logged("PERSONALIZE C:\\DORVEL\\DORVELD.EXE|Ada|Analytical Engines"));
+
+  // A type chosen directly: BACK goes to the type dialog, told the user
+  // came back.
+  ASSERT_EQ(Run("TYPE 2\n1100 BACK\nTYPE 3\n1100 REACTIVATE\n1100 CONTINUE\n701 CONTINUE\n"), 0);
+  std::vector<std::string> types;
+  for (const std::string& line : Log())
+    if (line.compare(0, 5, "TYPE ") == 0) types.push_back(line.substr(0, 9));
+  EXPECT_EQ(types, (std::vector<std::string>{"TYPE 2|0|", "TYPE 3|1|"}));
+}
+
+TEST_F(ScriptedInstall, QuitAtEachDialogEndsWithoutAFileCopied) {
+  struct Case {
+    const char* responses;
+    std::vector<int> dialogs;
+  } cases[] = {
+      {"TYPE 6\n200 EXIT\n", {200}},
+      {"TYPE 4\nCUSTOM 6\n200 EXIT\n", {200}},
+      {"TYPE 2\n1100 EXIT\n200 EXIT\n", {1100, 200}},
+      {"TYPE 2\n1100 CANCEL\n200 CONTINUE\n1100 CANCEL\n200 EXIT\n", {1100, 200, 1100, 200}},
+      {"TYPE 6\n200 REACTIVATE\n200 CONTINUE\nTYPE 6\n200 EXIT\n", {200, 200, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.responses);
+    EXPECT_EQ(Run(c.responses), 0);
+    EXPECT_EQ(Dialogs(), c.dialogs);
+    EXPECT_FALSE(Exists("c/DORVEL"));
+    EXPECT_FALSE(Exists("c/WINDOWS/VARNOK.INI"));
+    EXPECT_EQ(Log().back(), "TERMINATE");
+  }
+}
+
+TEST_F(ScriptedInstall, CancelDuringTheCopyAsksAndGoesOnOrEnds) {
+  // No: the same file is copied and the install completes.
+  ASSERT_EQ(Run(std::string("TYPE 2\n1100 CONTINUE NameOut=Ada\nSTATUS CANCEL at=README.TXT\nBOX NO\n701 CONTINUE\n")),
+            0);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Exit installation of VarnokDorvel 2.0?"}));
+  EXPECT_EQ(Read("c/DORVEL/README.TXT"), Demo("README.TXT"));
+  EXPECT_TRUE(Exists("c/DORVEL/HELP/DORVEL.HLP"));
+
+  // Closing the window asks the same; Yes ends the setup through the
+  // error exit, with the files after it not copied.
+  ASSERT_EQ(Run("TYPE 2\n1100 CONTINUE NameOut=Ada\nSTATUS CLOSE at=README.TXT\nBOX YES\n400 CONTINUE\n"), 4);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Exit installation of VarnokDorvel 2.0?"}));
+  EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 400}));
+}
+
+TEST_F(ScriptedInstall, MissingFilesIgnoredOrVital) {
+  // A missing help file, ignored: the rest is installed and the final
+  // dialog says the install is not complete.
+  ASSERT_EQ(remove(Host("d/DIST/DISK2/DORVEL.HL_").c_str()), 0);
+  ASSERT_EQ(Run("TYPE 2\n1100 CONTINUE NameOut=Ada\nBOX IGNORE\n401 CONTINUE\n"), 0);
+  EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 401}));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Source file D:\\DIST\\DISK2\\DORVEL.HL_ is missing!"}));
+  EXPECT_FALSE(Exists("c/DORVEL/HELP/DORVEL.HLP"));
+  EXPECT_TRUE(Exists("c/VARNOK/QUILMAR.DLL"));
+
+  // Abort ends the setup through the error exit.
+  ASSERT_EQ(Run("TYPE 2\n1100 CONTINUE NameOut=Ada\nBOX ABORT\n400 CONTINUE\n"), 4);
+  EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 400}));
+
+  // A missing vital file stops the setup with OK only.
+  ASSERT_EQ(remove(Host("d/DIST/DISK1/DORVELD.EX_").c_str()), 0);
+  ASSERT_EQ(Run("TYPE 2\n1100 CONTINUE NameOut=Ada\n400 CONTINUE\n"), 4);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Required file D:\\DIST\\DISK1\\DORVELD.EX_ is missing!"}));
+  EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 400}));
+}
+
+TEST_F(ScriptedInstall, LowDiskSpaceGoesBackOrQuits) {
+  StandInSetDiskFreeSpace('C', 4096, 512);
+  ASSERT_EQ(Run("TYPE 2\n1100 CONTINUE NameOut=Ada\n6300 BACK\nTYPE 2\n1100 CONTINUE\n6300 EXIT\n600 CONTINUE\n"), 0);
+  EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 6300, 1100, 6300, 600}));
+  EXPECT_FALSE(Exists("c/DORVEL/DORVELD.EXE"));
+  EXPECT_FALSE(Exists("c/WINDOWS/VARNOK.INI"));
+  EXPECT_EQ(CountLogged("INSTALLDONE"), 0);
+
+  // CONTINUE copies all the same; a drive whose space cannot be read never
+  // asks.
+  ASSERT_EQ(Run("TYPE 2\n1100 CONTINUE NameOut=Ada\n6300 CONTINUE\n701 CONTINUE\n"), 0);
+  EXPECT_TRUE(Exists("c/DORVEL/DORVELD.EXE"));
+  StandInSetDiskFreeSpace('C', 0, 0);
+  ASSERT_EQ(Run(kTypical), 0);
+  EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 701}));
+}
+
+TEST_F(ScriptedInstall, SecondRunKeepsWhatTheOverwriteModesProtect) {
+  ASSERT_EQ(Run(kTypical), 0);
+  // The user's own changes: an INI setting, the NEVER file, a newer
+  // README, and a read-only file the setup itself made.
+  std::string varnok = Read("c/WINDOWS/VARNOK.INI");
+  size_t hints = varnok.find("Hints=1");
+  ASSERT_NE(hints, std::string::npos);
+  varnok.replace(hints, 7, "Hints=0");
+  ASSERT_TRUE(WriteFileBytes(Host("c/WINDOWS/VARNOK.INI"), {varnok.begin(), varnok.end()}));
+  ASSERT_TRUE(WriteFileBytes(Host("c/DORVEL/DORVEL.INI"), {'m', 'i', 'n', 'e'}));
+  ASSERT_TRUE(WriteFileBytes(Host("c/DORVEL/README.TXT"), {'n', 'e', 'w', 'e', 'r'}));
+  ASSERT_TRUE(WriteFileBytes(Host("c/DORVEL/QUENDRAL/QUENDRAL.DAT"), {'o', 'l', 'd'}));
+
+  ASSERT_EQ(Run(kTypical), 0);
+  EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 701}));
+  EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+  // NEVER keeps the file (and nothing is appended to it); OLDER keeps a
+  // newer file; ALWAYS replaces even the read-only program.
+  EXPECT_EQ(Read("c/DORVEL/DORVEL.INI"), "mine");
+  EXPECT_EQ(Read("c/DORVEL/README.TXT"), "newer");
+  EXPECT_EQ(Read("c/DORVEL/QUENDRAL/QUENDRAL.DAT"), Demo("QUENDRAL.DAT"));
+  EXPECT_EQ(Read("c/DORVEL/DORVELD.EXE"), Demo("DORVELD.EXE"));
+  EXPECT_TRUE(IsReadOnly("c/DORVEL/DORVELD.EXE"));
+  IniFile settings = ReadIni("c/WINDOWS/VARNOK.INI");
+  EXPECT_EQ(settings["VarnokDorvel"]["Hints"], "0");
+  EXPECT_EQ(settings.count("Varnok"), 1u);
+  // The fonts' resource files are there from the first run: still added
+  // and recorded.
+  EXPECT_EQ(CountLogged("INI APPLICATION|fonts|"), 2);
+  EXPECT_EQ(StandInFontResourceCount(), 2);
+}
+
+// The real program, as the README runs it.
+TEST_F(ScriptedInstall, ProgramInstallsTheDemonstration) {
+  std::string program = testsupport::BuildDir() + "/bin/setupmain";
+  ASSERT_TRUE(FileExists(program));
+  testsupport::ToolRun run = RunTool({program, "--machine", root_.path(), "--responses",
+                                      SourceDir() + "/setup/demo/typical.txt", "D:\\DIST"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Read("c/DORVEL/DORVELD.EXE"), Demo("DORVELD.EXE"));
+  EXPECT_EQ(ReadIni("c/WINDOWS/VARNOK.INI")["VarnokDorvel"]["Palette168Cols"], "21");
+
+  // Failures say why and end non-zero.
+  struct Failure {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } failures[] = {
+      {{program, "D:\\DIST"}, 2, "no machine folder"},
+      {{program, "--machine", root_.File("none"), "D:\\DIST"}, 2, "No such file or directory"},
+      {{program, "--machine", root_.path(), "--responses", root_.File("none"), "D:\\DIST"}, 2,
+       "No such file or directory"},
+      {{program, "--machine", root_.path(), "--bogus", "D:\\DIST"}, 2, "unknown option"},
+      {{program, "--machine", root_.path()}, 2, "no source directory"},
+      // No SETUP.INF beside the program: the error exit, its dialog
+      // unanswered.
+      {{program, "--machine", root_.path(), "--responses", SourceDir() + "/setup/demo/typical.txt", "D:\\NOWHERE"}, 2,
+       "dialog 400"},
+  };
+  for (const Failure& failure : failures) {
+    testsupport::ToolRun failed = RunTool(failure.args);
+    EXPECT_EQ(failed.status, failure.status) << failed.errors;
+    EXPECT_NE(failed.errors.find(failure.message), std::string::npos) << failed.errors;
+  }
+}
+
+}  // namespace
+}  // namespace setup

@@ -128,6 +128,7 @@ TEST(Styles, ChainsApplyFromTheFarthestBaseAndStopAfterTen) {
   Word6Builder next;
   next.text = "a\rb\r";
   next.styles = {{0, 4095, {}, {}, true}, {1, 4095, Sprm(85, 1), {}, true}, {2, 4095, Sprm(86, 1), {}, true}};
+  next.styles[1].nextStyle = 2;  // a heading followed by body text
   next.paragraphs = {{0, 1, {}}, {2, 2, {}}};
   main = MainStory(next);
   ASSERT_EQ(main.runs.size(), 2u);

@@ -76,7 +76,8 @@ Bytes StyleSheet(const Word6Builder& b) {
     Bytes std;
     Add16(std, static_cast<uint32_t>(index + 1));  // style identifier
     Add16(std, static_cast<uint32_t>(def->basedOn << 4) | (def->hasParaUpx ? 1 : 2));
-    Add16(std, static_cast<uint32_t>(index << 4) | (def->hasParaUpx ? 2 : 1));
+    int next = def->nextStyle < 0 ? index : def->nextStyle;
+    Add16(std, static_cast<uint32_t>(next << 4) | (def->hasParaUpx ? 2 : 1));
     Add16(std, 0);
     std::string name = "Style" + std::to_string(index);
     std.push_back(static_cast<uint8_t>(name.size()));

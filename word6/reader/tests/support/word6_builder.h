@@ -20,6 +20,7 @@ struct StyleDef {
   Bytes charSprms;  // the character UPX
   Bytes paraSprms;  // the paragraph UPX's modifiers (after its style number)
   bool hasParaUpx = false;
+  int nextStyle = -1;  // the style of the paragraph after; -1: this one
 };
 
 struct Word6Builder {

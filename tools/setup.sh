@@ -8,11 +8,12 @@ cd "$(dirname "$0")/.."
 # Build tools, the 32-bit run-times, the fonts the CGM filter measures text
 # with, and the independent readers the tests use. The install skips what a
 # package only recommends, so what a reader needs but only recommends is
-# named here: libwmf draws no text without the URW fonts.
+# named here: libwmf draws no text without the URW fonts. LibreOffice opens
+# CGM files only through its presentation program (libreoffice-impress).
 PACKAGES=(g++-multilib lib32asan8 lib32ubsan1 cmake ninja-build googletest
           clang libclang-rt-14-dev fonts-liberation
           imagemagick netpbm libwmf-bin fonts-urw-base35
-          libreoffice-draw libreoffice-writer libwpd-tools antiword wv
+          libreoffice-draw libreoffice-writer libreoffice-impress libwpd-tools antiword wv
           mscompress libgsf-bin python3
           libbenchmark-dev:i386)
 DEMO_PACKAGES=(g++-multilib cmake ninja-build fonts-liberation)

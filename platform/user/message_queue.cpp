@@ -7,9 +7,6 @@
 
 #include "user/user.h"
 
-// The window table's procedure lookup (windows.cpp). Weak, so the queue
-// builds before that lookup exists; a message is then not delivered.
-extern "C" WNDPROC StandInWindowProcedure(HWND window) __attribute__((weak));
 
 namespace {
 
@@ -90,7 +87,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* message) {
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window == HWND_BROADCAST) return 0;  // no other program is listening
-  WNDPROC procedure = StandInWindowProcedure != nullptr ? StandInWindowProcedure(window) : nullptr;
+  WNDPROC procedure = StandInWindowProcedure(window);
   return procedure != nullptr ? procedure(window, message, wParam, lParam) : 0;
 }
 

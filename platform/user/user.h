@@ -77,6 +77,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 /* Sends WM_DESTROY, then forgets the window; FALSE for an unknown one. */
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
+/* The caption: set, and copied out cut to the buffer (its length returned). */
+BOOL SetWindowTextA(HWND window, LPCSTR text);
+int GetWindowTextA(HWND window, LPSTR buffer, int size);
+/* The procedure of a live window, NULL otherwise: how the message calls
+   deliver to a window. */
+WNDPROC StandInWindowProcedure(HWND window);
 LRESULT CALLBACK DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 /* The windows still live, for leak checks. */
 int StandInLiveWindows(void);

@@ -24,6 +24,7 @@ struct WindowClass {
 
 struct Window {
   std::string className;
+  std::string text;  // the caption, SetWindowTextA's
   WNDPROC procedure = nullptr;
 };
 
@@ -88,7 +89,7 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
   return t.classes.erase({instance, folded}) == 1 ? TRUE : FALSE;
 }
 
-HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR, DWORD, int, int, int, int, HWND, HMENU, HINSTANCE instance,
+HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int, int, int, int, HWND, HMENU, HINSTANCE instance,
                      void*) {
   if (className == nullptr || IsAtomName(className)) return nullptr;
   Tables& t = TheTables();
@@ -102,6 +103,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR, DWORD, int, int, int, int,
     t.nextWindow += 4;
     Window& window = t.windows[number];
     window.className = windowClass->name;
+    window.text = windowName != nullptr ? windowName : "";
     window.procedure = procedure = windowClass->record.lpfnWndProc;
     handle = reinterpret_cast<HWND>(number);
   }
@@ -131,6 +133,36 @@ BOOL IsWindow(HWND window) {
   Tables& t = TheTables();
   std::lock_guard<std::recursive_mutex> guard(t.lock);
   return t.windows.count(reinterpret_cast<uintptr_t>(window)) != 0 ? TRUE : FALSE;
+}
+
+WNDPROC StandInWindowProcedure(HWND window) {
+  Tables& t = TheTables();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  auto found = t.windows.find(reinterpret_cast<uintptr_t>(window));
+  return found == t.windows.end() ? nullptr : found->second.procedure;
+}
+
+BOOL SetWindowTextA(HWND window, LPCSTR text) {
+  Tables& t = TheTables();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  auto found = t.windows.find(reinterpret_cast<uintptr_t>(window));
+  if (found == t.windows.end()) return FALSE;
+  found->second.text = text != nullptr ? text : "";
+  return TRUE;
+}
+
+int GetWindowTextA(HWND window, LPSTR buffer, int size) {
+  Tables& t = TheTables();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  auto found = t.windows.find(reinterpret_cast<uintptr_t>(window));
+  if (buffer == nullptr || size <= 0) return 0;
+  buffer[0] = '\0';
+  if (found == t.windows.end()) return 0;
+  const std::string& text = found->second.text;
+  const size_t copied = text.size() < static_cast<size_t>(size - 1) ? text.size() : static_cast<size_t>(size - 1);
+  memcpy(buffer, text.data(), copied);
+  buffer[copied] = '\0';
+  return static_cast<int>(copied);
 }
 
 int StandInLiveWindows(void) {

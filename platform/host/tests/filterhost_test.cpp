@@ -186,14 +186,14 @@ TEST(FilterhostDescribe, PrintsTheWholeReportInOrder) {
 TEST(Filterhost, HelpListsCommandsAndExitCodes) {
   HostRun run = RunFilterhost({"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.out.find("describe <library>"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("describe [--bitmaps <dir>] <library>"), std::string::npos) << run.out;
   for (const char* code : {"  0  ", "  2  ", "  3  ", "  4  "})
     EXPECT_NE(run.out.find(code), std::string::npos) << code;
   EXPECT_EQ(RunFilterhost({"-h"}).out, run.out);
 
   HostRun command = RunFilterhost({"describe", "--help"});
   EXPECT_EQ(command.exitCode, 0);
-  EXPECT_NE(command.out.find("usage: filterhost describe <library>"), std::string::npos) << command.out;
+  EXPECT_NE(command.out.find("usage: filterhost describe [--bitmaps <dir>] <library>"), std::string::npos) << command.out;
 }
 
 TEST(Filterhost, FailuresExitWithTheirCodeAndSayWhy) {

@@ -15,8 +15,8 @@
 
 #include "hostif/filter_options.h"
 #include "kernel/kernel.h"
-#include "picture/entry_points.h"
-#include "picture/stream.h"
+#include "picture/entry/entry_points.h"
+#include "picture/model/stream.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string.h>
 
 #include "fuzz/fuzz_support.h"
-#include "picture/dib.h"
-#include "picture/stream.h"
+#include "picture/model/dib.h"
+#include "picture/model/stream.h"
 
 namespace {
 

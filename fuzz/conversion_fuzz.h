@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_support.h"
 #include "hostif/filter_options.h"
 #include "kernel/kernel.h"
-#include "picture/stream.h"
+#include "picture/model/stream.h"
 
 namespace fuzzsupport {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "kernel/kernel.h"
-#include "picture/stream.h"
+#include "picture/model/stream.h"
 
 namespace fuzzsupport {
 

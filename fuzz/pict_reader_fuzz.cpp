@@ -5,10 +5,10 @@
 
 #include "fuzz/fuzz_support.h"
 #include "hostif/filter_options.h"
-#include "picture/options.h"
-#include "picture/pict_reader.h"
-#include "picture/stream.h"
-#include "picture/symbol.h"
+#include "picture/entry/options.h"
+#include "picture/pict_reader/pict_reader.h"
+#include "picture/model/stream.h"
+#include "picture/model/symbol.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Spooled bitmaps go to a directory of our own, checked after each input.

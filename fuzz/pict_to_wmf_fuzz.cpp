@@ -9,7 +9,7 @@
 #include "fuzz/conversion_fuzz.h"
 #include "fuzz/fuzz_support.h"
 #include "hostif/filter_options.h"
-#include "picture/pict_to_wmf.h"
+#include "picture/entry/pict_to_wmf.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Spooled bitmaps go to a directory of our own, checked after each input;

@@ -4,10 +4,10 @@
 #include <stdint.h>
 
 #include "fuzz/fuzz_support.h"
-#include "picture/options.h"
-#include "picture/stream.h"
-#include "picture/symbol.h"
-#include "picture/wmf_reader.h"
+#include "picture/entry/options.h"
+#include "picture/model/stream.h"
+#include "picture/model/symbol.h"
+#include "picture/wmf_reader/wmf_reader.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::MakePrivateTmpdir("wmf-fuzz");

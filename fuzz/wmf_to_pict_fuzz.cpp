@@ -10,7 +10,7 @@
 #include "fuzz/conversion_fuzz.h"
 #include "fuzz/fuzz_support.h"
 #include "hostif/filter_options.h"
-#include "picture/entry_points.h"
+#include "picture/entry/entry_points.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::MakePrivateTmpdir("wmf-to-pict-fuzz");

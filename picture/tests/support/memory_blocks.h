@@ -14,7 +14,7 @@
 
 #include "hostif/filter_options.h"
 #include "kernel/kernel.h"
-#include "picture/stream.h"
+#include "picture/model/stream.h"
 #include "testsupport/temp_dir.h"
 
 namespace testsupport {

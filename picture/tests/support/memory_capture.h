@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernel/kernel.h"
-#include "picture/stream.h"
+#include "picture/model/stream.h"
 
 namespace testsupport {
 

@@ -3,9 +3,9 @@
 #include <string.h>
 
 #include "kernel/kernel.h"
-#include "picture/options.h"
-#include "picture/pict_reader.h"
-#include "picture/stream.h"
+#include "picture/entry/options.h"
+#include "picture/pict_reader/pict_reader.h"
+#include "picture/model/stream.h"
 
 namespace testsupport {
 

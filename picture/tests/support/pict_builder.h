@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "picture/symbol.h"
+#include "picture/model/symbol.h"
 
 struct FilterOptions;
 

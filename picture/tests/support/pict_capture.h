@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "kernel/kernel.h"
-#include "picture/byteorder.h"
-#include "picture/group_stack.h"
-#include "picture/options.h"
-#include "picture/pict_writer.h"
-#include "picture/stream.h"
+#include "picture/model/byteorder.h"
+#include "picture/model/group_stack.h"
+#include "picture/entry/options.h"
+#include "picture/pict_writer/pict_writer.h"
+#include "picture/model/stream.h"
 #include "picture/tests/support/memory_capture.h"
-#include "picture/transform.h"
-#include "picture/wmf_reader.h"
+#include "picture/curves/transform.h"
+#include "picture/wmf_reader/wmf_reader.h"
 
 namespace testsupport {
 

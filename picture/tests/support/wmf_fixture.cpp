@@ -7,11 +7,11 @@
 #include "hostif/converter_codes.h"
 
 #include "kernel/kernel.h"
-#include "picture/stream.h"
-#include "picture/symbol.h"
+#include "picture/model/stream.h"
+#include "picture/model/symbol.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/temp_dir.h"
-#include "picture/wmf_reader.h"
+#include "picture/wmf_reader/wmf_reader.h"
 
 namespace testsupport {
 

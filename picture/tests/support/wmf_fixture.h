@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/symbol.h"
+#include "picture/model/symbol.h"
 
 namespace testsupport {
 

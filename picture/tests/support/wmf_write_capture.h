@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "kernel/kernel.h"
-#include "picture/byteorder.h"
-#include "picture/group_stack.h"
-#include "picture/options.h"
-#include "picture/pict_reader.h"
-#include "picture/stream.h"
-#include "picture/symbol.h"
+#include "picture/model/byteorder.h"
+#include "picture/model/group_stack.h"
+#include "picture/entry/options.h"
+#include "picture/pict_reader/pict_reader.h"
+#include "picture/model/stream.h"
+#include "picture/model/symbol.h"
 #include "picture/tests/support/memory_capture.h"
-#include "picture/transform.h"
-#include "picture/wmf_writer.h"
+#include "picture/curves/transform.h"
+#include "picture/wmf_writer/wmf_writer.h"
 
 namespace testsupport {
 

@@ -1,0 +1,313 @@
+// The copy engine on its own: one file at a time with the overwrite modes,
+// renames, read-only files, appends, dates and failures; the disk-space
+// check; file dates; message texts.
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "copy/copy_engine.h"
+#include "copy/copy_messages.h"
+#include "filelist/file_list.h"
+#include "flow/setup_state.h"
+#include "flow/toolkit_session.h"
+#include "lz/lz.h"
+#include "machine/machine.h"
+#include "nx/engine_state.h"
+#include "records/record_array.h"
+#include "setupkit/setupkit.h"
+#include "testsupport/machine_folder.h"
+#include "testsupport/oracle_tools.h"
+#include "testsupport/temp_dir.h"
+
+namespace setup {
+namespace {
+
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
+
+std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// 1995-03-14 19:00:00 as a Unix time.
+constexpr time_t kDistributionTime = 795207600;
+
+class CopyEngine : public ::testing::Test {
+ protected:
+  CopyEngine() {
+    StandInResetToolkit();
+    StandInResetEngine();
+    State() = SetupState{};
+    StandInEchoMessageBoxes(FALSE);
+    StandInClearMessageBoxes();
+    StandInSetMessageBoxAnswer(0);
+    EXPECT_EQ(InitToolkit(), 1);
+    FSetSymbolValue("STF_SRCDIR", "D:\\DIST");
+    lstrcpynA(media_.diskText, "1", sizeof media_.diskText);
+    lstrcpynA(media_.label, "Disk 1", sizeof media_.label);
+    lstrcpynA(media_.tagFile, "DISK1.TAG", sizeof media_.tagFile);
+    lstrcpynA(media_.subDir, "DISK1", sizeof media_.subDir);
+  }
+  ~CopyEngine() override {
+    StandInSetMessageBoxAnswer(0);
+    FreeCopyLists();
+    StandInResetToolkit();
+    StandInResetEngine();
+  }
+
+  // A file of the distribution, stored plain under its compressed name (the
+  // LZ calls pass plain files through).
+  void Source(const std::string& name, const std::string& bytes) {
+    ASSERT_TRUE(WriteFileBytes(root_.File("d/DIST/DISK1/" + MakeCompressedName(name)), Bytes(bytes)));
+  }
+  void Installed(const std::string& name, const std::string& bytes) {
+    ASSERT_TRUE(WriteFileBytes(root_.File("c/APP/" + name), Bytes(bytes)));
+  }
+  std::string Read(const std::string& name) { return Text(ReadFileBytes(root_.File("c/APP/" + name))); }
+  bool IsReadOnly(const std::string& name) { return (GetFileAttributesA(("C:\\APP\\" + name).c_str()) & 1) != 0; }
+
+  static FileRecord File(const char* source, int mode = OVERWRITE_ALWAYS) {
+    FileRecord file{};
+    lstrcpynA(file.diskText, "1", sizeof file.diskText);
+    lstrcpynA(file.destDir, "C:\\APP", sizeof file.destDir);
+    lstrcpynA(file.sourceName, source, sizeof file.sourceName);
+    file.overwriteMode = mode;
+    return file;
+  }
+  static std::vector<std::string> Boxes() {
+    std::vector<std::string> texts;
+    StandInMessageBox box;
+    for (int i = 0; StandInGetMessageBox(i, &box); ++i) texts.push_back(box.text);
+    return texts;
+  }
+
+  testsupport::MachineFolder root_{"c", "c/APP", "c/WINDOWS", "d", "d/DIST", "d/DIST/DISK1"};
+  MediaRecord media_{};
+};
+
+TEST_F(CopyEngine, OverwriteModesLookAtTheFinalName) {
+  // The installed file is "newer" than the dated source for OLDER.
+  struct Case {
+    const char* name;
+    int mode;
+    const char* renameTo;
+    const char* date;
+    bool installedBefore;
+    bool readOnly;
+    const char* expected;  // the final file afterwards
+  } cases[] = {
+      {"A.TXT", OVERWRITE_ALWAYS, "", "", true, false, "new"},
+      {"B.TXT", OVERWRITE_NEVER, "", "", true, false, "old"},
+      {"C.TX", OVERWRITE_NEVER, "C.TXT", "", true, false, "old"},  // renamed: the final name is tested
+      {"D.TXT", OVERWRITE_NEVER, "", "", false, false, "new"},
+      {"E.TXT", OVERWRITE_OLDER, "", "1995-03-14", true, false, "old"},   // installed is newer
+      {"F.TXT", OVERWRITE_OLDER, "", "2099-01-01", true, false, "new"},   // source is newer
+      {"G.TXT", OVERWRITE_OLDER, "", "2099-01-01", true, true, "new"},    // read-only, replaced
+      {"H.TXT", OVERWRITE_ALWAYS, "", "", true, true, "new"},            // read-only, replaced
+      {"I.TXT", OVERWRITE_UNPROTECTED, "", "", true, true, "old"},       // read-only, kept
+      {"J.TXT", OVERWRITE_UNPROTECTED, "", "", true, false, "new"},
+      {"K.TX", OVERWRITE_ALWAYS, "K.TXT", "", true, true, "new"},        // renamed over a read-only file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string finalName = c.renameTo[0] != '\0' ? c.renameTo : c.name;
+    Source(c.name, "new");
+    if (c.installedBefore) Installed(finalName, "old");
+    if (c.readOnly) SetFileAttributesA(("C:\\APP\\" + finalName).c_str(), FILE_ATTRIBUTE_READONLY);
+    FileRecord file = File(c.name, c.mode);
+    lstrcpynA(file.renameTo, c.renameTo, sizeof file.renameTo);
+    lstrcpynA(file.fileDate, c.date, sizeof file.fileDate);
+    EXPECT_EQ(CopyOneFile(media_, file), COPY_FILE_OK);
+    EXPECT_EQ(Read(finalName), c.expected);
+    if (c.renameTo[0] != '\0') {
+      EXPECT_FALSE(testsupport::FileExists(root_.File(std::string("c/APP/") + c.name)));
+    }
+  }
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(State().sourceMissingIgnored, 0);  // files left alone are not missing
+}
+
+TEST_F(CopyEngine, DateReadOnlyAndAppend) {
+  Source("PROG.EXE", "program");
+  FileRecord program = File("PROG.EXE");
+  lstrcpynA(program.fileDate, "1995-03-14", sizeof program.fileDate);
+  program.readOnly = 1;
+  ASSERT_EQ(CopyOneFile(media_, program), COPY_FILE_OK);
+  struct stat info;
+  ASSERT_EQ(stat(root_.File("c/APP/PROG.EXE").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtime, kDistributionTime);
+  EXPECT_TRUE(IsReadOnly("PROG.EXE"));
+
+  Installed("BASE.INI", "[a]\r\n");
+  Source("MORE.INI", "[b]\r\n");
+  FileRecord more = File("MORE.INI");
+  lstrcpynA(more.appendTo, "BASE.INI", sizeof more.appendTo);
+  ASSERT_EQ(CopyOneFile(media_, more), COPY_FILE_OK);
+  EXPECT_EQ(Read("BASE.INI"), "[a]\r\n[b]\r\n");
+  EXPECT_FALSE(testsupport::FileExists(root_.File("c/APP/MORE.INI")));
+}
+
+TEST_F(CopyEngine, FailuresAskAndEveryIgnoredFileMarksTheInstall) {
+  struct Case {
+    const char* what;
+    int answer;
+    bool vital;
+    int result;
+    int ignoredFlag;
+    const char* box;
+  } cases[] = {
+      {"missing source", IDIGNORE, false, COPY_FILE_OK, 1, "Source file D:\\DIST\\DISK1\\GONE.TX_ is missing!"},
+      {"missing source", IDABORT, false, COPY_ABORT, 0, "Source file D:\\DIST\\DISK1\\GONE.TX_ is missing!"},
+      {"missing source", 0, true, COPY_ABORT, 0, "Required file D:\\DIST\\DISK1\\GONE.TX_ is missing!"},
+      {"missing target", IDIGNORE, false, COPY_FILE_OK, 1, "Cannot append file D:\\DIST\\DISK1\\PART.TX_\n to \nfile C:\\APP\\NONE.TXT!"},
+      {"missing target", 0, true, COPY_ABORT, 0, "Missing append file C:\\APP\\NONE.TXT!"},
+      {"read-only target", IDIGNORE, false, COPY_FILE_OK, 1, "Cannot open destination file C:\\APP\\LOCKED.TXT!\nFile possibly in use or read-only!"},
+      {"read-only target", 0, true, COPY_ABORT, 0, "Cannot open destination file C:\\APP\\LOCKED.TXT!\nFile possibly in use or read-only!"},
+  };
+  Source("PART.TXT", "part");
+  Installed("LOCKED.TXT", "locked");
+  SetFileAttributesA("C:\\APP\\LOCKED.TXT", FILE_ATTRIBUTE_READONLY);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.vital ? " vital" : ""));
+    StandInClearMessageBoxes();
+    StandInSetMessageBoxAnswer(c.answer);
+    State().sourceMissingIgnored = 0;
+    FileRecord file = File(std::string(c.what) == "missing source" ? "GONE.TXT" : "PART.TXT");
+    if (std::string(c.what) == "missing target") lstrcpynA(file.appendTo, "NONE.TXT", sizeof file.appendTo);
+    if (std::string(c.what) == "read-only target") lstrcpynA(file.appendTo, "LOCKED.TXT", sizeof file.appendTo);
+    file.vital = c.vital;
+    EXPECT_EQ(CopyOneFile(media_, file), c.result);
+    EXPECT_EQ(State().sourceMissingIgnored, c.ignoredFlag);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{c.box}));
+  }
+}
+
+TEST_F(CopyEngine, DamagedSourceFailsInsteadOfWritingGarbage) {
+  SKIP_WITHOUT_TOOL("mscompress");
+  std::string text(4000, 'x');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i * 7 % 26);
+  std::string plain = root_.File("d/DIST/DISK1/BIG.TXT");
+  ASSERT_TRUE(WriteFileBytes(plain, Bytes(text)));
+  ASSERT_TRUE(testsupport::RunTool({"mscompress", plain}).ok());
+  std::vector<uint8_t> packed = ReadFileBytes(plain + "_");
+  ASSERT_GT(packed.size(), 100u);
+  packed.resize(packed.size() / 2);  // cut: the header promises more
+  ASSERT_TRUE(WriteFileBytes(root_.File("d/DIST/DISK1/BIG.TX_"), packed));
+  remove(plain.c_str());
+  remove((plain + "_").c_str());
+
+  // An append reads with LZRead: its error is never a count to write.
+  Installed("BASE.TXT", "base");
+  OFSTRUCT info;
+  int source = LZOpenFileA(const_cast<char*>("D:\\DIST\\DISK1\\BIG.TX_"), &info, OF_READ);
+  ASSERT_GE(source, 0);
+  HFILE dest = OpenFile("C:\\APP\\BASE.TXT", &info, OF_WRITE);
+  ASSERT_NE(dest, HFILE_ERROR);
+  _llseek(dest, 0, 2);
+  EXPECT_EQ(AppendCopy(source, dest), -1);
+  _lclose(dest);
+  LZClose(source);
+
+  // The copy says so.
+  StandInSetMessageBoxAnswer(IDABORT);
+  FileRecord file = File("BIG.TXT");
+  lstrcpynA(file.appendTo, "BASE.TXT", sizeof file.appendTo);
+  EXPECT_EQ(CopyOneFile(media_, file), COPY_ABORT);
+  EXPECT_EQ(Boxes().back(),
+            "Cannot expand file D:\\DIST\\DISK1\\BIG.TX_ to C:\\APP\\BASE.TXT!\nPossible insufficient disk space!");
+}
+
+TEST_F(CopyEngine, FileDates) {
+  WORD date = 0;
+  EXPECT_TRUE(ParseFileDate("1995-03-14", &date));
+  EXPECT_EQ(date, (15 << 9) | (3 << 5) | 14);
+  for (const char* bad : {"", "1995-3-14", "1979-12-31", "1995-13-01", "1995-01-00", "SOURCE", "19950314xx"})
+    EXPECT_FALSE(ParseFileDate(bad, &date)) << bad;
+
+  Installed("SAME.TXT", "x");
+  FILETIME at;
+  DosDateTimeToFileTime(date, 0x9800, &at);
+  HANDLE handle = CreateFileA("C:\\APP\\SAME.TXT", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  SetFileTime(handle, nullptr, nullptr, &at);
+  CloseHandle(handle);
+  Source("SRC.TXT", "y");
+  struct Case {
+    const char* source;
+    const char* dest;
+    const char* date;
+    int expected;
+  } cases[] = {
+      {"D:\\DIST\\DISK1\\SRC.TX_", "C:\\APP\\SAME.TXT", "1995-03-14", 1},
+      {"D:\\DIST\\DISK1\\SRC.TX_", "C:\\APP\\SAME.TXT", "1995-03-15", 0},
+      {"D:\\DIST\\DISK1\\SRC.TX_", "C:\\APP\\SAME.TXT", "1995-03-13", 2},
+      {"D:\\DIST\\DISK1\\SRC.TX_", "C:\\APP\\NONE.TXT", "1995-03-13", 0},  // nothing installed: copy
+      {"D:\\DIST\\DISK1\\SRC.TX_", "C:\\APP\\SAME.TXT", "", 0},            // the source file's own, newer
+      {"D:\\DIST\\DISK1\\NONE.TX_", "C:\\APP\\SAME.TXT", "", 2},           // no source: older
+  };
+  for (const Case& c : cases) EXPECT_EQ(CompareFileDates(c.source, c.dest, c.date), c.expected) << c.date << c.dest;
+}
+
+TEST_F(CopyEngine, MessageTextsAreFilledWhateverTheirLength) {
+  std::string longPath(600, 'P');
+  EXPECT_EQ(FormatText("Cannot expand file %s to %s!", longPath.c_str(), "B"), "Cannot expand file " + longPath + " to B!");
+  EXPECT_EQ(FormatText("100%% %s %s %s", "a", nullptr), "100% a  ");
+  EXPECT_EQ(FormatText("Please insert disk labeled %s.", "Disk 2", nullptr), "Please insert disk labeled Disk 2.");
+}
+
+class DiskSpace : public CopyEngine {
+ protected:
+  DiskSpace() { EXPECT_EQ(CreateCopyLists(), 1); }
+  ~DiskSpace() override { StandInSetDiskFreeSpace('C', -1, 512); }
+  void Add(FileRecord file) { ASSERT_EQ(AppendRecord(State().fileList, &file), 1); }
+  static FileRecord Sized(const char* name, int size, int mode = OVERWRITE_ALWAYS) {
+    FileRecord file = File(name, mode);
+    file.size = size;
+    file.chargedBytes = size;
+    return file;
+  }
+};
+
+TEST_F(DiskSpace, WholeClustersAgainstTheFreeSpace) {
+  StandInSetDiskFreeSpace('C', 1024, 512);
+  Add(Sized("A.TXT", 512));  // an exact cluster is charged a whole one more: 1024
+  EXPECT_EQ(CheckDiskSpace(), 1);
+
+  FreeCopyLists();
+  ASSERT_EQ(CreateCopyLists(), 1);
+  StandInSetDiskFreeSpace('C', 1536, 512);
+  Add(Sized("A.TXT", 511));
+  EXPECT_EQ(CheckDiskSpace(), 0);
+  Installed("OLD.TXT", std::string(1000, 'o'));  // an existing file gives its clusters back
+  Add(Sized("OLD.TXT", 1500));
+  EXPECT_EQ(CheckDiskSpace(), 0);
+  Add(Sized("NEVER.TXT", 100000, OVERWRITE_NEVER));
+  Installed("NEVER.TXT", "kept");
+  Add(Sized("FREE.TXT", 100000, OVERWRITE_UNPROTECTED));
+  EXPECT_EQ(CheckDiskSpace(), 0);  // neither costs anything
+  FileRecord appended = Sized("PART.TXT", 100000);
+  lstrcpynA(appended.appendTo, "A.TXT", sizeof appended.appendTo);
+  Add(appended);  // charged to its target, not here
+  EXPECT_EQ(CheckDiskSpace(), 0);
+}
+
+TEST_F(DiskSpace, DrivesThatCannotBeCountedNeverFail) {
+  // A destination without a drive letter is left out of the drive table;
+  // a drive whose space cannot be read is taken as roomy.
+  FileRecord noDrive = Sized("A.TXT", 0x7FFFFFFF);
+  lstrcpynA(noDrive.destDir, "\\\\SERVER\\SHARE", sizeof noDrive.destDir);
+  Add(noDrive);
+  FileRecord digit = Sized("B.TXT", 0x7FFFFFFF);
+  lstrcpynA(digit.destDir, "1:\\APP", sizeof digit.destDir);
+  Add(digit);
+  EXPECT_EQ(CheckDiskSpace(), 0);
+  StandInSetDiskFreeSpace('C', 0, 0);
+  Add(Sized("C.TXT", 100000000));
+  EXPECT_EQ(CheckDiskSpace(), 0);
+}
+
+}  // namespace
+}  // namespace setup

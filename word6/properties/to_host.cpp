@@ -86,14 +86,15 @@ void ParagraphToHost(PropertyEngine& engine) {
     record->firstLineIndent = TwipsToFixed(para.firstLineIndent);
     record->rightIndent = TwipsToFixed(para.rightIndent);
     // A negative spacing is exact: points, whatever its size. A positive one
-    // below a single line (240) is points too, above it lines.
+    // below a single line (240) is points too, above it lines. Points are
+    // whole points, as for the space around the paragraph.
     int32_t stored = para.lineSpacing;
     int32_t spacing = abs(stored);
     if (spacing == 0) {
       record->lineSpacing = 0;
       record->lineSpacingUnit = DOC_UNIT_LINES;
     } else if (stored < 0 || spacing < 240) {
-      record->lineSpacing = TwipsToFixed(spacing);
+      record->lineSpacing = SpacingPoints(spacing) * kOnePoint;
       record->lineSpacingUnit = DOC_UNIT_POINTS;
     } else {
       int32_t halfLines = (spacing - 240) / 120;

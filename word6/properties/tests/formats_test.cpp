@@ -165,6 +165,10 @@ TEST(ParagraphFormats, SpacingAndIndentsInTheHostsUnits) {
       {SprmW(20, 360), kPoint / 2, DOC_UNIT_LINES, 0, 0},
       {SprmW(20, 200), 10 * kPoint, DOC_UNIT_POINTS, 0, 0},
       {SprmW(20, -300), 15 * kPoint, DOC_UNIT_POINTS, 0, 0},  // exact spacing
+      // Points as whole points, at least 4, like the space around paragraphs.
+      {SprmW(20, 210), 10 * kPoint, DOC_UNIT_POINTS, 0, 0},
+      {SprmW(20, 50), 4 * kPoint, DOC_UNIT_POINTS, 0, 0},
+      {SprmW(20, -250), 12 * kPoint, DOC_UNIT_POINTS, 0, 0},
       {SprmW(20, 240), 0, DOC_UNIT_LINES, 0, 0},
       {SprmW(20, 30000), 44 * kPoint, DOC_UNIT_LINES, 0, 0},
       {SprmW(21, 60), 0, DOC_UNIT_LINES, 4 * kPoint, 0},

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "gdi/gdi_objects.h"
+#include "gdi/metafile_recording.h"
 
 namespace wingdi {
 namespace {
@@ -92,6 +93,8 @@ int GetMapMode(HDC dc) {
 int SetMapMode(HDC dc, int mode) {
   DeviceContext* context = FindDeviceContext(dc);
   if (context == nullptr || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+  // A metafile context keeps the call as a record for whoever plays it.
+  if (context->kind == DcKind::Metafile && !wingdi::RecordMapMode(context, mode)) return 0;
   const int previous = context->mapMode;
   context->mapMode = mode;
   return previous;

@@ -3,6 +3,8 @@
 // over data, and the four line opcodes, which are joined into polylines.
 #include <string.h>
 
+#include <algorithm>
+
 #include "hostif/converter_codes.h"
 #include "kernel/kernel.h"
 #include "picture/model/byteorder.h"
@@ -172,8 +174,9 @@ void PlaceExtendedHeaderSource(const PictRect& source) {
   r.sourcePlaced = true;
   r.originOffset.h = Wrap16(r.originOffset.h + source.left - r.picFrame.left);
   r.originOffset.v = Wrap16(r.originOffset.v + source.top - r.picFrame.top);
-  r.picFrame.right = Wrap16(r.picFrame.left + (source.right - source.left));
-  r.picFrame.bottom = Wrap16(r.picFrame.top + (source.bottom - source.top));
+  // A source wider than the coordinates reach keeps to their end.
+  r.picFrame.right = Wrap16(std::min<int32_t>(r.picFrame.left + (source.right - source.left), INT16_MAX));
+  r.picFrame.bottom = Wrap16(std::min<int32_t>(r.picFrame.top + (source.bottom - source.top), INT16_MAX));
   pictureBounds.right = r.picFrame.right + 1;
   pictureBounds.bottom = r.picFrame.bottom + 1;
 }

@@ -369,6 +369,8 @@ TEST(PictHeader, ExtendedHeaderSourceIsMovedOntoTheFrame) {
       {"extended, far from the frame", 0xFFFE, -1954, 786, -1854, 986, 786, -1954},
       {"extended, source at the frame", 0xFFFE, 0, 0, 100, 200, 0, 0},
       {"extended, empty source", 0xFFFE, 50, 50, 50, 50, 0, 0},
+      // Wider than 16-bit coordinates reach from the frame: the frame ends at 32767.
+      {"extended, source of 60000 units", 0xFFFE, -30000, -30000, 30000, 30000, -30000, -30000},
       {"ordinary", 0xFFFF, -1954, 786, -1854, 986, 0, 0},
   };
   for (const Case& c : cases) {
@@ -389,11 +391,12 @@ TEST(PictHeader, ExtendedHeaderSourceIsMovedOntoTheFrame) {
     EXPECT_EQ(rect->frame.right, 180);
     EXPECT_EQ(rect->frame.bottom, 90);
     if (c.dh != 0) {
+      const int size = c.sourceRight - c.sourceLeft > 32767 ? 32767 : 200;
       const Symbol* clip = read.symbols[0];
       EXPECT_EQ(clip->frame.left, 0);
       EXPECT_EQ(clip->frame.top, 0);
-      EXPECT_EQ(clip->frame.right, 200);
-      EXPECT_EQ(clip->frame.bottom, 100);
+      EXPECT_EQ(clip->frame.right, size);
+      EXPECT_EQ(clip->frame.bottom, size == 200 ? 100 : size);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/document_listing.h"
 #include "testsupport/corpus.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/oracle_tools.h"
@@ -179,6 +180,84 @@ TEST(DocumentImportListing, ShowsFooterStoriesAndPageSetup) {
   EXPECT_NE(run.out.find("geometry resolution=72,72 page=0,0,595,842 paper=0,0,595,842"), std::string::npos);
   EXPECT_NE(run.out.find("page margins=85.04999,85.04999,85.04999,85.04999"), std::string::npos);
   EXPECT_NE(run.out.find("story main\n"), std::string::npos);
+}
+
+// LibreOffice's HTML of a document: the text before its first section and
+// the text of each section, with tags and entities left out.
+std::vector<std::string> SectionTextsOfHtml(const std::string& html) {
+  std::vector<std::string> sections(1);
+  size_t body = html.find("<body");
+  for (size_t i = body == std::string::npos ? 0 : body; i < html.size();) {
+    static const char kSection[] = "<div id=\"Section";
+    if (html.compare(i, strlen(kSection), kSection) == 0) sections.emplace_back();
+    if (html[i] == '<') {
+      size_t end = html.find('>', i);
+      i = end == std::string::npos ? html.size() : end + 1;
+      continue;
+    }
+    if (html[i] == '&') {
+      static const struct {
+        const char* entity;
+        char character;
+      } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
+      bool known = false;
+      for (const auto& e : kEntities) {
+        if (html.compare(i, strlen(e.entity), e.entity) == 0) {
+          sections.back().push_back(e.character);
+          i += strlen(e.entity);
+          known = true;
+          break;
+        }
+      }
+      if (known) continue;
+    }
+    sections.back().push_back(html[i++]);
+  }
+  return sections;
+}
+
+// A document of three sections, each starting on a new page: the page
+// breaks the translator puts at the section starts divide the text where
+// LibreOffice's sections begin.
+TEST(DocumentImportSections, SectionStartsFallWhereLibreOfficesSectionsBegin) {
+  std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  SKIP_WITHOUT_TOOL("soffice");
+  InOwnDirectory here;
+  ASSERT_TRUE(here.ok());
+  const std::string document = corpus + "/poi_Word6_sections.doc";
+  std::string lo = here.dir().File("lo");
+  ASSERT_EQ(mkdir(lo.c_str(), 0700), 0);
+  testsupport::ConvertWithLibreOffice({document}, "html", lo, here.dir().File("profile"));
+  std::vector<uint8_t> html = ReadFileBytes(lo + "/poi_Word6_sections.html");
+  ASSERT_FALSE(html.empty());
+  std::vector<std::string> expected = SectionTextsOfHtml(std::string(html.begin(), html.end()));
+  ASSERT_EQ(expected.size(), 3u);
+
+  HostRun run = RunFilterhost({"import", "--listing", Word6trans(), document});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  DocumentListing listing;
+  std::string error;
+  ASSERT_TRUE(ParseDocumentListing(run.out, &listing, &error)) << error;
+  std::vector<std::string> ours(1);
+  for (const ListingStory& story : listing.stories) {
+    if (story.kind != LISTING_MAIN) continue;
+    for (const ListingRun& r : story.runs) {
+      for (char c : r.text) {
+        if (c == DOC_TXT_PAGE_BREAK) {
+          ours.emplace_back();
+        } else {
+          ours.back().push_back(c);
+        }
+      }
+    }
+  }
+  ASSERT_EQ(ours.size(), expected.size());
+  for (size_t i = 0; i < ours.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Comparable(ours[i]), Comparable(expected[i]));
+  }
+  EXPECT_NE(Comparable(ours[1]), "");
 }
 
 // The Word document stream of a corpus file, as a plain (flat) Word file.

@@ -156,7 +156,7 @@ void EndWpHeaderFooter(WpWriterState* w, DocumentExportBlock* block) {
   StoryCode code;
   if (!StoryCodeFor(block->storyKind, &code) || w->storyGroupStart <= 0) return;
   FlushWpOutput(w);
-  uint32_t length = static_cast<uint32_t>(w->position - w->storyGroupStart);
+  uint16_t length = WpGroupLength(w, w->storyGroupStart);
   uint8_t head[4] = {0xD5, code.sub};
   PutLE16(head + 2, length);
   PatchWpOutput(w, w->storyGroupStart, head, sizeof(head));

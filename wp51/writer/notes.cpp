@@ -79,7 +79,7 @@ void StartWpNote(WpWriterState* w, DocumentExportBlock*) {
 void EndWpNote(WpWriterState* w) {
   if (!w->inNote) return;
   FlushWpOutput(w);
-  uint32_t length = static_cast<uint32_t>(w->position - w->noteGroupStart);
+  uint16_t length = WpGroupLength(w, w->noteGroupStart);
   uint8_t head[4] = {0xD6, 0};
   PutLE16(head + 2, length);
   PatchWpOutput(w, w->noteGroupStart, head, sizeof(head));

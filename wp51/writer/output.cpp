@@ -58,6 +58,12 @@ void PatchWpOutput(WpWriterState* w, int32_t at, const uint8_t* bytes, int32_t c
   if (FileSeekSet(w->file, w->position) != 0) SetWpWriteError(w, DOC_ERR_BAD_FILE);
 }
 
+uint16_t WpGroupLength(WpWriterState* w, int32_t start) {
+  int32_t length = w->position - start;
+  if (length > 0xFFFF) SetWpWriteError(w, DOC_ERR_BAD_FILE);
+  return static_cast<uint16_t>(length);
+}
+
 void PutWpGroup(WpWriterState* w, uint8_t code, uint8_t sub, const uint8_t* data, int32_t count) {
   uint32_t length = static_cast<uint32_t>(count + 4);
   PutWpByte(w, code);

@@ -85,6 +85,10 @@ void PatchWpOutput(WpWriterState* w, int32_t at, const uint8_t* bytes, int32_t c
 // A whole group: code, subfunction, length, data, then the closing bytes.
 void PutWpGroup(WpWriterState* w, uint8_t code, uint8_t sub, const uint8_t* data, int32_t count);
 void SetWpWriteError(WpWriterState* w, int16_t code);
+// The length of the group begun at file position `start`, for its head and
+// tail. A group holds at most 65535 bytes: a longer one cannot be written
+// and sets DOC_ERR_BAD_FILE.
+uint16_t WpGroupLength(WpWriterState* w, int32_t start);
 
 // Format changes before a run's characters.
 void ResetWpAttributeState(WpWriterState* w);

@@ -312,3 +312,35 @@ TEST_F(Wp51WriterBytes, HostTablesComeBackUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// A header, footer or note is one group whose length is 16 bits: a story
+// that outgrows it cannot be written, and the export says so instead of
+// leaving a group whose length points into its own text.
+TEST_F(Wp51WriterBytes, StoriesPastTheGroupLengthFail) {
+  std::vector<ExportRun> huge(280, TextRun(std::string(250, 'h')));  // 70000 characters
+  std::vector<ExportRun> fits(250, TextRun(std::string(250, 'f')));  // 62500
+  struct Case {
+    int16_t kind;
+    const std::vector<ExportRun>* runs;
+    int16_t error;
+  };
+  const Case cases[] = {{3, &huge, DOC_ERR_BAD_FILE},
+                        {DOC_STORY_NOTE, &huge, DOC_ERR_BAD_FILE},
+                        {3, &fits, 0},
+                        {DOC_STORY_NOTE, &fits, 0}};
+  for (const Case& c : cases) {
+    std::vector<ExportRun> runs = *c.runs;
+    std::vector<ExportStory> stories = {ExportStory{c.kind, runs}, ExportStory{DOC_STORY_MAIN, {TextRun("x\x05")}}};
+    std::string path = dir_.File("big.wp");
+    EXPECT_EQ(wp51test::ExportWpFile(path, stories), c.error) << c.kind << " " << runs.size();
+    if (c.error != 0) continue;
+    wp51test::RecordedDocument doc = wp51test::ImportWpFile(path);
+    const wp51test::RecordedStory* story = doc.Find(c.kind);
+    ASSERT_NE(story, nullptr) << c.kind;
+    EXPECT_EQ(story->Text().size(), 62500u) << c.kind;
+  }
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "testsupport/oracle_tools.h"
 #include "testsupport/render_compare.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/text_words.h"
 #include "wp51/tests/support/recording_host.h"
 
 namespace {
@@ -221,6 +222,36 @@ TEST_F(Wp51WriterRoundTrip, FormatsSetInAStoryDoNotLeakIntoTheNext) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// LibreOffice's HTML export of what we write holds the stories around the
+// main text: the headers and footer with their text, and each note's text
+// after its reference.
+TEST_F(Wp51WriterRoundTrip, LibreOfficeReadsTheHeadersFooterAndNotes) {
+  SKIP_WITHOUT_TOOL("soffice");
+  std::string path = Write(SampleDocument());
+  testsupport::TempDir profile;
+  testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({path}, "html", dir_.path(), profile.path());
+  ASSERT_TRUE(run.ok()) << run.errors;
+  std::vector<uint8_t> bytes = testsupport::ReadFileBytes(dir_.File("out.html"));
+  // The text without its markup, in words: HTML breaks its lines anywhere.
+  std::string html;
+  bool inTag = false;
+  for (uint8_t c : bytes) {
+    if (c == '<') inTag = true;
+    if (!inTag) html += static_cast<char>(c);
+    if (c == '>') inTag = false;
+  }
+  html = testsupport::Words(html);
+  for (const char* text : {"Odd header", "Page footer", "First note text.", "Second note.", "after the note."}) {
+    EXPECT_NE(html.find(text), std::string::npos) << text << " in\n" << html;
+  }
+  // Each note's text comes after the main text that refers to it.
+  EXPECT_LT(html.find("after the note."), html.find("First note text.")) << html;
 }
 
 }  // namespace

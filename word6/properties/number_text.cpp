@@ -1,6 +1,7 @@
 // Paragraph auto-numbering turned into text: blanks for the alignment, the
 // descriptor's text around the number of every level down to the
 // paragraph's, and the number's own formats. The text is bounded by a run.
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -124,12 +125,12 @@ int32_t NumberTextToHost(PropertyEngine& engine) {
   int32_t startAt = GetLE16(d + 10);
   if (format != numbering.previousFormat) numbering.counters[level] = 0;
   for (int deeper = level + 1; deeper < kNumberLevels; ++deeper) numbering.counters[deeper] = 0;
-  if (startAt != numbering.previousStartAt) {
-    numbering.counters[level] += startAt;
-    numbering.previousStartAt = startAt;
-  } else {
-    numbering.counters[level] += 1;
-  }
+  int32_t step = startAt != numbering.previousStartAt ? startAt : 1;
+  numbering.previousStartAt = startAt;
+  // A long document of changing start-at values stops at the largest count
+  // rather than wrapping round to a negative one.
+  int32_t& counter = numbering.counters[level];
+  counter = counter > INT32_MAX - step ? INT32_MAX : counter + step;
   if (format != kNoNumber) {
     for (int l = 0; l <= level; ++l) {
       int32_t n = numbering.counters[l];

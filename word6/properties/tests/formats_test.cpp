@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel/kernel.h"
+#include "word6/properties/property_engine.h"
 #include "word6/reader/tests/support/import_session.h"
 #include "word6/reader/tests/support/word6_builder.h"
 
@@ -292,6 +293,27 @@ TEST(Numbering, IndentGivesBlanksAndATabAndTheTextStaysBounded) {
   ASSERT_EQ(main.runs.size(), 2u);
   EXPECT_EQ(main.runs[0].text.size(), static_cast<size_t>(kDocMaxRunChars));
   EXPECT_EQ(main.runs[1].text, "a");
+}
+
+TEST(Numbering, CountersStopAtTheirLargestValue) {
+  // Start-at values that change from paragraph to paragraph add up; a long
+  // document of them must not wrap the count round to a negative number.
+  PropertyEngine engine;
+  ResetEngine(engine);
+  DocumentImportBlock block{};
+  char text[kDocMaxRunChars];
+  TabEntry tabs[kDocTabCount]{};
+  block.textBuffer = text;
+  block.tabs = tabs;
+  block.fontSize = 10;
+  engine.block = &block;
+  engine.numbering.counters[0] = 0x7FFFFFFF - 5;
+  engine.numbering.previousFormat = 0;
+  engine.numbering.previousStartAt = 1;
+  engine.numberDescriptor[10] = 0x60;  // start at 60000
+  engine.numberDescriptor[11] = 0xEA;
+  int32_t length = NumberTextToHost(engine);
+  EXPECT_EQ(std::string(text, static_cast<size_t>(length)), "2147483647");
 }
 
 // A picture run: the special-character bit, the picture's offset (code 68)

@@ -118,6 +118,63 @@ TEST(NoteStories, ADocumentWithoutNotesLeavesTheSelectorUnchanged) {
   EXPECT_EQ(+session.block.charCount, 0);
 }
 
+int32_t Get32(const Bytes& file, size_t at) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= uint32_t{file[at + i]} << (8 * i);
+  return static_cast<int32_t>(value);
+}
+
+TEST(NoteStories, TablesTooShortOrGoingBackGiveNoStories) {
+  // A document with one header and two footnotes; each case damages one of
+  // the story tables. The text is still read, and no story count goes
+  // negative or runs the same text again and again.
+  Word6Builder doc;
+  doc.text = "a\x02" "b\x02" "c\r";
+  doc.footnoteRefs = {1, 3};
+  doc.footnoteTexts = {"\x02 one\r", "\x02 two\r"};
+  doc.headerStories = {"Header\r\r"};
+  doc.sectionSprms = Sprm(153, 0x01);
+  const Bytes good = doc.Build();
+  struct Case {
+    const char* what;
+    size_t field;  // FIB offset of the value changed
+    int32_t value;  // a size, or a CP when `cp` is set
+    bool cp;
+    bool header;
+    int notes;
+  } cases[] = {
+      {"as built", 0x74, 16, false, true, 2},
+      {"header table of one position", 0xB4, 4, false, false, 2},
+      {"header table of seven bytes", 0xB4, 7, false, false, 2},
+      {"note table of one position", 0x74, 4, false, true, 0},
+      {"note table of six bytes", 0x74, 6, false, true, 0},
+      {"second note starting before the first", 0x70, -100, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes file = good;
+    if (c.cp) {
+      Put32(file, static_cast<size_t>(Get32(file, c.field)) + 4, c.value);
+    } else {
+      Put32(file, c.field, c.value);
+    }
+    ImportSession session(file);
+    ASSERT_EQ(session.Open(), 0);
+    EXPECT_EQ(session.Select(2, 1), c.header);
+    if (c.header) {
+      EXPECT_EQ(session.ReadStory().Text(), "Header");
+    }
+    ASSERT_TRUE(session.Select(DOC_IMPORT_MAIN_TEXT, DOC_STORY_MAIN));
+    EXPECT_EQ(session.ReadStory().Text(), "a\x05" "b\x05" "c");
+    int notes = 0;
+    while (notes <= 2 && session.Select(DOC_IMPORT_NEXT_NOTE, DOC_STORY_NOTE)) {
+      session.ReadStory();
+      ++notes;
+    }
+    EXPECT_EQ(notes, c.notes);
+  }
+}
+
 TEST(Open, FillsTheDocumentsSettings) {
   Word6Builder doc;
   doc.text = "x\r";

@@ -82,6 +82,9 @@ int16_t WriteColourSelectionMode(ExportContext& c, int32_t mode) { return WriteO
 int16_t WriteLineWidthSpecificationMode(ExportContext& c, int32_t mode) {
   return WriteOne(c, "LINE WIDTH SPECIFICATION MODE", mode);
 }
+int16_t WriteMarkerSizeSpecificationMode(ExportContext& c, int32_t mode) {
+  return WriteOne(c, "MARKER SIZE SPECIFICATION MODE", mode);
+}
 int16_t WriteEdgeWidthSpecificationMode(ExportContext& c, int32_t mode) {
   return WriteOne(c, "EDGE WIDTH SPECIFICATION MODE", mode);
 }

@@ -23,6 +23,9 @@ int16_t WriteMetafileHeader(ExportContext& c, const char* name) {
   if ((status = WriteScalingMode(c, 0, 0, 0))) return status;  // abstract
   if ((status = WriteColourSelectionMode(c, 1))) return status;  // direct
   if ((status = WriteLineWidthSpecificationMode(c, 0))) return status;  // absolute
+  // The marker size the point converter writes is a VDC value, which the
+  // scaled mode (the standard's default) would read as a real.
+  if ((status = WriteMarkerSizeSpecificationMode(c, 0))) return status;
   if ((status = WriteEdgeWidthSpecificationMode(c, 0))) return status;
   if ((status = WriteVdcExtent(c, c.pictureLeft, c.pictureTop, c.pictureRight, c.pictureBottom))) return status;
   if ((status = WriteBeginPictureBody(c))) return status;

@@ -42,9 +42,14 @@ struct Ended {
 
 [[noreturn]] void ThrowEnd(int status) { throw Ended{status}; }
 
+// The checkout: from the test's environment, else from where this file was
+// compiled.
 std::string SourceDir() {
   const char* dir = getenv("SOURCE_DIR");
-  return dir != nullptr ? dir : ".";
+  if (dir != nullptr && *dir != '\0') return dir;
+  const std::string here = __FILE__;
+  const size_t at = here.rfind("/setup/main/tests/");
+  return at == std::string::npos ? "." : here.substr(0, at);
 }
 
 std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }

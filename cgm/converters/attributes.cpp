@@ -86,10 +86,14 @@ int32_t DashToLineType(const HostObject& object) {
   return record.I32(kDashThird) == 0 ? 4 : 5;
 }
 
+bool HasPen(const HostObject& object) {
+  const RecordView record = object.FindAttribute(ATTR_PEN_PATTERN);
+  return !record.Has(0, 2) || record.I16(kPenKind) != 0;
+}
+
 int16_t WriteShapeAttributes(const HostObject& object, ExportContext& c) {
   PenSize pen = {0, 0};
-  const RecordView penRecord = object.FindAttribute(ATTR_PEN_PATTERN);
-  if (!penRecord.Has(0, 2) || penRecord.I16(kPenKind) != 0) pen = GetPenWidth(object);
+  if (HasPen(object)) pen = GetPenWidth(object);
   int16_t status;
   if (pen.width != 0 && pen.height != 0) {
     const int32_t width = (pen.width + pen.height) / 2;

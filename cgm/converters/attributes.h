@@ -23,6 +23,10 @@ struct Fill {
 };
 Fill GetFill(const HostObject& object);
 
+// False when the pen record says there is no pen (kind 0): the shape has
+// no edge or outline.
+bool HasPen(const HostObject& object);
+
 // CGM line type 1 (solid) to 5 (dash-dot-dot).
 int32_t DashToLineType(const HostObject& object);
 

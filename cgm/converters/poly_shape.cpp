@@ -164,6 +164,9 @@ int16_t ConvertPolyShape(const HostObject& object, ExportContext& context, int m
     if ((status = WriteEdgeVisibility(context, 0))) return status;
     if (WritePolygon(context, points.points(), points.count()) != CGM_OK) return CGM_WRITE_FAILED;
   }
+  // Without a pen there is no outline; a POLYLINE would be drawn with the
+  // line attributes an earlier object left.
+  if (!HasPen(object)) return CGM_OK;
   return WritePolyline(context, points.points(), points.count()) == CGM_OK ? CGM_OK : CGM_WRITE_FAILED;
 }
 

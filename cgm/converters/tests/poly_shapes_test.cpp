@@ -129,6 +129,34 @@ TEST_F(CgmPolyShapes, OpenAndClosedShapesAndTheirFill) {
   }
 }
 
+// Without a pen an open shape has no outline to draw: a POLYLINE would take
+// whatever line colour and width an earlier object left behind.
+TEST_F(CgmPolyShapes, OpenShapesWithoutAPenDrawNoOutline) {
+  const std::vector<Point> triangle = {{0, 0}, {100, 0}, {50, 80}};
+  struct Case {
+    const char* name;
+    bool closed, filled;
+    size_t polygons;
+  } cases[] = {
+      {"open and hollow", false, false, 0},
+      {"open and filled", false, true, 1},
+      {"closed and hollow", true, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawingObject earlier = Poly(OBJ_FREEHAND, 0, PlainPolyData(false, false, triangle));
+    AddAttribute(&earlier, ATTR_PEN_PATTERN, PenRecord(1, Rgb8(255, 0, 0)));
+    DrawingObject shape = Poly(OBJ_FREEHAND, 0, PlainPolyData(c.closed, false, triangle));
+    AddAttribute(&shape, ATTR_PEN_PATTERN, PenRecord(0, Rgb8(0, 0, 0)));
+    if (c.filled) AddAttribute(&shape, ATTR_FILL_PATTERN, FillRecord(1, Rgb8(0, 200, 0), kSolid));
+    const auto body = Run({earlier, shape});
+    EXPECT_EQ(run().objectStatuses, std::vector<int16_t>({0, 0}));
+    EXPECT_EQ(All(body, kPolyline).size(), 1u);  // the earlier shape's only
+    EXPECT_EQ(All(body, kPolygon).size(), c.polygons);
+    EXPECT_TRUE(Is(body.back(), c.polygons ? kPolygon : kInteriorStyle));
+  }
+}
+
 TEST_F(CgmPolyShapes, VertexFormsByClassAndVariant) {
   const std::vector<Point> square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
   const std::vector<Vertex> flagged = {{false, {}, {0, 0}, {}}, {false, {}, {100, 0}, {}}, {false, {}, {100, 100}, {}}};

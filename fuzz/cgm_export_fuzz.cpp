@@ -1,7 +1,9 @@
 // cgmexport's readers of the host's records: one object of any class with
 // arbitrary object data and attribute records, driven through Export as the
 // host drives it (begin, the object, end). The metafile goes to a file in a
-// private directory that must be empty again afterwards.
+// private directory that must be empty again afterwards; whatever the
+// object held, a metafile whose begin step succeeded must walk cleanly by
+// the test-only element walker (framing, partitions, padding).
 //
 // Input: byte 0 chooses the class, byte 1 the variant; 16 bytes of bounds
 // (four little-endian 16.16 values, each cut to the 16-bit picture); byte 18
@@ -13,8 +15,10 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "cgm/entry/exports.h"
+#include "cgm/tests/support/cgm_walker.h"
 #include "fuzz/fuzz_support.h"
 #include "host/drawing_records.h"
 
@@ -63,6 +67,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   drawhost::DrawingRun run;
   std::string why;
   drawhost::RunDrawingExport(Export, drawing, path, 0, &run, &why);
+  if (run.beginStatus == 0 && run.beginReply == 0 && run.beginSelector == 0 && run.endStatus == 0) {
+    std::vector<uint8_t> bytes;
+    if (FILE* file = fopen(path.c_str(), "rb")) {
+      uint8_t chunk[65536];
+      size_t got;
+      while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+      fclose(file);
+    }
+    const cgmtest::CgmWalk walk = cgmtest::WalkCgm(bytes);
+    if (!walk.ok) {
+      fprintf(stderr, "the metafile does not walk: %s\n", walk.error.c_str());
+      abort();
+    }
+  }
   remove(path.c_str());
   fuzzsupport::CheckNothingLeftBehind();
   return 0;

@@ -122,7 +122,9 @@ int16_t ConvertPixmap(const HostObject& object, ExportContext& c) {
   source.pixelType = data.I16(kPixType);
   source.pixelSize = data.I16(kPixSize);
   source.nx = nx;
-  if (source.pixelSize < 0 || source.pixelSize > 32) source.pixelSize = 0;
+  // Without a pixel size there is no telling how many pixels a row of the
+  // data holds, so none is drawn.
+  if (source.pixelSize <= 0 || source.pixelSize > 32) return CGM_OK;
 
   const int32_t tableOffset = data.I32(kPixTableOffset), tableLength = data.I32(kPixTableLength);
   HostColour* table = nullptr;
@@ -150,7 +152,7 @@ int16_t ConvertPixmap(const HostObject& object, ExportContext& c) {
   int64_t dataLength = data.I32(kPixDataLength);
   if (dataLength > static_cast<int64_t>(source.rows.size)) dataLength = static_cast<int64_t>(source.rows.size);
   source.hostRowBytes = dataLength > 0 ? static_cast<int32_t>(dataLength / ny) : 0;
-  if (source.pixelSize > 0 && static_cast<int64_t>(source.nx) * source.pixelSize > 8ll * source.hostRowBytes)
+  if (static_cast<int64_t>(source.nx) * source.pixelSize > 8ll * source.hostRowBytes)
     source.nx = 8 * source.hostRowBytes / source.pixelSize;
   if (source.hostRowBytes == 0 || source.nx == 0) {
     RtFree(table);

@@ -131,4 +131,21 @@ TEST_F(CgmRaster, ImagesWithoutRowsOrWithShortDataWriteSafely) {
   EXPECT_EQ(cells.rows[3], Rgb({9, 9, 9}));
 }
 
+// A pixel size that says nothing of how wide a pixel is cannot bound the
+// image's width by its data: 100 bytes must not become 100 rows of
+// thousands of cells.
+TEST_F(CgmRaster, PixelMapsWithoutAPixelSizeWriteNoCells) {
+  struct Case {
+    const char* name;
+    int16_t pixelSize;
+  } cases[] = {{"size 0", 0}, {"size 33", 33}, {"negative size", -8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto body = Run({MakeObject(OBJ_PIXMAP, 0, 0, 100, 100,
+                                      PixmapData(20000, 100, 0, c.pixelSize, {}, Bytes(100, 0x55)))});
+    EXPECT_EQ(run().objectStatuses, std::vector<int16_t>({0}));
+    EXPECT_TRUE(All(body, kCellArray).empty());
+  }
+}
+
 }  // namespace

@@ -27,10 +27,16 @@ struct PropertyRun {
   uint8_t pad;
 };
 
+constexpr uint32_t kNoRun = 0xFFFFFFFFu;
+
 struct RunTable {
   FixedBlock<PropertyRun> entries;  // capacity: entries.size()
   uint32_t count = 0;
   uint32_t cachedIndex = 0;  // the first entry not applied yet
+  // The character run that covers the text: the last character entry among
+  // the entries before `coveredTo` (kNoRun: none).
+  uint32_t coveredTo = 0;
+  uint32_t coveringChar = kNoRun;
 };
 
 struct StoryEntry {

@@ -134,6 +134,8 @@ bool BuildRunTable(WordReader& reader, bool forMainText) {
   if (runs.entries.empty()) return false;
   runs.count = 0;
   runs.cachedIndex = 0;
+  runs.coveredTo = 0;
+  runs.coveringChar = kNoRun;
   if (!forMainText) {
     if (!InsertTable(reader, fib.plcfpad, 6, RUN_MARK)) return false;
     if (!InsertTable(reader, fib.plcfsed, 12, RUN_SECTION)) return false;
@@ -172,6 +174,31 @@ uint32_t FindRun(const WordReader& reader, int32_t position) {
   return low;
 }
 
+namespace {
+
+// Brings the covering character run up to the entries before `index`:
+// forward from where it was, a step at a time as the text goes on; after a
+// move back (another story), by a search back from there.
+void TrackCoveringCharacter(RunTable& runs, uint32_t index) {
+  const PropertyRun* entries = runs.entries.get();
+  if (index < runs.coveredTo) {
+    runs.coveringChar = kNoRun;
+    for (uint32_t i = index; i-- > 0;) {
+      if (entries[i].kind == RUN_CHARACTER) {
+        runs.coveringChar = i;
+        break;
+      }
+    }
+  } else {
+    for (uint32_t i = runs.coveredTo; i < index; ++i) {
+      if (entries[i].kind == RUN_CHARACTER) runs.coveringChar = i;
+    }
+  }
+  runs.coveredTo = index;
+}
+
+}  // namespace
+
 void ApplyRunBoundary(WordReader& reader) {
   PropertyEngine& engine = reader.engine;
   RunTable& runs = reader.runs;
@@ -179,6 +206,9 @@ void ApplyRunBoundary(WordReader& reader) {
   engine.paragraphChanged = engine.charChanged = engine.sectionChanged = false;
   engine.charRebuiltAtBoundary = false;
   uint32_t index = FindRun(reader, position);
+  if (runs.count > 0) TrackCoveringCharacter(runs, index);
+  bool paragraphApplied = false;  // and with it the character format from its style
+  bool characterApplied = false;
   for (; index < runs.count && runs.entries[index].filePos == position; ++index) {
     const PropertyRun& run = runs.entries[index];
     switch (run.kind) {
@@ -189,9 +219,11 @@ void ApplyRunBoundary(WordReader& reader) {
       case RUN_PARAGRAPH:
         ApplyParagraphRun(engine, run.recordOffset);
         if (engine.para.pageBreakBefore) reader.pendingPageBreakBefore = true;
+        paragraphApplied = true;
         break;
       case RUN_CHARACTER:
         ApplyCharRun(engine, run.recordOffset);
+        characterApplied = true;
         break;
       case RUN_NOTE_REF:
         reader.noteRefDue = true;
@@ -201,6 +233,12 @@ void ApplyRunBoundary(WordReader& reader) {
     }
   }
   runs.cachedIndex = index;
+  // Word does not end a character run at a paragraph's end: a paragraph
+  // that starts inside one rebuilt the character format from its style, so
+  // the run's own record applies again on top of it.
+  if (paragraphApplied && engine.charRebuiltAtBoundary && !characterApplied && runs.coveringChar != kNoRun) {
+    ApplyCharRun(engine, runs.entries[runs.coveringChar].recordOffset);
+  }
   if (engine.sectionChanged) SectionToHost(engine);
   if (engine.paragraphChanged) ParagraphToHost(engine);
   if (engine.charChanged) CharFormatToHost(engine);

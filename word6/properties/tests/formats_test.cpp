@@ -77,6 +77,25 @@ TEST(CharacterFormats, ARunWithoutExceptionsTakesTheStyleOnlyAtTheParagraphsStar
   EXPECT_EQ(main.runs[2].charFlags, 0);
 }
 
+TEST(CharacterFormats, ARunGoingOnIntoTheNextParagraphKeepsItsFormats) {
+  // Word does not break character runs at paragraph ends: one bold, 14-point
+  // run covers a heading and the paragraph after it; a third paragraph has
+  // a run of its own without exceptions, so it takes its style alone.
+  Word6Builder doc;
+  doc.text = "\rHead\rbody\r";
+  doc.styles = {{0, 4095, {}, {}, true}, {1, 4095, Sprm(86, 1), {}, true}};
+  doc.paragraphs = {{0, 0, {}}, {1, 0, {}}, {6, 1, {}}};
+  doc.charRuns = {{0, Cat({Sprm(85, 1), SprmW(99, 28)})}, {6, {}}};
+  Story main = MainStory(doc);
+  ASSERT_EQ(main.runs.size(), 3u);
+  EXPECT_EQ(main.runs[1].text, "Head\r");
+  EXPECT_EQ(main.runs[1].charFlags, DOC_CHAR_BOLD);
+  EXPECT_EQ(main.runs[1].fontSize, 14);
+  EXPECT_EQ(main.runs[2].text, "body");
+  EXPECT_EQ(main.runs[2].charFlags, DOC_CHAR_ITALIC);
+  EXPECT_EQ(main.runs[2].fontSize, 10);
+}
+
 TEST(CharacterFormats, CharacterStyleComesFirstThenTheRunsOwnModifiers) {
   Word6Builder doc;
   doc.text = "ab\r";

@@ -73,8 +73,28 @@ Drawing LargeDrawing(int objects) {
   return drawing;
 }
 
-void BM_ExportDrawing(benchmark::State& state) {
-  const Drawing drawing = LargeDrawing(static_cast<int>(state.range(0)));
+// One caption text of the given length in one style: it is laid out on a
+// single line, so its cost shows how measuring grows with a line's length
+// (it should grow in proportion, not with the square).
+Drawing LongCaption(int characters) {
+  Drawing drawing;
+  drawing.right = Fixed(2000);
+  drawing.bottom = Fixed(1500);
+  TextStyle small;
+  small.size = 2;
+  std::string text;
+  for (int i = 0; i < characters; ++i) text += static_cast<char>('a' + i % 26);
+  DrawingObject o;
+  SetBounds(&o, 0, 0, 1000, 100);
+  o.objectClass = OBJ_TEXT;
+  o.hasData = true;
+  o.data = TextData(true, text, false);
+  o.attributes.push_back({ATTR_TEXT_STYLE, TextStyleRecord({{0, false, 0}}, {small}, {})});
+  drawing.objects.push_back(std::move(o));
+  return drawing;
+}
+
+void RunExports(benchmark::State& state, const Drawing& drawing) {
   char path[] = "/tmp/cgm-bench-XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) {
@@ -89,11 +109,23 @@ void BM_ExportDrawing(benchmark::State& state) {
     if (!run.Succeeded()) state.SkipWithError("the export failed");
   }
   remove(path);
+}
+
+void BM_ExportDrawing(benchmark::State& state) {
+  const Drawing drawing = LargeDrawing(static_cast<int>(state.range(0)));
+  RunExports(state, drawing);
   state.counters["objects/s"] =
       benchmark::Counter(static_cast<double>(drawing.objects.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void BM_ExportLongCaption(benchmark::State& state) {
+  RunExports(state, LongCaption(static_cast<int>(state.range(0))));
+  state.counters["characters/s"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 BENCHMARK(BM_ExportDrawing)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportLongCaption)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

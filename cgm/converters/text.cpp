@@ -216,7 +216,10 @@ int16_t ConvertText(const HostObject& object, ExportContext& c) {
       SetMeasuringFont(in.Style(i));
       const int32_t runLen = in.Start(i + 1) - pos;
       const int32_t margin = edge - frame.paragraph.rightIndent;
-      int32_t tabAdvance = 0, width = 0, j = 0;
+      // The width of the run's characters up to j, measured piece by piece
+      // as j grows: measuring the whole prefix afresh at every character
+      // would make a long line cost the square of its length.
+      int32_t tabAdvance = 0, width = 0, measured = 0, j = 0;
       bool skipStop = false;
       for (; j < runLen; ++j) {
         const char ch = in.chars[pos + j];
@@ -237,7 +240,8 @@ int16_t ConvertText(const HostObject& object, ExportContext& c) {
           }
           continue;
         }
-        width = MeasureTextWidth(in.chars, pos, j + 1);
+        width += MeasureTextWidth(in.chars, pos + measured, j + 1 - measured);
+        measured = j + 1;
         if (ch != ' ' && width + x + tabAdvance > margin) {
           lineEnds = true;
           if (lastBreak != kNone && lastBreak >= lineStart) {

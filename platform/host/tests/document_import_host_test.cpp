@@ -182,43 +182,87 @@ TEST(DocumentImportListing, ShowsFooterStoriesAndPageSetup) {
   EXPECT_NE(run.out.find("story main\n"), std::string::npos);
 }
 
-// LibreOffice's HTML of a document: the text before its first section and
-// the text of each section, with tags and entities left out.
-std::vector<std::string> SectionTextsOfHtml(const std::string& html) {
-  std::vector<std::string> sections(1);
+// Walks the body of LibreOffice's HTML: `onTag` gets each tag whole
+// ("<b>", "</b>", "<div id=...>"), `onChar` each character of the text, its
+// entities decoded.
+template <typename OnTag, typename OnChar>
+void WalkHtmlBody(const std::string& html, OnTag onTag, OnChar onChar) {
+  static const struct {
+    const char* entity;
+    char character;
+  } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
   size_t body = html.find("<body");
   for (size_t i = body == std::string::npos ? 0 : body; i < html.size();) {
-    static const char kSection[] = "<div id=\"Section";
-    if (html.compare(i, strlen(kSection), kSection) == 0) sections.emplace_back();
     if (html[i] == '<') {
       size_t end = html.find('>', i);
-      i = end == std::string::npos ? html.size() : end + 1;
+      end = end == std::string::npos ? html.size() : end + 1;
+      onTag(html.substr(i, end - i));
+      i = end;
       continue;
     }
-    if (html[i] == '&') {
-      static const struct {
-        const char* entity;
-        char character;
-      } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
-      bool known = false;
-      for (const auto& e : kEntities) {
-        if (html.compare(i, strlen(e.entity), e.entity) == 0) {
-          sections.back().push_back(e.character);
-          i += strlen(e.entity);
-          known = true;
-          break;
-        }
+    bool decoded = false;
+    for (const auto& e : kEntities) {
+      if (html.compare(i, strlen(e.entity), e.entity) == 0) {
+        onChar(e.character);
+        i += strlen(e.entity);
+        decoded = true;
+        break;
       }
-      if (known) continue;
     }
-    sections.back().push_back(html[i++]);
+    if (!decoded) onChar(html[i++]);
   }
+}
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.compare(0, strlen(prefix), prefix) == 0; }
+
+// LibreOffice's HTML of a document: the text before its first section and
+// the text of each section.
+std::vector<std::string> SectionTextsOfHtml(const std::string& html) {
+  std::vector<std::string> sections(1);
+  WalkHtmlBody(
+      html, [&](const std::string& tag) { if (StartsWith(tag, "<div id=\"Section")) sections.emplace_back(); },
+      [&](char c) { sections.back().push_back(c); });
   return sections;
 }
 
-// A document of three sections, each starting on a new page: the page
-// breaks the translator puts at the section starts divide the text where
-// LibreOffice's sections begin.
+// The text of the main story that LibreOffice's HTML sets in `element`
+// ("b", "i" or "u"); headers and footers are left out.
+std::string FormattedTextOfHtml(const std::string& html, const std::string& element) {
+  std::string text;
+  int depth = 0;
+  bool inHeaderOrFooter = false;
+  WalkHtmlBody(
+      html,
+      [&](const std::string& tag) {
+        if (StartsWith(tag, "<div title=\"header\"") || StartsWith(tag, "<div title=\"footer\"")) {
+          inHeaderOrFooter = true;
+        } else if (StartsWith(tag, "</div")) {
+          inHeaderOrFooter = false;
+        } else if (tag == "<" + element + ">" || StartsWith(tag, ("<" + element + " ").c_str())) {
+          ++depth;
+        } else if (tag == "</" + element + ">" && depth > 0) {
+          --depth;
+        }
+      },
+      [&](char c) {
+        if (depth > 0 && !inHeaderOrFooter) text.push_back(c);
+      });
+  return text;
+}
+
+// The main story of filterhost's listing of a document.
+std::vector<ListingRun> MainRunsOfListing(const std::string& listingText) {
+  DocumentListing listing;
+  std::string error;
+  EXPECT_TRUE(ParseDocumentListing(listingText, &listing, &error)) << error;
+  for (const ListingStory& story : listing.stories) {
+    if (story.kind == LISTING_MAIN) return story.runs;
+  }
+  return {};
+}
+
+// A document of three sections: the section marks, page breaks to the host,
+// divide the text where LibreOffice's sections begin.
 TEST(DocumentImportSections, SectionStartsFallWhereLibreOfficesSectionsBegin) {
   std::string corpus = testsupport::CorpusDir("word6");
   if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
@@ -236,19 +280,13 @@ TEST(DocumentImportSections, SectionStartsFallWhereLibreOfficesSectionsBegin) {
 
   HostRun run = RunFilterhost({"import", "--listing", Word6trans(), document});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  DocumentListing listing;
-  std::string error;
-  ASSERT_TRUE(ParseDocumentListing(run.out, &listing, &error)) << error;
   std::vector<std::string> ours(1);
-  for (const ListingStory& story : listing.stories) {
-    if (story.kind != LISTING_MAIN) continue;
-    for (const ListingRun& r : story.runs) {
-      for (char c : r.text) {
-        if (c == DOC_TXT_PAGE_BREAK) {
-          ours.emplace_back();
-        } else {
-          ours.back().push_back(c);
-        }
+  for (const ListingRun& r : MainRunsOfListing(run.out)) {
+    for (char c : r.text) {
+      if (c == DOC_TXT_PAGE_BREAK) {
+        ours.emplace_back();
+      } else {
+        ours.back().push_back(c);
       }
     }
   }
@@ -258,6 +296,61 @@ TEST(DocumentImportSections, SectionStartsFallWhereLibreOfficesSectionsBegin) {
     EXPECT_EQ(Comparable(ours[i]), Comparable(expected[i]));
   }
   EXPECT_NE(Comparable(ours[1]), "");
+}
+
+// Bold, italic and underlined text: what the translator hands over with
+// each flag is what LibreOffice sets in that style, paragraph styles, runs
+// that go on across paragraphs and character styles all taken together.
+TEST(DocumentImportFormats, BoldItalicAndUnderlinedTextAsLibreOfficeSetsIt) {
+  std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  SKIP_WITHOUT_TOOL("soffice");
+  SKIP_WITHOUT_TOOL("iconv");
+  InOwnDirectory here;
+  ASSERT_TRUE(here.ok());
+  const CorpusCase kFormatted[] = {
+      {"poi_TestMickey.doc", "CP1252", false},
+      {"poi_Word6_sections2.doc", "CP1252", false},
+      {"poi_Bug49933.doc", "CP1251", false},
+  };
+  std::vector<std::string> files;
+  for (const CorpusCase& c : kFormatted) files.push_back(corpus + "/" + c.file);
+  std::string lo = here.dir().File("lo");
+  ASSERT_EQ(mkdir(lo.c_str(), 0700), 0);
+  testsupport::ConvertWithLibreOffice(files, "html", lo, here.dir().File("profile"));
+  const struct {
+    const char* element;
+    int32_t flag;
+  } kStyles[] = {{"b", DOC_CHAR_BOLD}, {"i", DOC_CHAR_ITALIC}, {"u", DOC_CHAR_UNDERLINE}};
+  for (const CorpusCase& c : kFormatted) {
+    SCOPED_TRACE(c.file);
+    std::vector<uint8_t> html = ReadFileBytes(lo + "/" + StemOf(c.file) + ".html");
+    ASSERT_FALSE(html.empty());
+    HostRun run = RunFilterhost({"import", "--listing", Word6trans(), corpus + "/" + c.file});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<ListingRun> runs = MainRunsOfListing(run.out);
+    size_t formatted = 0;
+    for (const auto& style : kStyles) {
+      SCOPED_TRACE(style.element);
+      std::string ours;
+      for (const ListingRun& r : runs) {
+        if (r.charFlags & style.flag) ours += r.text;
+      }
+      formatted += Comparable(ours).size();
+      // LibreOffice's text in the document's own code page.
+      std::string utf8 = FormattedTextOfHtml(std::string(html.begin(), html.end()), style.element);
+      std::string part = here.dir().File("part.txt");
+      ASSERT_TRUE(WriteFileBytes(part, std::vector<uint8_t>(utf8.begin(), utf8.end())));
+      std::string expected;
+      ASSERT_TRUE(testsupport::RunToolCollecting({"iconv", "-f", "UTF-8", "-t", c.codePage, part}, &expected).ok());
+      std::string printable;
+      for (char ch : ours) {
+        if (static_cast<unsigned char>(ch) >= 32) printable.push_back(ch);
+      }
+      EXPECT_EQ(Comparable(printable), Comparable(expected));
+    }
+    EXPECT_GT(formatted, 20u);
+  }
 }
 
 // The Word document stream of a corpus file, as a plain (flat) Word file.

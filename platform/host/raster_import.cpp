@@ -8,15 +8,12 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "gdi/gdi.h"
 #include "host/host_commands.h"
 #include "host/host_library.h"
-#include "host/output_file.h"
 #include "host/protocols.h"
 #include "host/raster_metafile_file.h"
 #include "hostif/graphics_blocks.h"
@@ -52,30 +49,12 @@ std::string StepList() {
   return text;
 }
 
-// Writes the file beside the output and renames it over the output once
-// whole. 0, or the errno of the failure.
-int WriteOutput(const char* path, const std::vector<uint8_t>& header, const uint8_t* metafile, size_t length) {
-  ReplacingOutput output;
-  if (!output.Create(path)) return errno;
-  FILE* out = fopen(output.temporaryPath().c_str(), "wb");
-  if (out == nullptr) return errno;
-  int failure = 0;
-  if (fwrite(header.data(), 1, header.size(), out) != header.size() || fwrite(metafile, 1, length, out) != length)
-    failure = errno != 0 ? errno : EIO;
-  if (fclose(out) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && !output.Commit()) failure = errno;
-  return failure;
-}
-
 // The returned metafile written out and deleted.
 int SaveMetafile(const char* output, const GraphicsImportBlock& block) {
   auto metafile = reinterpret_cast<HMETAFILE>(static_cast<uintptr_t>(block.resultHandle));
-  // Left uninitialised: the metafile fills it whole.
   const UINT length = GetMetaFileBitsEx(metafile, 0, nullptr);
-  std::unique_ptr<uint8_t[]> bits(length != 0 ? new (std::nothrow) uint8_t[length] : nullptr);
-  const bool got = bits != nullptr && GetMetaFileBitsEx(metafile, length, bits.get()) == length;
-  DeleteMetaFile(metafile);
-  if (!got) {
+  if (length == 0) {
+    DeleteMetaFile(metafile);
     fprintf(stderr, "%s: the returned metafile handle 0x%08X holds no metafile\n", kHostProgramName,
             block.resultHandle);
     return HOST_EXIT_IMPORT_FAILED;
@@ -88,7 +67,9 @@ int SaveMetafile(const char* output, const GraphicsImportBlock& block) {
   const PlaceableFrame frame = {static_cast<int16_t>(block.frameLeft), static_cast<int16_t>(block.frameTop),
                                 static_cast<int16_t>(block.frameRight), static_cast<int16_t>(block.frameBottom),
                                 unitsPerInch};
-  if (int failure = WriteOutput(output, PlaceableHeader(frame), bits.get(), length)) {
+  const int failure = WriteMetafileFile(output, frame, metafile, length);
+  DeleteMetaFile(metafile);
+  if (failure != 0) {
     fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, output, strerror(failure));
     return HOST_EXIT_FILE;
   }

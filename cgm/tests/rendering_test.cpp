@@ -183,6 +183,71 @@ TEST_F(CgmRendering, TextIsReadBack) {
   EXPECT_NE(text.find("second line"), std::string::npos);
 }
 
+// A text piece as LibreOffice's SVG places it: its string, the centre of
+// its bounding box across, and its baseline, in picture units.
+struct PlacedText {
+  std::string text;
+  double centreX = 0, baseline = 0;
+};
+
+double NumberAfter(const std::string& svg, const std::string& key, size_t from, size_t* next = nullptr) {
+  const size_t at = svg.find(key, from);
+  if (at == std::string::npos) return 0;
+  if (next != nullptr) *next = at + key.size();
+  return atof(svg.c_str() + at + key.size());
+}
+
+// Every text shape of the slide: a bounding box, then a text position and
+// the characters. LibreOffice draws the 480-unit picture 28000 units wide.
+std::vector<PlacedText> PlacedTexts(const std::string& svg) {
+  constexpr double kScale = 28000.0 / 480.0;
+  std::vector<PlacedText> placed;
+  const std::string box = "class=\"TextShape\">";
+  for (size_t at = svg.find(box); at != std::string::npos; at = svg.find(box, at + 1)) {
+    size_t p = at;
+    PlacedText t;
+    const double x = NumberAfter(svg, "class=\"BoundingBox\" stroke=\"none\" fill=\"none\" x=\"", at, &p);
+    const double width = NumberAfter(svg, "width=\"", p);
+    t.centreX = (x + width / 2) / kScale;
+    t.baseline = NumberAfter(svg, "\" y=\"", svg.find("class=\"TextPosition\"", p)) / kScale;
+    const size_t open = svg.find("white-space: pre\">", p);
+    if (open == std::string::npos) break;
+    const size_t start = open + strlen("white-space: pre\">");
+    t.text = svg.substr(start, svg.find('<', start) - start);
+    placed.push_back(t);
+  }
+  return placed;
+}
+
+// LibreOffice centres each TEXT on its point (it sets no alignment of its
+// own), so a piece's centre across is where the metafile put it; baselines
+// follow the lines down.
+TEST_F(CgmRendering, TextPiecesLandAtTheirPointsTabStopsAndLines) {
+  const std::string cgm = Export(dir_, "placed", std::string(kFrame) +
+      "text 40 40 460 200 text=\"Left\\tTab\\nNext\" size=12 colour=#000000\n"
+      "text 300 150 460 250 text=\"Far\" size=12 colour=#000000\n");
+  const testsupport::ToolRun converted =
+      testsupport::ConvertWithLibreOffice({cgm}, "svg", dir_.path(), dir_.File("profile"));
+  ASSERT_TRUE(converted.ok()) << converted.errors;
+  const auto bytes = testsupport::ReadFileBytes(dir_.File("placed.svg"));
+  const std::vector<PlacedText> placed = PlacedTexts(std::string(bytes.begin(), bytes.end()));
+  auto find = [&](const std::string& text) {
+    for (const PlacedText& t : placed) {
+      if (t.text == text) return t;
+    }
+    ADD_FAILURE() << "LibreOffice shows no \"" << text << "\"";
+    return PlacedText();
+  };
+  const PlacedText left = find("Left"), tab = find("Tab"), next = find("Next"), far = find("Far");
+  EXPECT_NEAR(left.centreX, 40, 1.5);
+  EXPECT_NEAR(tab.centreX, 40 + 36, 1.5);  // the first tab stop from the left bound
+  EXPECT_NEAR(next.centreX, 40, 1.5);
+  EXPECT_NEAR(far.centreX, 300, 1.5);
+  EXPECT_NEAR(tab.baseline, left.baseline, 0.5);
+  EXPECT_NEAR(next.baseline - left.baseline, 12, 1);  // one line of size 12 lower
+  EXPECT_NEAR(far.baseline - left.baseline, 110, 1);
+}
+
 }  // namespace
 
 namespace {

@@ -1,8 +1,8 @@
 // The USER dialog and painting calls of the setup's own modeless status
 // window: a dialog made from the program's DISPLAYSTATUS template, its
 // items, texts, focus, placement and the painting of its progress bar. A
-// stand-in of our own: the dialog's windows are the USER stand-in's, their
-// texts and places are kept here, and painting the progress bar shows it
+// stand-in of our own: the dialog's windows and their captions are the
+// USER stand-in's, their items and places are kept here, and painting the progress bar shows it
 // on the terminal as a bar with its percentage. The Cancel button is
 // pressed by the setup's responses (see response_file.h):
 //
@@ -77,8 +77,6 @@ HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
 BOOL IsDialogMessageA(HWND dialog, MSG* message);
 HWND GetDlgItem(HWND dialog, int id);
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
-BOOL SetWindowTextA(HWND window, LPCSTR text);
-int GetWindowTextA(HWND window, LPSTR buffer, int size);
 HWND SetFocus(HWND window);
 HWND GetFocus(void);
 HWND GetParent(HWND window);

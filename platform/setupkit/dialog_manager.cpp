@@ -19,8 +19,9 @@
 
 namespace {
 
+// What the dialog manager keeps beside a window (its caption is the USER
+// stand-in's).
 struct WindowInfo {
-  std::string text;
   HWND parent = nullptr;
   int id = 0;
   RECT rect{};  // in screen pixels
@@ -141,12 +142,15 @@ void ShowOnTerminal(HWND bar) {
   if (filled > kCells) filled = kCells;
   std::string cells(static_cast<size_t>(filled), '#');
   cells.append(static_cast<size_t>(kCells - filled), '.');
-  std::string file;
-  if (dialog != nullptr)
+  char title[64] = "", file[MAX_PATH] = "";
+  if (dialog != nullptr) {
+    GetWindowTextA(info->parent, title, sizeof title);
     for (HWND item : dialog->items)
-      if (WindowInfo* itemInfo = Find(item); itemInfo != nullptr && itemInfo->id == 3001) file = itemInfo->text;
-  fprintf(stderr, "%s%s [%s] %4s %s%s", isatty(2) ? "\r\033[K" : "", dialog != nullptr ? dialog->text.c_str() : "",
-          cells.c_str(), info->paintedText.c_str(), file.c_str(), isatty(2) ? "" : "\n");
+      if (WindowInfo* itemInfo = Find(item); itemInfo != nullptr && itemInfo->id == 3001)
+        GetWindowTextA(item, file, sizeof file);
+  }
+  fprintf(stderr, "%s%s [%s] %4s %s%s", isatty(2) ? "\r\033[K" : "", title, cells.c_str(), info->paintedText.c_str(),
+          file, isatty(2) ? "" : "\n");
   fflush(stderr);
 }
 
@@ -182,7 +186,6 @@ HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     }
     std::lock_guard<std::recursive_mutex> guard(TheDialogs().lock);
     WindowInfo& info = Info(window);
-    info.text = item.text;
     info.parent = dialog;
     info.id = item.id;
     info.rect = rect;
@@ -220,28 +223,10 @@ HWND GetDlgItem(HWND dialog, int id) {
 
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
   HWND item = GetDlgItem(dialog, id);
-  if (item == nullptr) return FALSE;
-  SetWindowTextA(item, text);
+  if (item == nullptr || !SetWindowTextA(item, text)) return FALSE;
+  setupkit::StatusStep();
   if (id == 3001) setupkit::StatusFileShown(dialog, text != nullptr ? text : "");
   return TRUE;
-}
-
-BOOL SetWindowTextA(HWND window, LPCSTR text) {
-  if (window == nullptr || !IsWindow(window)) return FALSE;
-  {
-    std::lock_guard<std::recursive_mutex> guard(TheDialogs().lock);
-    Info(window).text = text != nullptr ? text : "";
-  }
-  setupkit::StatusStep();
-  return TRUE;
-}
-
-int GetWindowTextA(HWND window, LPSTR buffer, int size) {
-  if (buffer == nullptr || size <= 0) return 0;
-  std::lock_guard<std::recursive_mutex> guard(TheDialogs().lock);
-  WindowInfo* info = Find(window);
-  snprintf(buffer, static_cast<size_t>(size), "%s", info != nullptr ? info->text.c_str() : "");
-  return static_cast<int>(strlen(buffer));
 }
 
 HWND SetFocus(HWND window) {

@@ -97,6 +97,48 @@ TEST(MemoryMetafile, RecordsEveryCallAsMetafileRecords) {
   EXPECT_TRUE(DeleteMetaFile(metafile));
 }
 
+// SetMapMode on a metafile context is kept as a record for whoever plays
+// the metafile; when the record finds no memory the call fails and the
+// context keeps its mode.
+TEST(MemoryMetafile, MapModesAreRecordedAndAFailedRecordChangesNothing) {
+  HDC dc = CreateMetaFileA(nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(SetMapMode(dc, MM_LOENGLISH), MM_TEXT);
+  EXPECT_EQ(SetMapMode(dc, 99), 0) << "no such mode: nothing recorded";
+
+  // Fill the recording's room, then leave no memory for more.
+  StandInSetMemoryLimit(StandInMemoryInUse());
+  int recorded = 1;
+  int mode = MM_LOENGLISH;
+  bool refused = false;
+  for (int i = 0; i < 2000 && !refused; ++i) {
+    const int next = mode == MM_TEXT ? MM_TWIPS : MM_TEXT;
+    const int previous = SetMapMode(dc, next);
+    if (previous == 0) {
+      refused = true;
+      EXPECT_EQ(GetMapMode(dc), mode) << "a failed record leaves the mode";
+    } else {
+      EXPECT_EQ(previous, mode);
+      mode = next;
+      ++recorded;
+    }
+  }
+  StandInSetMemoryLimit(SIZE_MAX);
+  EXPECT_TRUE(refused);
+
+  HMETAFILE metafile = CloseMetaFile(dc);
+  ASSERT_NE(metafile, nullptr);
+  const std::vector<uint8_t> b = BytesOf(metafile);
+  ASSERT_EQ(b.size(), 18u + 8u * recorded + 6u);
+  // The first record: size 4 words, function 0x0103, the mode.
+  EXPECT_EQ(Le32(b, 18), 4u);
+  EXPECT_EQ(Le16(b, 22), 0x0103);
+  EXPECT_EQ(Le16(b, 24), MM_LOENGLISH);
+  EXPECT_EQ(Le16(b, 32), MM_TEXT);
+  EXPECT_EQ(Le16(b, 40), MM_TWIPS);
+  DeleteMetaFile(metafile);
+}
+
 TEST(MemoryMetafile, RunLengthBitsAreCopiedAsTheHeaderSizesThem) {
   HDC dc = CreateMetaFileA(nullptr);
   SmallDib dib;

@@ -70,26 +70,46 @@ bench() {
 
 # Fuzz targets run for a bounded time each; any crash or sanitizer report fails.
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+# One target, in a scratch directory of its own (some readers leave files in
+# the current directory or under TMPDIR); its log in build-fuzz/<name>.log.
+fuzz_one() { # target
+  local root=$PWD target=$1 name corpus scratch seeds status=0
+  name=$(basename "$target")
+  seeds=$root/fuzz/seeds/${name%_fuzz}
+  corpus=$(mktemp -d) scratch=$(mktemp -d)
+  local args=("-max_total_time=$FUZZ_SECONDS" -rss_limit_mb=1024 -print_final_stats=1 "$corpus")
+  [ -d "$seeds" ] && args+=("$seeds")
+  (cd "$scratch" && TMPDIR="$scratch" "$root/$target" "${args[@]}") > "build-fuzz/$name.log" 2>&1 || status=1
+  rm -rf "$corpus" "$scratch"
+  echo $status > "build-fuzz/$name.status"
+}
+
+# The targets run side by side, a core each, so the bounded time per target
+# does not add up over the whole list.
 run_fuzzers() {
   CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DFUZZ=ON -DBUILD_TESTING=OFF -DSANITIZE=OFF -DWARNINGS_AS_ERRORS=ON
-  local root=$PWD target name corpus scratch seeds
-  for target in build-fuzz/fuzz/*_fuzz; do
-    [ -x "$target" ] || continue
-    name=$(basename "$target")
-    seeds=$root/fuzz/seeds/${name%_fuzz}
-    corpus=$(mktemp -d) scratch=$(mktemp -d)
-    echo "fuzzing $name for ${FUZZ_SECONDS}s"
-    local args=("-max_total_time=$FUZZ_SECONDS" -rss_limit_mb=1024 -print_final_stats=1 "$corpus")
-    [ -d "$seeds" ] && args+=("$seeds")
-    if ! (cd "$scratch" && TMPDIR="$scratch" "$root/$target" "${args[@]}") > "build-fuzz/$name.log" 2>&1; then
-      tail -50 "build-fuzz/$name.log"
-      rm -rf "$corpus" "$scratch"
-      return 1
-    fi
-    tail -3 "build-fuzz/$name.log"
-    rm -rf "$corpus" "$scratch"
+    -DFUZZ=ON -DBUILD_TESTING=OFF -DSANITIZE=OFF -DBENCH=OFF -DWARNINGS_AS_ERRORS=ON
+  local targets=() target name failed=0 jobs
+  for target in build-fuzz/fuzz/*_fuzz; do [ -x "$target" ] && targets+=("$target"); done
+  jobs=$(( $(nproc) > 1 ? $(nproc) / 2 : 1 ))
+  echo "fuzzing ${#targets[@]} targets for ${FUZZ_SECONDS}s each, $jobs at a time"
+  local running=0
+  rm -f build-fuzz/*.status
+  for target in "${targets[@]}"; do
+    fuzz_one "$target" &
+    running=$((running + 1))
+    if ((running >= jobs)); then wait -n || true; running=$((running - 1)); fi
   done
+  wait
+  for target in "${targets[@]}"; do
+    name=$(basename "$target")
+    if [ "$(cat "build-fuzz/$name.status" 2>/dev/null)" = 0 ]; then
+      echo "$name: $(grep -m1 -o 'stat::number_of_executed_units: [0-9]*' "build-fuzz/$name.log" || echo done)"
+    else
+      echo "$name FAILED:"; tail -50 "build-fuzz/$name.log"; failed=1
+    fi
+  done
+  return $failed
 }
 
 # Every test, in a debug build under AddressSanitizer and

@@ -15,6 +15,15 @@ bool DefaultColourCount(uint32_t bitCount, uint32_t* colours) {
   }
 }
 
+// Bit counts a DIB can have, and the one each run-length coding packs.
+bool IsDibBitCount(uint32_t bitCount) {
+  return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
+}
+bool FitsCompression(uint32_t compression, uint32_t bitCount) {
+  return compression == BI_RGB || (compression == BI_RLE8 && bitCount == 8) ||
+         (compression == BI_RLE4 && bitCount == 4);
+}
+
 void ParseInfoHeader(const uint8_t* bytes, BITMAPINFOHEADER* bih) {
   bih->biSize = GetLE32(bytes);
   bih->biWidth = static_cast<LONG>(GetLE32(bytes + 4));
@@ -60,6 +69,11 @@ int16_t LoadBmpHeaders(BmpContext* context) {
     // More colours than a table holds or than the pixels can name.
     return RASTER_ERR_FORMAT;
   }
+  // A colour count does not make any bit count a picture: one no DIB has,
+  // or run-length data of the other depth, is not the format (and would
+  // otherwise ask for a band of a quarter gigabyte before failing to draw).
+  if (!IsDibBitCount(bih.biBitCount) || !FitsCompression(bih.biCompression, bih.biBitCount))
+    return RASTER_ERR_FORMAT;
 
   const LONG here = _llseek(context->file, 0, 1);
   const LONG fileSize = _llseek(context->file, 0, 2);

@@ -58,6 +58,14 @@ TEST_F(BmpReader, RefusedHeaders) {
       {"3 colours of 1 bit", with([](BmpSpec& s) { s.bitCount = 1; s.colourCount = 3; }), 0, -1, 0},
       {"16 bits without colours", with([](BmpSpec& s) { s.bitCount = 16; s.tableEntries = 0; }), 0, -1, 0},
       {"32 bits without colours", with([](BmpSpec& s) { s.bitCount = 32; s.tableEntries = 0; }), 0, -1, 0},
+      // Bit counts no DIB has, and run-length data of the other depth, are
+      // not the format either (not a picture that failed to draw).
+      {"7 bits with colours", with([](BmpSpec& s) { s.bitCount = 7; s.colourCount = 2; s.tableEntries = 2; }), 0, -1, 0},
+      {"65535 bits with colours", with([](BmpSpec& s) { s.bitCount = 65535; s.colourCount = 2; s.tableEntries = 2; }),
+       0, -1, 0},
+      {"no bits with a colour", with([](BmpSpec& s) { s.bitCount = 0; s.colourCount = 1; s.tableEntries = 1; }), 0, -1, 0},
+      {"RLE8 of 4 bits", with([](BmpSpec& s) { s.bitCount = 4; s.compression = 1; s.tableEntries = 16; }), 0, -1, 0},
+      {"RLE4 of 8 bits", with([](BmpSpec& s) { s.compression = 2; }), 0, -1, 0},
       {"no width", with([](BmpSpec& s) { s.width = 0; }), 0, -1, 0},
       {"negative width", with([](BmpSpec& s) { s.width = -4; }), 0, -1, 0},
       {"width past 16 bits", with([](BmpSpec& s) { s.width = 40000; }), 0, -1, 0},

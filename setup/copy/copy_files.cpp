@@ -7,6 +7,7 @@
 #include "filelist/file_list.h"
 #include "flow/setup_state.h"
 #include "flow/toolkit_wrappers.h"
+#include "install/file_presence.h"
 #include "install/join_path.h"
 #include "progress/progress_window.h"
 #include "records/record_array.h"
@@ -14,22 +15,16 @@
 namespace setup {
 namespace {
 
-constexpr UINT kSecondButtonDefault = 0x00000100u;  // MB_DEFBUTTON2
-
 // False when the user pressed Cancel and confirmed the exit; No goes on
 // (with the status window refocused, unless `refocus` is false).
 bool CancelCheck(bool refocus = true) {
   if (PumpStatusMessages()) return true;
-  if (CopyMessage(IDS_CONFIRM_EXIT, MB_YESNO | MB_ICONQUESTION | kSecondButtonDefault) != IDNO) return false;
+  if (CopyMessage(IDS_CONFIRM_EXIT, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDNO) return false;
   ClearStatusCancel();
   if (refocus) RefocusStatusWindow();
   return true;
 }
 
-bool Exists(const std::string& path) {
-  OFSTRUCT info;
-  return OpenFile(path.c_str(), &info, OF_EXIST) != HFILE_ERROR;
-}
 
 bool MediaHasDisk(const char* diskText) {
   MediaRecord media;
@@ -51,7 +46,7 @@ int IsDiskNeeded(const MediaRecord& media) {
 
 int PromptForDisk(const MediaRecord& media, const std::string& sourceDir) {
   std::string tag = SourceFilePath(sourceDir, media, media.tagFile);
-  while (!Exists(tag)) {
+  while (!FileExists(tag)) {
     if (CopyMessage(IDS_INSERT_DISK, MB_OKCANCEL | MB_ICONINFORMATION, media.label) != IDOK) return 0;
     RefocusStatusWindow();
   }

@@ -8,12 +8,6 @@
 #include "user/user.h"
 
 namespace setup {
-namespace {
-
-constexpr UINT kSecondButtonDefault = 0x00000100u;  // MB_DEFBUTTON2
-
-}  // namespace
-
 std::string FormatText(const char* format, const char* first, const char* second) {
   const char* arguments[] = {first, second};
   size_t next = 0;
@@ -45,7 +39,7 @@ FailureChoice AskAboutFailure(unsigned stringId, bool vital, const char* first, 
     CopyMessage(stringId, MB_OK | MB_ICONSTOP, first, second);
     return FailureChoice::Abort;
   }
-  switch (CopyMessage(stringId, MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION | kSecondButtonDefault, first, second)) {
+  switch (CopyMessage(stringId, MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION | MB_DEFBUTTON2, first, second)) {
     case IDRETRY: return FailureChoice::Retry;
     case IDIGNORE: return FailureChoice::Ignore;
     default: return FailureChoice::Abort;  // Abort, or a box that was closed

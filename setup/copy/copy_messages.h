@@ -9,6 +9,9 @@
 
 namespace setup {
 
+// The box's second button is its default (Retry, No).
+constexpr UINT MB_DEFBUTTON2 = 0x00000100u;
+
 // installres strings of the copy.
 constexpr unsigned IDS_INSERT_DISK = 1053;
 constexpr unsigned IDS_SOURCE_MISSING = 1054;

@@ -9,6 +9,7 @@
 #include "filelist/file_list.h"
 #include "flow/setup_state.h"
 #include "flow/toolkit_wrappers.h"
+#include "install/file_presence.h"
 #include "install/join_path.h"
 #include "lz/lz.h"
 #include "machine/machine.h"
@@ -17,10 +18,6 @@
 namespace setup {
 namespace {
 
-bool Exists(const std::string& path) {
-  OFSTRUCT info;
-  return OpenFile(path.c_str(), &info, OF_EXIST) != HFILE_ERROR;
-}
 
 bool IsReadOnly(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
@@ -132,7 +129,7 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
   const bool vital = file.vital != 0;
   std::string source = SourceFilePath(SourceDirectory(), media, MakeCompressedName(file.sourceName));
 
-  while (!Exists(source)) {
+  while (!FileExists(source)) {
     if (vital) {
       CopyMessage(IDS_REQUIRED_MISSING, MB_OK | MB_ICONSTOP, Upper(source).c_str());
       return COPY_ABORT;
@@ -151,7 +148,7 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
   if (append) {
     std::string target = JoinPath(file.destDir, file.appendTo);
     if (KeptFiles().count(Upper(target)) != 0) return COPY_FILE_OK;
-    while (!Exists(target)) {
+    while (!FileExists(target)) {
       if (vital) {
         CopyMessage(IDS_APPEND_MISSING, MB_OK | MB_ICONSTOP, Upper(target).c_str());
         return COPY_ABORT;
@@ -164,7 +161,7 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
     }
     dest = target;
   } else {
-    bool exists = Exists(finalPath);
+    bool exists = FileExists(finalPath);
     switch (file.overwriteMode) {
       case OVERWRITE_NEVER:
         if (exists) return Kept(finalPath);
@@ -233,7 +230,7 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
   if (!append && file.renameTo[0] != '\0' && finalPath != dest) {
     for (;;) {
       OFSTRUCT deleted;
-      bool cleared = !Exists(finalPath) || OpenFile(finalPath.c_str(), &deleted, OF_DELETE) != HFILE_ERROR;
+      bool cleared = !FileExists(finalPath) || OpenFile(finalPath.c_str(), &deleted, OF_DELETE) != HFILE_ERROR;
       if (cleared && MoveFileA(dest.c_str(), finalPath.c_str())) break;
       switch (AskAboutFailure(IDS_CANNOT_OPEN_DEST, vital, finalPath.c_str())) {
         case FailureChoice::Ignore: return Skipped();

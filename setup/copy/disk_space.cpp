@@ -8,6 +8,7 @@
 #include "filelist/file_list.h"
 #include "flow/setup_state.h"
 #include "flow/toolkit_wrappers.h"
+#include "install/file_presence.h"
 #include "install/join_path.h"
 #include "machine/machine.h"
 #include "records/record_array.h"
@@ -32,10 +33,6 @@ int DriveIndex(const char* path) {
   return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
 }
 
-bool Exists(const std::string& path) {
-  OFSTRUCT info;
-  return OpenFile(path.c_str(), &info, OF_EXIST) != HFILE_ERROR;
-}
 
 bool FindMedia(const char* diskText, MediaRecord& out) {
   int list = State().mediaList;
@@ -95,7 +92,7 @@ int CheckDiskSpace() {
     }
     Drive& drive = drives[d];
     int64_t rounded = (need / drive.clusterBytes + 1) * drive.clusterBytes;
-    bool exists = Exists(path);
+    bool exists = FileExists(path);
     switch (file.overwriteMode) {
       case OVERWRITE_NEVER:
         if (exists) continue;

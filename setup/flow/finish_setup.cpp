@@ -9,6 +9,7 @@
 #include "flow/toolkit_session.h"
 #include "flow/toolkit_wrappers.h"
 #include "install/install_phase.h"
+#include "install/install_steps.h"
 #include "install/join_path.h"
 #include "nx/create_process.h"
 #include "nx/nx.h"
@@ -18,7 +19,6 @@
 namespace setup {
 namespace {
 
-constexpr unsigned IDS_APP_EXE = 5;
 constexpr unsigned IDS_CANNOT_RUN = 1066;
 
 // The components whose directories are recorded, in this order; the
@@ -31,12 +31,6 @@ void RecordDirectoryOf(const char* component, const char* recordedAs) {
   char dir[255];
   NXGetDestDir(component, dir, sizeof dir);
   RegisterComponentDirs(dir, recordedAs);
-}
-
-std::string Text(unsigned id) {
-  char text[kTextSize];
-  LoadSetupString(id, text);
-  return text;
 }
 
 }  // namespace
@@ -56,7 +50,7 @@ void RecordComponentDirectories() {
 }
 
 bool StartApplication(const char* applicationDir) {
-  std::string path = std::string(applicationDir) + "\\" + Text(IDS_APP_EXE);
+  std::string path = std::string(applicationDir) + "\\" + SetupString(IDS_APP_EXE);
   // Named as the program to start and quoted on its command line, so that
   // a space in the folder cannot start another program.
   std::string commandLine = "\"" + path + "\"";
@@ -67,7 +61,7 @@ bool StartApplication(const char* applicationDir) {
   PROCESS_INFORMATION process{};
   if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &process)) {
-    std::string text = Text(IDS_CANNOT_RUN);
+    std::string text = SetupString(IDS_CANNOT_RUN);
     MessageBoxA(GetFocus(), text.c_str(), State().caption, MB_OK);
     return false;
   }

@@ -1,5 +1,6 @@
 // The TrueType fonts: a [fonts] entry for each, its .FOT resource in the
 // system directory, added to Windows and recorded with the engine.
+#include "install/file_presence.h"
 #include "install/install_phase.h"
 #include "install/install_steps.h"
 #include "install/settings_tables.h"
@@ -9,15 +10,6 @@
 #include "setupkit/setupkit.h"
 
 namespace setup {
-namespace {
-
-bool Exists(const std::string& path) {
-  OFSTRUCT info;
-  return OpenFile(path.c_str(), &info, OF_EXIST) != HFILE_ERROR;
-}
-
-}  // namespace
-
 void InstallFonts() {
   ShowStatus("ADDINGFONTS");
   char windows[MAX_PATH];
@@ -28,7 +20,7 @@ void InstallFonts() {
     std::string resource = systemDir + font.fotFile;
     // A resource file an earlier install made is as good as a new one.
     bool made = CreateScalableFontResourceA(0, resource.c_str(), font.ttfFile, systemDir.c_str()) ||
-                Exists(resource);
+                FileExists(resource);
     if (made && AddFontResourceA(font.fotFile) != 0)
       NXRecordIniEntry("APPLICATION", "fonts", font.fontsKey, "win.ini");
   }

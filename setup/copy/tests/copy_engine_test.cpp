@@ -220,6 +220,26 @@ TEST_F(CopyEngine, DamagedSourceFailsInsteadOfWritingGarbage) {
             "Cannot expand file D:\\DIST\\DISK1\\BIG.TX_ to C:\\APP\\BASE.TXT!\nPossible insufficient disk space!");
 }
 
+TEST_F(CopyEngine, DisksAreFoundByOneJoinRule) {
+  struct Case {
+    const char* sourceDir;
+    const char* expected;
+  } cases[] = {
+      {"D:\\DIST", "D:\\DIST\\DISK1\\A.TX_"},  {"D:\\DIST\\", "D:\\DIST\\DISK1\\A.TX_"},
+      {"A:\\", "A:\\A.TX_"},                     {"b:\\SETUP", "b:\\SETUP\\A.TX_"},  // floppies: no sub-folder
+  };
+  for (const Case& c : cases) EXPECT_EQ(SourceFilePath(c.sourceDir, media_, "A.TX_"), c.expected);
+
+  // The disk prompt looks for the tag file where the files are read.
+  StandInSetMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(PromptForDisk(media_, "D:\\DIST"), 0);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Please insert disk labeled Disk 1."}));
+  ASSERT_TRUE(WriteFileBytes(root_.File("d/DIST/DISK1/DISK1.TAG"), Bytes("tag")));
+  StandInClearMessageBoxes();
+  EXPECT_EQ(PromptForDisk(media_, "D:\\DIST\\"), 1);
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(CopyEngine, FileDates) {
   WORD date = 0;
   EXPECT_TRUE(ParseFileDate("1995-03-14", &date));

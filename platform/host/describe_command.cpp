@@ -16,6 +16,7 @@
 #include "host/text_encoding.h"
 #include "hostif/descriptor.h"
 #include "module/module.h"
+#include "picture/byteorder.h"
 
 namespace {
 
@@ -107,12 +108,6 @@ void PrintFields(const DescriptorFields& fields, size_t size) {
 
 // ---- resource libraries ---------------------------------------------------
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-void PutLe32(uint8_t* p, uint32_t value) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // The module's resource table, when it carries texts or bitmaps.
 const ResourceTable* ResourceLibraryTable(HMODULE module) {
   const auto* table = static_cast<const ResourceTable*>(GetProcAddress(module, MODULE_RESOURCES_SYMBOL));
@@ -142,15 +137,15 @@ struct DibForm {
 // The form of the DIB, or a reason it is no bitmap a BMP file can carry.
 const char* ReadDibForm(const uint8_t* dib, size_t size, DibForm* form) {
   if (dib == nullptr || size < 40) return "shorter than a bitmap info header";
-  const uint32_t headerSize = Le32(dib);
+  const uint32_t headerSize = GetLE32(dib);
   if (headerSize < 40 || headerSize > size) return "no bitmap info header";
-  form->width = static_cast<int32_t>(Le32(dib + 4));
-  form->height = static_cast<int32_t>(Le32(dib + 8));
-  form->bits = Le16(dib + 14);
-  const uint32_t compression = Le32(dib + 16);
-  const uint32_t used = Le32(dib + 32);
+  form->width = static_cast<int32_t>(GetLE32(dib + 4));
+  form->height = static_cast<int32_t>(GetLE32(dib + 8));
+  form->bits = GetLE16(dib + 14);
+  const uint32_t compression = GetLE32(dib + 16);
+  const uint32_t used = GetLE32(dib + 32);
   if (form->width <= 0 || form->height == 0) return "no width or height";
-  if (Le16(dib + 12) != 1) return "not one plane";
+  if (GetLE16(dib + 12) != 1) return "not one plane";
   if (form->bits != 1 && form->bits != 4 && form->bits != 8 && form->bits != 16 && form->bits != 24 && form->bits != 32)
     return "an unknown number of bits per pixel";
   if (form->bits <= 8 && used > (1u << form->bits)) return "more colours than its pixels can index";
@@ -166,8 +161,8 @@ const char* ReadDibForm(const uint8_t* dib, size_t size, DibForm* form) {
 // whole. 0, or the errno of the failure.
 int WriteBmpFile(const std::string& path, const uint8_t* dib, size_t size, const DibForm& form) {
   uint8_t header[14] = {'B', 'M'};
-  PutLe32(header + 2, static_cast<uint32_t>(sizeof header + size));
-  PutLe32(header + 10, static_cast<uint32_t>(sizeof header + form.pixelOffset));
+  PutLE32(header + 2, static_cast<uint32_t>(sizeof header + size));
+  PutLE32(header + 10, static_cast<uint32_t>(sizeof header + form.pixelOffset));
   ReplacingOutput output;
   if (!output.Create(path)) return errno;
   FILE* out = fopen(output.temporaryPath().c_str(), "wb");

@@ -3,6 +3,7 @@
 // characters, notes spliced in at their references with their number
 // areas, and what it does with failures and hostile host values.
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <algorithm>
 #include <string>
@@ -341,6 +342,67 @@ TEST_F(Wp51WriterBytes, StoriesPastTheGroupLengthFail) {
     ASSERT_NE(story, nullptr) << c.kind;
     EXPECT_EQ(story->Text().size(), 62500u) << c.kind;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A host that starts a note without ending the one before: the open note
+// ends there, so both notes come in at their references and nothing of the
+// notes written ahead is left behind the text.
+TEST_F(Wp51WriterBytes, ANoteStartedWhileAnotherIsOpenEndsIt) {
+  std::string path = dir_.File("notes.wp");
+  HFILE file = _lcreat(path.c_str(), 0);
+  ASSERT_NE(file, HFILE_ERROR);
+  int16_t handle = static_cast<int16_t>(file), error = 0, size = 48;
+  int32_t length = 0, flags = 0, alignment = DOC_ALIGN_LEFT;
+  char text[256] = {};
+  char face[32] = "Courier";
+  uint8_t family = 0x30, color = DOC_COLOR_BLACK, mark[2] = {};
+  ParagraphRecord paragraph = {0, 0, 0, 0, 0, 0, DOC_UNIT_LINES, 0, 0};
+  TabEntry tabs[kDocTabCount] = {};
+  tabs[0].tabPosition = -1;
+  DocumentExportBlock block = {};
+  block.errorRef = &error;
+  block.outputFileRef = &handle;
+  block.textLengthRef = &length;
+  block.textRef = text;
+  block.charFlagsRef = &flags;
+  block.fontSizeRef = &size;
+  block.faceNameRef = face;
+  block.fontFamilyRef = &family;
+  block.colorIndexRef = &color;
+  block.alignmentRef = &alignment;
+  block.paragraphRef = &paragraph;
+  block.tabsRef = tabs;
+  block.noteMark = mark;
+  auto request = [&](int32_t selector, int16_t kind, const std::string& run = "") {
+    block.selector = selector;
+    block.storyKind = kind;
+    length = static_cast<int32_t>(run.size());
+    memcpy(text, run.data(), run.size());
+    ::Export(&block);
+  };
+  request(DOC_EXPORT_START, DOC_STORY_MAIN);
+  request(DOC_EXPORT_NOTE, DOC_STORY_NOTE);
+  request(DOC_EXPORT_RUN, DOC_STORY_NOTE, "first note, the longer of the two");
+  request(DOC_EXPORT_NOTE, DOC_STORY_NOTE);
+  request(DOC_EXPORT_RUN, DOC_STORY_NOTE, "second");
+  request(DOC_EXPORT_NOTE_END, DOC_STORY_NOTE);
+  request(DOC_EXPORT_MAIN_TEXT, DOC_STORY_MAIN);
+  request(DOC_EXPORT_RUN, DOC_STORY_MAIN, "a\x05z\x05.");
+  request(DOC_EXPORT_FINISH, DOC_STORY_MAIN);
+  request(DOC_EXPORT_FREE, DOC_STORY_MAIN);
+  _lclose(file);
+  EXPECT_EQ(error, 0);
+
+  wp51test::RecordedDocument doc = wp51test::ImportWpFile(path);
+  ASSERT_NE(doc.Find(DOC_STORY_MAIN), nullptr);
+  EXPECT_EQ(wp51test::PlainText(*doc.Find(DOC_STORY_MAIN)), "a[1]z[2].");
+  ASSERT_NE(doc.Find(DOC_STORY_NOTE, 1), nullptr);
+  EXPECT_EQ(doc.Find(DOC_STORY_NOTE, 0)->Text(), "first note, the longer of the two");
+  EXPECT_EQ(doc.Find(DOC_STORY_NOTE, 1)->Text(), "second");
 }
 
 }  // namespace

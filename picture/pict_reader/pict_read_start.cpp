@@ -144,6 +144,7 @@ int16_t ReadPict(Stream* source, Symbol** head) {
     r.pictStart = start;
     result = ReadPictHeader() != 0 ? static_cast<int16_t>(ERR_READ) : ReadPictOpcodes();
   }
+  MapSourceToFrame();
 
   FreePictReaderState();
   *head = r.list.head;

@@ -165,13 +165,17 @@ constexpr uint16_t kExtendedHeaderVersion = 0xFFFE;
 
 // An extended header draws in the space of its source rectangle, not of the
 // picture frame: the source's top left is moved onto the frame's, as an
-// Origin opcode would, and the frame that clips the drawing takes the
-// source's size (they agree but for rounding when the source is at 72 dpi).
-// Only the first header counts, and an empty source rectangle changes nothing.
+// Origin opcode would, and while the picture is read the frame that clips
+// the drawing takes the source's size; MapSourceToFrame then brings the
+// drawing to the frame's size. Only the first header counts, and an empty
+// source rectangle changes nothing.
 void PlaceExtendedHeaderSource(const PictRect& source) {
   PictReaderState& r = gPictReader;
   if (r.sourcePlaced || source.right <= source.left || source.bottom <= source.top) return;
   r.sourcePlaced = true;
+  r.headerFrame = r.picFrame;
+  r.sourceWidth = source.right - source.left;
+  r.sourceHeight = source.bottom - source.top;
   r.originOffset.h = Wrap16(r.originOffset.h + source.left - r.picFrame.left);
   r.originOffset.v = Wrap16(r.originOffset.v + source.top - r.picFrame.top);
   // A source wider than the coordinates reach keeps to their end.

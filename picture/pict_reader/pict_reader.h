@@ -61,6 +61,9 @@ struct PictReaderState {
   int32_t pictStart;       // where FindPictStart found the picture (0, 128, 512, 640)
   PictRect picFrame;       // the picture frame: from the header, sized by an extended HeaderOp
   bool sourcePlaced;       // an extended HeaderOp has placed its source rectangle
+  PictRect headerFrame;    // with sourcePlaced: the frame as the header gave it
+  int32_t sourceWidth;     // with sourcePlaced: the source rectangle's size
+  int32_t sourceHeight;
   int16_t pictVersion;     // opcode width in bytes: 1 (start) or 2
   uint16_t currentOpcode;  // the opcode being handled
 
@@ -173,6 +176,12 @@ void FreePictReaderState();
 // on gPictReader.source.
 int16_t ReadPictHeader();
 int16_t ReadPictOpcodes();
+
+// A picture with the extended header was read in its source rectangle's
+// units, the source's top left on the frame's: brings every symbol of the
+// list to the frame's size (when the two sizes differ) and the picture
+// frame and bounds back to the header's. Nothing for other pictures.
+void MapSourceToFrame();
 
 // Reports progress for the stream's position when a progress hook is set
 // and the value differs from the one last reported. 0 or the hook's answer.

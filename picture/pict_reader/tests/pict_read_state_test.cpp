@@ -369,8 +369,6 @@ TEST(PictHeader, ExtendedHeaderSourceIsMovedOntoTheFrame) {
       {"extended, far from the frame", 0xFFFE, -1954, 786, -1854, 986, 786, -1954},
       {"extended, source at the frame", 0xFFFE, 0, 0, 100, 200, 0, 0},
       {"extended, empty source", 0xFFFE, 50, 50, 50, 50, 0, 0},
-      // Wider than 16-bit coordinates reach from the frame: the frame ends at 32767.
-      {"extended, source of 60000 units", 0xFFFE, -30000, -30000, 30000, 30000, -30000, -30000},
       {"ordinary", 0xFFFF, -1954, 786, -1854, 986, 0, 0},
   };
   for (const Case& c : cases) {
@@ -391,14 +389,64 @@ TEST(PictHeader, ExtendedHeaderSourceIsMovedOntoTheFrame) {
     EXPECT_EQ(rect->frame.right, 180);
     EXPECT_EQ(rect->frame.bottom, 90);
     if (c.dh != 0) {
-      const int size = c.sourceRight - c.sourceLeft > 32767 ? 32767 : 200;
       const Symbol* clip = read.symbols[0];
       EXPECT_EQ(clip->frame.left, 0);
       EXPECT_EQ(clip->frame.top, 0);
-      EXPECT_EQ(clip->frame.right, size);
-      EXPECT_EQ(clip->frame.bottom, size == 200 ? 100 : size);
+      EXPECT_EQ(clip->frame.right, 200);
+      EXPECT_EQ(clip->frame.bottom, 100);
     }
   }
+}
+
+// A source rectangle of another size than the frame (another resolution):
+// the drawing is scaled onto the frame, pens and all, and the picture's
+// bounds are the frame's.
+TEST(PictHeader, ExtendedHeaderSourceOfAnotherSizeIsScaledToTheFrame) {
+  PictBuilder b(2, false);
+  b.Frame(10, 20, 110, 220);  // 200 by 100 at 72 dpi
+  b.Op(0x0C00).Word(0xFFFE).Word(0).Long(288u << 16).Long(288u << 16).Rect(-400, 1000, 0, 1800).Long(0);
+  b.Op(0x01).Word(10).Rect(-400, 1000, 0, 1800);  // clip to the source
+  b.Op(0x07).Word(8).Word(8);                      // PnSize
+  b.Op(0x31).Rect(-360, 1080, -40, 1400);          // PaintRect
+  Line(b, 1000, -400, 1800, 0);                    // corner to corner
+  auto read = ReadPictBytes(b.Build());
+  ASSERT_EQ(read.code, 0);
+  ASSERT_EQ(read.symbols.size(), 3u);
+  const Symbol* clip = read.symbols[0];
+  EXPECT_EQ(clip->frame.left, 20);
+  EXPECT_EQ(clip->frame.top, 10);
+  EXPECT_EQ(clip->frame.right, 220);
+  EXPECT_EQ(clip->frame.bottom, 110);
+  const Symbol* rect = read.symbols[1];
+  EXPECT_EQ(rect->frame.left, 20 + 80 / 4);
+  EXPECT_EQ(rect->frame.top, 10 + 40 / 4);
+  EXPECT_EQ(rect->frame.right, 20 + 400 / 4);
+  EXPECT_EQ(rect->frame.bottom, 10 + 360 / 4);
+  EXPECT_EQ(rect->fill.box.shapeRect.right, rect->frame.right);
+  EXPECT_EQ(Polylines(read), (std::vector<Points>{{{20, 10}, {220, 110}}}));
+  EXPECT_EQ(read.symbols[2]->penWidth, 2);
+  EXPECT_EQ(pictureBounds.left, 20);
+  EXPECT_EQ(pictureBounds.top, 10);
+  EXPECT_EQ(pictureBounds.right, 221);
+  EXPECT_EQ(pictureBounds.bottom, 111);
+}
+
+// A source wider than 16-bit coordinates reach from the frame: while it is
+// read the clip stops at 32767 (it never wraps round to nothing), and what
+// it keeps is scaled onto the frame with the rest.
+TEST(PictHeader, ExtendedHeaderSourceBeyondTheCoordinatesStaysInTheFrame) {
+  PictBuilder b(2, false);
+  b.Frame(0, 0, 100, 200);
+  b.Op(0x0C00).Word(0xFFFE).Word(0).Long(72u << 16).Long(72u << 16).Rect(-30000, -30000, 30000, 30000).Long(0);
+  b.Op(0x01).Word(10).Rect(-30000, -30000, 30000, 30000);
+  auto read = ReadPictBytes(b.Build());
+  ASSERT_EQ(read.code, 0);
+  ASSERT_EQ(read.symbols.size(), 1u);
+  const SymbolRect& clip = read.symbols[0]->frame;
+  EXPECT_EQ(clip.left, 0);
+  EXPECT_EQ(clip.top, 0);
+  EXPECT_EQ(clip.right, 32767 * 200 / 60000);
+  EXPECT_EQ(clip.bottom, 32767 * 100 / 60000);
 }
 
 TEST(PictClip, EmptyClipIsMarkedAndStaysEmpty) {

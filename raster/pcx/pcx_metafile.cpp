@@ -60,7 +60,8 @@ class LineProgress {
 // Blue, green, red triples from the three 8-bit planes of a decoded line.
 void InterleaveColourPlanes(const PcxContext* context, const uint8_t* line, uint8_t* slot) {
   const uint32_t stride = static_cast<uint32_t>(context->bytesPerLine);
-  for (int32_t x = 0; x < context->width; ++x) {
+  const int32_t width = context->width;  // byte stores may alias the context
+  for (int32_t x = 0; x < width; ++x) {
     slot[3 * x] = line[2 * stride + x];
     slot[3 * x + 1] = line[stride + x];
     slot[3 * x + 2] = line[x];

@@ -30,9 +30,11 @@ int16_t OutOfMemory(const char* text) {
 bool CountColours(PcxContext* context, uint32_t* histogram, uint8_t* line) {
   if (!RewindPcxData(context)) return false;
   const uint32_t stride = static_cast<uint32_t>(context->bytesPerLine);
+  // In locals: the counters' stores could otherwise alias the context.
+  const int32_t width = context->width;
   for (int32_t y = 0; y < context->headerHeight; ++y) {
     DecodePcxLine(context, line);
-    for (int32_t x = 0; x < context->width; ++x) {
+    for (int32_t x = 0; x < width; ++x) {
       const uint16_t bin = ColourBin(line[x], line[stride + x], line[2 * stride + x]);
       // Counters stop at their top: a frequent colour never counts as rare.
       if (histogram[bin] != UINT32_MAX) ++histogram[bin];
@@ -80,6 +82,8 @@ int NearestPaletteEntry(const uint16_t* entries, uint16_t bin) {
   for (int i = 0; i < kReducedColours; ++i) {
     const int distance = ColourDistance(entries[i], bin);
     if (distance < bestDistance) {
+      // Nothing later is strictly nearer than the bin's own colour.
+      if (distance == 0) return i;
       bestDistance = distance;
       best = i;
     }
@@ -120,8 +124,11 @@ int16_t BuildReducedPalette(PcxContext* context, RGBQUAD* colours, GlobalBlock* 
 }
 
 void MapLineToPalette(const PcxContext* context, const uint8_t* source, uint8_t* destination) {
-  for (int32_t x = 0; x < context->width; ++x)
-    destination[x] = context->inverseMap[ColourBin(source[3 * x + 2], source[3 * x + 1], source[3 * x])];
+  // In locals: byte stores may alias the context, which would be read again
+  // for every pixel.
+  const uint8_t* const map = context->inverseMap;
+  const int32_t width = context->width;
+  for (int32_t x = 0; x < width; ++x) destination[x] = map[ColourBin(source[3 * x + 2], source[3 * x + 1], source[3 * x])];
 }
 
 void ApplyColourMap(const PcxContext* context, uint8_t* band, int32_t lines) {

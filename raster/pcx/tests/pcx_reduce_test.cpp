@@ -156,6 +156,8 @@ TEST(ColourSearch, ManhattanDistanceAndTheFirstNearestEntry) {
   entries[7] = ColourBin(200, 0, 0);
   entries[9] = ColourBin(0, 200, 0);
   EXPECT_EQ(NearestPaletteEntry(entries, ColourBin(190, 10, 0)), 3);  // the first of equals
+  EXPECT_EQ(NearestPaletteEntry(entries, ColourBin(200, 0, 0)), 3);   // the first exact one
+  EXPECT_EQ(NearestPaletteEntry(entries, ColourBin(0, 0, 0)), 0);
   EXPECT_EQ(NearestPaletteEntry(entries, ColourBin(0, 180, 0)), 9);
   EXPECT_EQ(NearestPaletteEntry(entries, ColourBin(0, 0, 8)), 0);
 }

@@ -23,6 +23,7 @@
 #include "nx/engine_state.h"
 #include "progress/progress_window.h"
 #include "setupkit/response_file.h"
+#include "setupkit/dialog_calls.h"
 #include "setupkit/setupkit.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/oracle_tools.h"
@@ -267,8 +268,20 @@ TEST_F(ScriptedInstall, TypicalInstallsEverythingThePartsDescribe) {
 }
 
 TEST_F(ScriptedInstall, StartButtonRecordsTheApplicationQuoted) {
+  // Program Manager, running, is put back as it was after the group.
+  HWND programManager = StandInStartProgramManager(TRUE);
   ASSERT_EQ(Run("TYPE 2\n1100 CONTINUE NameOut=Ada\n701 BACK\n"), 0);
   EXPECT_TRUE(Logged("RUN C:\\DORVEL\\DORVELD.EXE|\"C:\\DORVEL\\DORVELD.EXE\""));
+  EXPECT_EQ(StandInShowState(programManager), SW_RESTORE);
+  StandInStartProgramManager(FALSE);
+
+  // An application that does not start says so.
+  ASSERT_EQ(chmod(Host("c/DORVEL/DORVELD.EXE").c_str(), 0644), 0);
+  ASSERT_EQ(remove(Host("c/DORVEL/DORVELD.EXE").c_str()), 0);
+  StandInClearMessageBoxes();
+  EXPECT_FALSE(StartApplication("C:\\DORVEL"));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"VarnokInstaller is unable to run VarnokDorvel 2.0 at this time. \n"
+                                               "Try again using the Program Manager."}));
 }
 
 TEST_F(ScriptedInstall, RegistryGivesThePersonalDefaultsByPlatform) {

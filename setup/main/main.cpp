@@ -37,8 +37,9 @@ const char kUsage[] =
     "\n"
     "The installed application is a Windows program: starting it at the end\n"
     "is recorded in the installer's log, and nothing is run.\n"
-    "Exit status: 0 installed or quit by the user, 2 the setup could not start\n"
-    "or read its configuration, 3 to 5 the setup ended on an error.\n";
+    "Exit status: 0 installed, or quit by the user; 2 the setup could not start,\n"
+    "read its configuration or have a dialog answered; 3 a quit message ended it;\n"
+    "4 the copy was cancelled or could not go on.\n";
 
 bool IsDirectory(const char* path) {
   struct stat info;

@@ -141,8 +141,10 @@ void ForgetFormats(WpWriterState* w) {
 void StartWpHeaderFooter(WpWriterState* w, DocumentExportBlock* block) {
   StoryCode code;
   if (!StoryCodeFor(block->storyKind, &code)) return;
+  EndOpenWpStory(w);
   FlushWpOutput(w);
   w->storyGroupStart = w->position;
+  w->storySub = code.sub;
   PutWpByte(w, 0xD5);
   PutWpByte(w, code.sub);
   PutWpU16(w, 0);
@@ -152,33 +154,40 @@ void StartWpHeaderFooter(WpWriterState* w, DocumentExportBlock* block) {
   ForgetFormats(w);
 }
 
-void EndWpHeaderFooter(WpWriterState* w, DocumentExportBlock* block) {
-  StoryCode code;
-  if (!StoryCodeFor(block->storyKind, &code) || w->storyGroupStart <= 0) return;
+// The group closes with the subfunction it began with, whatever kind the
+// end request names.
+void EndWpHeaderFooter(WpWriterState* w) {
+  if (w->storyGroupStart <= 0) return;
   FlushWpOutput(w);
   uint16_t length = WpGroupLength(w, w->storyGroupStart);
-  uint8_t head[4] = {0xD5, code.sub};
+  uint8_t head[4] = {0xD5, w->storySub};
   PutLE16(head + 2, length);
   PatchWpOutput(w, w->storyGroupStart, head, sizeof(head));
   PutWpU16(w, length);
-  PutWpByte(w, code.sub);
+  PutWpByte(w, w->storySub);
   PutWpByte(w, 0xD5);
   w->storyGroupStart = 0;
 }
 
 void BeginWpMainText(WpWriterState* w) {
-  if (w->inNote) EndWpNote(w);
+  EndOpenWpStory(w);
   if (w->noteCount > 0 && w->noteTexts == nullptr && !ReadBackWpNotes(w)) return;
   if (w->columnMode) PutWpByte(w, 0x87);
   ForgetFormats(w);
 }
 
 void FinishWpDocument(WpWriterState* w) {
+  EndOpenWpStory(w);
   EmitRemainingWpNotes(w);
   FlushWpOutput(w);
 }
 
 }  // namespace
+
+void EndOpenWpStory(WpWriterState* w) {
+  EndWpHeaderFooter(w);
+  EndWpNote(w);
+}
 
 void FreeWpWriter() {
   WpWriterState* w = gWpWriter;
@@ -224,7 +233,7 @@ void DispatchWpExport(DocumentExportBlock* block) {
   } else if (selector == DOC_EXPORT_RUN) {
     WriteWpRun(w, block);
   } else if (selector >= DOC_EXPORT_HEADER_FOOTER_END_FIRST && selector <= DOC_EXPORT_HEADER_FOOTER_END_LAST) {
-    EndWpHeaderFooter(w, block);
+    EndWpHeaderFooter(w);
   } else if (selector == DOC_EXPORT_NOTE_END) {
     EndWpNote(w);
   } else if (selector == DOC_EXPORT_FINISH) {

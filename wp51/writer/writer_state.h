@@ -68,7 +68,8 @@ struct WpWriterState {
   uint8_t* noteTexts;     // the notes' bytes, read back at the main text
   int32_t noteTextsLength;
 
-  int32_t storyGroupStart;  // the header or footer group being written
+  int32_t storyGroupStart;  // the header or footer group being written (0 none)
+  uint8_t storySub;         // and its subfunction
 };
 
 extern WpWriterState* gWpWriter;
@@ -94,6 +95,10 @@ uint16_t WpGroupLength(WpWriterState* w, int32_t start);
 void ResetWpAttributeState(WpWriterState* w);
 void EmitWpFormatChanges(WpWriterState* w, const DocumentExportBlock* block);
 void EmitWpMargins(WpWriterState* w, int32_t left, int32_t right);
+
+// Ends the header, footer or note group still open (a host that starts
+// the next story, or finishes, without ending it).
+void EndOpenWpStory(WpWriterState* w);
 
 // Notes.
 void StartWpNote(WpWriterState* w, DocumentExportBlock* block);

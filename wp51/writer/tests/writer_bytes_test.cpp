@@ -348,61 +348,110 @@ TEST_F(Wp51WriterBytes, StoriesPastTheGroupLengthFail) {
 
 namespace {
 
+// The export protocol request by request, as a host that does not keep the
+// calling order would send it; the file is read back when it is done.
+class RawExport {
+ public:
+  explicit RawExport(const std::string& path) : path_(path) {
+    file_ = _lcreat(path.c_str(), 0);
+    handle_ = static_cast<int16_t>(file_);
+    tabs_[0].tabPosition = -1;
+    block_.errorRef = &error_;
+    block_.outputFileRef = &handle_;
+    block_.textLengthRef = &length_;
+    block_.textRef = text_;
+    block_.charFlagsRef = &flags_;
+    block_.fontSizeRef = &size_;
+    block_.faceNameRef = face_;
+    block_.fontFamilyRef = &family_;
+    block_.colorIndexRef = &color_;
+    block_.alignmentRef = &alignment_;
+    block_.paragraphRef = &paragraph_;
+    block_.tabsRef = tabs_;
+    block_.noteMark = mark_;
+  }
+  bool opened() const { return file_ != HFILE_ERROR; }
+  void Request(int32_t selector, int16_t kind, const std::string& run = "") {
+    block_.selector = selector;
+    block_.storyKind = kind;
+    length_ = static_cast<int32_t>(run.size());
+    memcpy(text_, run.data(), run.size());
+    ::Export(&block_);
+  }
+  // Finishes, releases and closes; the error behind errorRef, and the file
+  // as the reader gives it.
+  int16_t Finish(wp51test::RecordedDocument* doc) {
+    Request(DOC_EXPORT_FINISH, DOC_STORY_MAIN);
+    Request(DOC_EXPORT_FREE, DOC_STORY_MAIN);
+    _lclose(file_);
+    *doc = wp51test::ImportWpFile(path_);
+    return error_;
+  }
+
+ private:
+  std::string path_;
+  HFILE file_;
+  int16_t handle_, error_ = 0, size_ = 48;
+  int32_t length_ = 0, flags_ = 0, alignment_ = DOC_ALIGN_LEFT;
+  char text_[256] = {};
+  char face_[32] = "Courier";
+  uint8_t family_ = 0x30, color_ = DOC_COLOR_BLACK, mark_[2] = {};
+  ParagraphRecord paragraph_ = {0, 0, 0, 0, 0, 0, DOC_UNIT_LINES, 0, 0};
+  TabEntry tabs_[kDocTabCount] = {};
+  DocumentExportBlock block_ = {};
+};
+
 // A host that starts a note without ending the one before: the open note
 // ends there, so both notes come in at their references and nothing of the
 // notes written ahead is left behind the text.
 TEST_F(Wp51WriterBytes, ANoteStartedWhileAnotherIsOpenEndsIt) {
-  std::string path = dir_.File("notes.wp");
-  HFILE file = _lcreat(path.c_str(), 0);
-  ASSERT_NE(file, HFILE_ERROR);
-  int16_t handle = static_cast<int16_t>(file), error = 0, size = 48;
-  int32_t length = 0, flags = 0, alignment = DOC_ALIGN_LEFT;
-  char text[256] = {};
-  char face[32] = "Courier";
-  uint8_t family = 0x30, color = DOC_COLOR_BLACK, mark[2] = {};
-  ParagraphRecord paragraph = {0, 0, 0, 0, 0, 0, DOC_UNIT_LINES, 0, 0};
-  TabEntry tabs[kDocTabCount] = {};
-  tabs[0].tabPosition = -1;
-  DocumentExportBlock block = {};
-  block.errorRef = &error;
-  block.outputFileRef = &handle;
-  block.textLengthRef = &length;
-  block.textRef = text;
-  block.charFlagsRef = &flags;
-  block.fontSizeRef = &size;
-  block.faceNameRef = face;
-  block.fontFamilyRef = &family;
-  block.colorIndexRef = &color;
-  block.alignmentRef = &alignment;
-  block.paragraphRef = &paragraph;
-  block.tabsRef = tabs;
-  block.noteMark = mark;
-  auto request = [&](int32_t selector, int16_t kind, const std::string& run = "") {
-    block.selector = selector;
-    block.storyKind = kind;
-    length = static_cast<int32_t>(run.size());
-    memcpy(text, run.data(), run.size());
-    ::Export(&block);
-  };
-  request(DOC_EXPORT_START, DOC_STORY_MAIN);
-  request(DOC_EXPORT_NOTE, DOC_STORY_NOTE);
-  request(DOC_EXPORT_RUN, DOC_STORY_NOTE, "first note, the longer of the two");
-  request(DOC_EXPORT_NOTE, DOC_STORY_NOTE);
-  request(DOC_EXPORT_RUN, DOC_STORY_NOTE, "second");
-  request(DOC_EXPORT_NOTE_END, DOC_STORY_NOTE);
-  request(DOC_EXPORT_MAIN_TEXT, DOC_STORY_MAIN);
-  request(DOC_EXPORT_RUN, DOC_STORY_MAIN, "a\x05z\x05.");
-  request(DOC_EXPORT_FINISH, DOC_STORY_MAIN);
-  request(DOC_EXPORT_FREE, DOC_STORY_MAIN);
-  _lclose(file);
-  EXPECT_EQ(error, 0);
-
-  wp51test::RecordedDocument doc = wp51test::ImportWpFile(path);
+  RawExport host(dir_.File("notes.wp"));
+  ASSERT_TRUE(host.opened());
+  host.Request(DOC_EXPORT_START, DOC_STORY_MAIN);
+  host.Request(DOC_EXPORT_NOTE, DOC_STORY_NOTE);
+  host.Request(DOC_EXPORT_RUN, DOC_STORY_NOTE, "first note, the longer of the two");
+  host.Request(DOC_EXPORT_NOTE, DOC_STORY_NOTE);
+  host.Request(DOC_EXPORT_RUN, DOC_STORY_NOTE, "second");
+  host.Request(DOC_EXPORT_NOTE_END, DOC_STORY_NOTE);
+  host.Request(DOC_EXPORT_MAIN_TEXT, DOC_STORY_MAIN);
+  host.Request(DOC_EXPORT_RUN, DOC_STORY_MAIN, "a\x05z\x05.");
+  wp51test::RecordedDocument doc;
+  EXPECT_EQ(host.Finish(&doc), 0);
   ASSERT_NE(doc.Find(DOC_STORY_MAIN), nullptr);
   EXPECT_EQ(wp51test::PlainText(*doc.Find(DOC_STORY_MAIN)), "a[1]z[2].");
   ASSERT_NE(doc.Find(DOC_STORY_NOTE, 1), nullptr);
   EXPECT_EQ(doc.Find(DOC_STORY_NOTE, 0)->Text(), "first note, the longer of the two");
   EXPECT_EQ(doc.Find(DOC_STORY_NOTE, 1)->Text(), "second");
+}
+
+// Likewise a header or footer the host never ends: the next story's start
+// (or the finish) ends its group, with the subfunction it began with, so
+// every story keeps its own text and the main text stays the main text.
+TEST_F(Wp51WriterBytes, AHeaderLeftOpenEndsAtTheNextStory) {
+  RawExport host(dir_.File("headers.wp"));
+  ASSERT_TRUE(host.opened());
+  host.Request(DOC_EXPORT_START, DOC_STORY_MAIN);
+  host.Request(DOC_EXPORT_HEADER_FOOTER_FIRST, 3);
+  host.Request(DOC_EXPORT_RUN, 3, "every page");
+  host.Request(DOC_EXPORT_HEADER_FOOTER_FIRST + 5, 6);
+  host.Request(DOC_EXPORT_RUN, 6, "footer");
+  // Its end names another kind: the group still closes as it began.
+  host.Request(DOC_EXPORT_HEADER_FOOTER_END_FIRST, 2);
+  host.Request(DOC_EXPORT_HEADER_FOOTER_FIRST + 1, 2);
+  host.Request(DOC_EXPORT_RUN, 2, "odd pages");
+  host.Request(DOC_EXPORT_MAIN_TEXT, DOC_STORY_MAIN);
+  host.Request(DOC_EXPORT_RUN, DOC_STORY_MAIN, "body");
+  wp51test::RecordedDocument doc;
+  EXPECT_EQ(host.Finish(&doc), 0);
+  ASSERT_EQ(doc.openError, 0);
+  ASSERT_NE(doc.Find(3), nullptr);
+  ASSERT_NE(doc.Find(6), nullptr);
+  ASSERT_NE(doc.Find(2), nullptr);
+  EXPECT_EQ(doc.Find(3)->Text(), "every page");
+  EXPECT_EQ(doc.Find(6)->Text(), "footer");
+  EXPECT_EQ(doc.Find(2)->Text(), "odd pages");
+  ASSERT_NE(doc.Find(DOC_STORY_MAIN), nullptr);
+  EXPECT_EQ(doc.Find(DOC_STORY_MAIN)->Text(), "body");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // LibreOffice like the source image, and failures that say why and leave
 // the output alone.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -156,6 +157,50 @@ TEST(RasterHostImport, FailuresSayWhyAndLeaveTheOutputAlone) {
     EXPECT_EQ(ts::ReadFileBytes(dir.File("kept.wmf")), (std::vector<uint8_t>{1, 2, 3}));
   }
   EXPECT_EQ(ts::DirectoryEntries(dir.path()), (std::vector<std::string>{"kept.wmf", "not.pcx"}));
+}
+
+// A 2 x 1 picture of 24 bits, for imports that succeed.
+std::vector<uint8_t> TinyBmp() {
+  std::vector<uint8_t> file = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
+                               1, 0, 24, 0};
+  file.resize(54, 0);
+  for (uint8_t byte : {10, 20, 30, 40, 50, 60, 0, 0}) file.push_back(byte);
+  return file;
+}
+
+// An import that succeeds but cannot be written says why, exits with the
+// file code, and leaves neither a temporary file nor a changed output.
+TEST(RasterHostImport, AnOutputThatCannotBeWrittenSaysWhy) {
+  ts::TempDir dir;
+  ASSERT_TRUE(ts::WriteFileBytes(dir.File("tiny.bmp"), TinyBmp()));
+  ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0755), 0);
+  struct Case {
+    std::string output;
+    const char* message;
+  } const kCases[] = {
+      {dir.File("missing/out.wmf"), "No such file or directory"},
+      {dir.File("folder"), "Is a directory"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.output);
+    const ts::HostRun run = ts::RunFilterhost({"import", Module("bmpimport"), dir.File("tiny.bmp"), c.output});
+    EXPECT_EQ(run.exitCode, 7) << run.err;
+    EXPECT_NE(run.err.find("cannot write output"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(ts::DirectoryEntries(dir.path()), (std::vector<std::string>{"folder", "tiny.bmp"}));
+  EXPECT_TRUE(ts::DirectoryEntries(dir.File("folder")).empty());
+
+  // The same import to a writable path writes the picture.
+  const ts::HostRun run = ts::RunFilterhost({"import", Module("bmpimport"), dir.File("tiny.bmp"), dir.File("out.wmf")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<uint8_t> file = ts::ReadFileBytes(dir.File("out.wmf"));
+  ASSERT_GT(file.size(), kPlaceableHeaderSize + 18u);
+  EXPECT_EQ(Le16(file, 10), 2);
+  EXPECT_EQ(Le16(file, 12), 1);
+  // The last DIB's bits, then the end record.
+  EXPECT_EQ(std::vector<uint8_t>(file.end() - 14, file.end()),
+            (std::vector<uint8_t>{10, 20, 30, 40, 50, 60, 0, 0, 3, 0, 0, 0, 0, 0}));
 }
 
 }  // namespace

@@ -375,6 +375,12 @@ TEST_F(ScriptedInstall, CancelDuringTheCopyAsksAndGoesOnOrEnds) {
   ASSERT_EQ(Run("TYPE 2\n1100 CONTINUE NameOut=Ada\nSTATUS CLOSE at=README.TXT\nBOX YES\n400 CONTINUE\n"), 4);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Exit installation of VarnokDorvel 2.0?"}));
   EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 400}));
+
+  // The setup run again over what the cancelled one left completes it.
+  ASSERT_EQ(Run(kTypical), 0);
+  EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 701}));
+  EXPECT_EQ(Read("c/DORVEL/DORVEL.INI"), Demo("DORVEL.IN") + Demo("SAMPLES.INI"));
+  EXPECT_EQ(Read("c/VARNOK/QUILMAR.DLL"), Demo("QUILMAR.DLL"));
 }
 
 TEST_F(ScriptedInstall, MissingFilesIgnoredOrVital) {

@@ -393,6 +393,11 @@ TEST_F(ScriptedInstall, MissingFilesIgnoredOrVital) {
   EXPECT_FALSE(Exists("c/DORVEL/HELP/DORVEL.HLP"));
   EXPECT_TRUE(Exists("c/VARNOK/QUILMAR.DLL"));
 
+  // Retry looks again; then Ignore.
+  ASSERT_EQ(Run("TYPE 2\n1100 CONTINUE NameOut=Ada\nBOX RETRY\nBOX IGNORE\n401 CONTINUE\n"), 0);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Source file D:\\DIST\\DISK2\\DORVEL.HL_ is missing!",
+                                               "Source file D:\\DIST\\DISK2\\DORVEL.HL_ is missing!"}));
+
   // Abort ends the setup through the error exit.
   ASSERT_EQ(Run("TYPE 2\n1100 CONTINUE NameOut=Ada\nBOX ABORT\n400 CONTINUE\n"), 4);
   EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 400}));

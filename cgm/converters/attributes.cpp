@@ -113,16 +113,19 @@ int16_t WriteShapeAttributes(const HostObject& object, ExportContext& c) {
   c.hollowFill = fill.hollow;
   if (fill.hollow) {
     if ((status = WriteTransparency(c, 1))) return status;
-    return WriteInteriorStyle(c, 0);
+    // Empty, not hollow: a hollow interior has its boundary drawn in the
+    // fill colour, which this shape never set, so the outline would take
+    // an earlier object's fill colour in place of (or beside) the pen.
+    return WriteInteriorStyle(c, kInteriorEmpty);
   }
   if ((status = WriteTransparency(c, 0))) return status;
   if (fill.hasPattern) {
     const int16_t index = c.nextPatternIndex;
     if ((status = WritePatternTable(c, index, fill.pattern, fill.foreground, fill.background))) return status;
     if ((status = WritePatternIndex(c, index))) return status;
-    if ((status = WriteInteriorStyle(c, 2))) return status;
+    if ((status = WriteInteriorStyle(c, kInteriorPattern))) return status;
     c.nextPatternIndex = static_cast<int16_t>(index + 1);
-  } else if ((status = WriteInteriorStyle(c, 1))) {
+  } else if ((status = WriteInteriorStyle(c, kInteriorSolid))) {
     return status;
   }
   if ((status = WriteAuxiliaryColour(c, fill.background))) return status;

@@ -41,7 +41,7 @@ int16_t ConvertLine(const HostObject& object, ExportContext& c) {
   if ((status = WritePolyline(c, line, 2))) return status;
 
   if (hasHead[0] || hasHead[1]) {
-    if ((status = WriteInteriorStyle(c, 1))) return status;
+    if ((status = WriteInteriorStyle(c, kInteriorSolid))) return status;
     if ((status = WriteFillColour(c, colour))) return status;
     if ((status = WriteTransparency(c, 0))) return status;
     if ((status = WriteLineWidth(c, 1))) return status;

@@ -67,6 +67,8 @@ int16_t WriteTextPrecision(ExportContext& c, int32_t precision);
 int16_t WriteTextColour(ExportContext& c, HostColour colour);
 int16_t WriteCharacterHeight(ExportContext& c, int32_t height);
 int16_t WriteCharacterOrientation(ExportContext& c, int32_t degrees);
+// Interior styles: solid, pattern, and empty (neither interior nor boundary).
+inline constexpr int32_t kInteriorSolid = 1, kInteriorPattern = 2, kInteriorEmpty = 4;
 int16_t WriteInteriorStyle(ExportContext& c, int32_t style);
 int16_t WriteFillColour(ExportContext& c, HostColour colour);
 int16_t WritePatternIndex(ExportContext& c, int32_t index);

@@ -30,7 +30,7 @@ int16_t WriteMetafileHeader(ExportContext& c, const char* name) {
   if ((status = WriteVdcExtent(c, c.pictureLeft, c.pictureTop, c.pictureRight, c.pictureBottom))) return status;
   if ((status = WriteBeginPictureBody(c))) return status;
   if ((status = WriteTextPrecision(c, 1))) return status;  // character
-  if ((status = WriteInteriorStyle(c, 1))) return status;  // solid
+  if ((status = WriteInteriorStyle(c, kInteriorSolid))) return status;
   if ((status = WriteEdgeVisibility(c, 0))) return status;
   // White, in the same direct-colour scale as every other colour.
   return WriteAuxiliaryColour(c, kWhite);

@@ -114,6 +114,26 @@ TEST_F(CgmRendering, ShapesLandWhereTheDrawingPutThem) {
   EXPECT_GT(Difference(cgm, moved, "moved"), 0.12);
 }
 
+// Shapes without a fill show only their pen: no interior and no boundary
+// in some fill colour an earlier object set (the white of the frame here).
+TEST_F(CgmRendering, HollowShapesShowTheirPenOnly) {
+  const std::string description = std::string(kFrame) +
+      "rect 20 20 140 120 pen=#000000 penwidth=6\n"
+      "roundrect 170 20 300 120 diameter=30 pen=#0000ff penwidth=6\n"
+      "polygon 330 20 460 250 points=0,0;130,0;0,230 closed pen=#ff0000 penwidth=6\n"
+      "rect 20 150 140 250 pen=none\n";
+  const std::string reference =
+      "fill none stroke-width 6 stroke #000000 rectangle 20,20 140,120 "
+      "stroke #0000ff roundrectangle 170,20 300,120 15,15 "
+      "stroke #ff0000 polygon 330,20 460,20 330,250 ";
+  const std::string cgm = Export(dir_, "hollow", description);
+  const double difference = Difference(cgm, reference, "hollow");
+  EXPECT_GE(difference, 0);
+  EXPECT_LT(difference, 0.08);
+  // Without the outlines the picture is told apart.
+  EXPECT_GT(Difference(cgm, "", "blank"), 0.12);
+}
+
 // LibreOffice draws no CELL ARRAY of any form, so images are checked
 // against ImageMagick's reading of their source files instead: every cell
 // of the metafile holds the colour ImageMagick reads at that pixel.

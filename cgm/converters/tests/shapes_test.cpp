@@ -21,7 +21,7 @@ TEST_F(CgmShapes, RectangleWithDefaultAttributes) {
   EXPECT_EQ(Ints(body[0]), std::vector<int>({1}));
   EXPECT_EQ(Ints(body[1]), std::vector<int>({1}));
   EXPECT_EQ(Ints(body[7]), std::vector<int>({1}));  // hollow: transparent
-  EXPECT_EQ(Ints(body[8]), std::vector<int>({0}));
+  EXPECT_EQ(Ints(body[8]), std::vector<int>({4}));  // empty: no boundary in a fill colour
   // The first corner is the bottom-left in CGM's upward y.
   EXPECT_EQ(Ints(body.back()), std::vector<int>({10, 130, 110, 180}));
 }
@@ -102,7 +102,7 @@ TEST_F(CgmShapes, FillAttributes) {
       {"pattern", FillRecord(1, Rgb8(0, 128, 0), kChecker), 0, 2, {0, 128, 0}, {255, 255, 255}},
       {"gradient", GradientFillRecord(Rgb8(200, 0, 0), Rgb8(0, 0, 200), kChecker), 0, 2, {200, 0, 0}, {0, 0, 200}},
       {"grey", FillRecord(3, {}, nullptr), 0, 1, {127, 127, 127}, {255, 255, 255}},
-      {"hollow kind", FillRecord(7, Rgb8(1, 2, 3), kChecker), 1, 0, {}, {}},
+      {"hollow kind: empty interior", FillRecord(7, Rgb8(1, 2, 3), kChecker), 1, 4, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,7 +144,7 @@ TEST_F(CgmShapes, AttributeOffsetsOutsideTheirBlockCountAsAbsent) {
   AddAttribute(&rect, ATTR_PEN_WIDTH, Bytes(3, 0x44));
   const auto body = Run({rect});
   EXPECT_EQ(Ints(*All(body, kEdgeWidth)[0]), std::vector<int>({1}));
-  EXPECT_EQ(Ints(*All(body, kInteriorStyle)[0]), std::vector<int>({0}));
+  EXPECT_EQ(Ints(*All(body, kInteriorStyle)[0]), std::vector<int>({4}));
 }
 
 struct Extent {

@@ -141,6 +141,8 @@ void FreeReaderTables(WordReader& reader) {
   reader.runs.entries.Reset();
   reader.runs.count = 0;
   reader.runs.cachedIndex = 0;
+  reader.runs.coveredTo = 0;
+  reader.runs.coveringChar = kNoRun;
   reader.headerStories.Reset();
   reader.headerStoryCount = 0;
   reader.noteStories.Reset();

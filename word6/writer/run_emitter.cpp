@@ -71,7 +71,13 @@ bool EmitRun(WordWriter* writer) {
   const int length = copy.textLength;
   const uint8_t first = length > 0 ? copy.text[0] : 0;
   if (first == DOC_TXT_NOTE_REF || first == DOC_TXT_NOTE_REF_IN_NOTE) {
+    // A main-text reference may open a paragraph (the document's first one
+    // too): the paragraph still needs its own entry, or it would take the
+    // previous paragraph's formats. A reference in a note opens the note's
+    // paragraph below.
+    const bool opensParagraph = writer->paragraphPending && first == DOC_TXT_NOTE_REF;
     writer->paragraphPending = false;
+    if (opensParagraph && !AddParagraphEntry(writer, writer->cp)) return false;
     BuildCharSprms(copy, &writer->fonts, &writer->charSprms);
   } else if (!EmitRunFormats(writer)) {
     return false;

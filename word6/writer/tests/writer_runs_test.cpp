@@ -260,6 +260,35 @@ TEST_F(RunsInFile, ColourOutsideTheTableIsBlack) {
   EXPECT_EQ(file.CharModifiersAt(0), (Bytes{93, 0, 0}));
 }
 
+// A note reference that opens a paragraph (the document's first one
+// included) still opens it with that paragraph's own formats, so every
+// character of the text lies in a paragraph run.
+TEST_F(RunsInFile, ParagraphOpeningWithANoteReferenceHasItsOwnFormats) {
+  ExportSession session(dir.File("opening.doc"));
+  session.Begin();
+  session.Note(0, "", {"\x03 one"});
+  session.Note(9, "", {"\x03 two"});
+  session.Call(DOC_EXPORT_MAIN_TEXT);
+  RunFormat right, centred, justified;
+  right.alignment = DOC_ALIGN_RIGHT;
+  centred.alignment = DOC_ALIGN_CENTER;
+  justified.alignment = DOC_ALIGN_JUSTIFY;
+  for (RunFormat* format : {&right, &centred, &justified}) format->paragraph.lineSpacing = 12 << 16;  // single
+  session.Run("\x05", right);
+  session.Run(" a\r", right);
+  session.Run("Mid\r", centred);
+  session.Run("\x05", justified);
+  session.Run(" b\r", justified);
+  const WordFile file{session.Finish()};
+  ASSERT_EQ(session.error, 0);
+  EXPECT_EQ(file.MainText(), "\x02 a\rMid\r\x02 b\r\r");
+  EXPECT_EQ(file.ParagraphRuns().front().fcStart, 768);
+  EXPECT_EQ(file.ParagraphModifiersAt(0), (Bytes{0, 0, 5, 2}));
+  EXPECT_EQ(file.ParagraphModifiersAt(4), (Bytes{0, 0, 5, 1}));
+  EXPECT_EQ(file.ParagraphModifiersAt(8), (Bytes{0, 0, 5, 3}));
+  EXPECT_EQ(file.ParagraphModifiersAt(10), (Bytes{0, 0, 5, 3}));
+}
+
 TEST_F(RunsInFile, CustomNoteMarkStandsWhereTheReferenceStands) {
   ExportSession session(dir.File("mark.doc"));
   session.Begin();

@@ -17,6 +17,7 @@
 #include "host/document_export_driver.h"
 #include "host/document_listing.h"
 #include "host/host_commands.h"
+#include "host/host_files.h"
 #include "host/host_library.h"
 #include "host/output_file.h"
 #include "hostif/document_blocks.h"
@@ -26,30 +27,7 @@ namespace {
 
 constexpr char kUsage[] = "<library> <listing.txt> <output>";
 
-int UsageError(const char* why) {
-  fprintf(stderr, "%s: %s\nusage: %s export %s\n", kHostProgramName, why, kHostProgramName, kUsage);
-  return HOST_EXIT_USAGE;
-}
-
-bool ReadWholeFile(const char* path, std::string* text) {
-  FILE* in = fopen(path, "rb");
-  if (in == nullptr) return false;
-  char chunk[65536];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, in)) > 0) text->append(chunk, got);
-  const bool failed = ferror(in) != 0;
-  fclose(in);
-  if (failed) errno = EIO;
-  return !failed;
-}
-
-long FileLength(const std::string& path) {
-  FILE* file = fopen(path.c_str(), "rb");
-  if (file == nullptr) return -1;
-  const long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
-  fclose(file);
-  return length;
-}
+int UsageError(const char* why) { return ::UsageError("export", kUsage, why); }
 
 }  // namespace
 
@@ -85,15 +63,8 @@ int RunDocumentExport(int argc, char** argv) {
   }
 
   ReplacingOutput output;
-  if (!output.Create(outputPath)) {
-    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
-    return HOST_EXIT_FILE;
-  }
-  const HFILE handle = _lopen(output.temporaryPath().c_str(), OF_READWRITE);
-  if (handle == HFILE_ERROR) {
-    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
-    return HOST_EXIT_FILE;
-  }
+  const HFILE handle = OpenReplacingOutput(&output, outputPath, OF_READWRITE);
+  if (handle == HFILE_ERROR) return HOST_EXIT_FILE;
 
   DocumentExportDriver driver(exportEntry, listing);
   const bool exported = driver.Run(static_cast<int16_t>(handle));

@@ -157,95 +157,87 @@ int16_t ExportWpFile(const std::string& path, const std::vector<ExportStory>& st
   return error;
 }
 
+ExportHost::ExportHost(HFILE file, const ExportSetup& setup) : handle_(static_cast<int16_t>(file)) {
+  block_.errorRef = &error_;
+  block_.outputFileRef = &handle_;
+  block_.textLengthRef = &length_;
+  block_.textRef = text_;
+  block_.charFlagsRef = &flags_;
+  block_.fontSizeRef = &size_;
+  block_.faceNameRef = face_;
+  block_.fontFamilyRef = &family_;
+  block_.colorIndexRef = &color_;
+  block_.alignmentRef = &alignment_;
+  block_.paragraphRef = &paragraph_;
+  block_.tabsRef = tabs_;
+  block_.noteMark = mark_;
+  block_.marginTop = setup.marginTop;
+  block_.marginBottom = setup.marginBottom;
+  block_.marginLeft = setup.marginLeft;
+  block_.marginRight = setup.marginRight;
+  block_.columnCountOut = setup.columns;
+  block_.columnGap = setup.columnGap;
+  block_.firstPageNumber = setup.firstPageNumber;
+  block_.firstNoteNumber = setup.firstNoteNumber;
+  block_.geometryValid = setup.geometry ? 1 : 0;
+  block_.resolutionH = block_.resolutionV = 72;
+  block_.pageRect[2] = setup.pageWidthPoints;
+  block_.pageRect[3] = 792;
+}
+
+void ExportHost::SetRun(const ExportRun& r) {
+  length_ = static_cast<int32_t>(r.text.size() < sizeof(text_) ? r.text.size() : sizeof(text_));
+  memcpy(text_, r.text.data(), static_cast<size_t>(length_));
+  flags_ = r.flags;
+  size_ = r.quarterPoints;
+  strncpy(face_, r.face.c_str(), sizeof(face_) - 1);
+  family_ = r.family;
+  color_ = r.color;
+  alignment_ = r.alignment;
+  paragraph_ = r.paragraph;
+  for (int i = 0; i < kDocTabCount; ++i) tabs_[i] = TabEntry{DOC_TAB_LEFT, ' ', -1, '.', 0};
+  for (size_t i = 0; i < r.tabs.size() && i < kDocTabCount; ++i) tabs_[i] = r.tabs[i];
+  mark_[0] = static_cast<uint8_t>(r.noteMark.size());
+  memcpy(mark_ + 1, r.noteMark.data(), r.noteMark.size());
+}
+
+void ExportHost::Request(int32_t selector, int16_t storyKind) {
+  block_.selector = selector;
+  block_.storyKind = storyKind;
+  Export(&block_);
+}
+
 int16_t ExportWpHandle(HFILE file, const std::vector<ExportStory>& stories, const ExportSetup& setup) {
-  int16_t error = 0;
-  int16_t handle = static_cast<int16_t>(file);
-  int32_t length = 0;
-  char text[256];
-  int32_t flags = 0;
-  int16_t size = 0;
-  char face[32] = {};
-  uint8_t family = 0, color = 0;
-  int32_t alignment = 0;
-  ParagraphRecord paragraph = {};
-  TabEntry tabs[kDocTabCount] = {};
-  uint8_t mark[32] = {};
-
-  DocumentExportBlock block = {};
-  block.errorRef = &error;
-  block.outputFileRef = &handle;
-  block.textLengthRef = &length;
-  block.textRef = text;
-  block.charFlagsRef = &flags;
-  block.fontSizeRef = &size;
-  block.faceNameRef = face;
-  block.fontFamilyRef = &family;
-  block.colorIndexRef = &color;
-  block.alignmentRef = &alignment;
-  block.paragraphRef = &paragraph;
-  block.tabsRef = tabs;
-  block.noteMark = mark;
-  block.marginTop = setup.marginTop;
-  block.marginBottom = setup.marginBottom;
-  block.marginLeft = setup.marginLeft;
-  block.marginRight = setup.marginRight;
-  block.columnCountOut = setup.columns;
-  block.columnGap = setup.columnGap;
-  block.firstPageNumber = setup.firstPageNumber;
-  block.firstNoteNumber = setup.firstNoteNumber;
-  block.geometryValid = setup.geometry ? 1 : 0;
-  block.resolutionH = block.resolutionV = 72;
-  block.pageRect[2] = setup.pageWidthPoints;
-  block.pageRect[3] = 792;
-
-  auto call = [&](int32_t selector) {
-    block.selector = selector;
-    Export(&block);
-  };
+  ExportHost host(file, setup);
   auto runs = [&](const ExportStory& story) {
     for (const ExportRun& r : story.runs) {
-      length = static_cast<int32_t>(r.text.size() < sizeof(text) ? r.text.size() : sizeof(text));
-      memcpy(text, r.text.data(), static_cast<size_t>(length));
-      flags = r.flags;
-      size = r.quarterPoints;
-      strncpy(face, r.face.c_str(), sizeof(face) - 1);
-      family = r.family;
-      color = r.color;
-      alignment = r.alignment;
-      paragraph = r.paragraph;
-      for (int i = 0; i < kDocTabCount; ++i) tabs[i] = TabEntry{DOC_TAB_LEFT, ' ', -1, '.', 0};
-      for (size_t i = 0; i < r.tabs.size() && i < kDocTabCount; ++i) tabs[i] = r.tabs[i];
-      mark[0] = static_cast<uint8_t>(r.noteMark.size());
-      memcpy(mark + 1, r.noteMark.data(), r.noteMark.size());
-      call(DOC_EXPORT_RUN);
+      host.SetRun(r);
+      host.Request(DOC_EXPORT_RUN, story.kind);
     }
   };
 
-  call(DOC_EXPORT_START);
+  host.Request(DOC_EXPORT_START, 0);
   for (const ExportStory& s : stories) {
     if (s.kind < DOC_STORY_HEADER_FIRST || s.kind > DOC_STORY_FOOTER_LAST) continue;
-    block.storyKind = s.kind;
-    call(s.kind);
+    host.Request(s.kind, s.kind);
     runs(s);
-    call(s.kind + 9);
+    host.Request(s.kind + 9, s.kind);
   }
   for (const ExportStory& s : stories) {
     if (s.kind != DOC_STORY_NOTE) continue;
-    block.storyKind = DOC_STORY_NOTE;
-    call(DOC_EXPORT_NOTE);
+    host.Request(DOC_EXPORT_NOTE, DOC_STORY_NOTE);
     runs(s);
-    call(DOC_EXPORT_NOTE_END);
+    host.Request(DOC_EXPORT_NOTE_END, DOC_STORY_NOTE);
   }
   for (const ExportStory& s : stories) {
     if (s.kind != DOC_STORY_MAIN) continue;
-    block.storyKind = DOC_STORY_MAIN;
-    call(DOC_EXPORT_MAIN_TEXT);
+    host.Request(DOC_EXPORT_MAIN_TEXT, DOC_STORY_MAIN);
     runs(s);
   }
-  call(DOC_EXPORT_FINISH);
-  call(DOC_EXPORT_FREE);
-  call(DOC_EXPORT_CLOSE);
-  return error;
+  host.Request(DOC_EXPORT_FINISH, DOC_STORY_MAIN);
+  host.Request(DOC_EXPORT_FREE, DOC_STORY_MAIN);
+  host.Request(DOC_EXPORT_CLOSE, DOC_STORY_MAIN);
+  return host.error();
 }
 
 }  // namespace wp51test

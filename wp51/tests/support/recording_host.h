@@ -81,6 +81,35 @@ struct ExportSetup {
   int32_t pageWidthPoints = 612;
 };
 
+// The host's side of one export to an open file: its current values, which
+// the block points to, and the requests one at a time, in any order.
+class ExportHost {
+ public:
+  explicit ExportHost(HFILE file, const ExportSetup& setup = {});
+  ExportHost(const ExportHost&) = delete;
+  ExportHost& operator=(const ExportHost&) = delete;
+  // The run's text and formats become the host's current values.
+  void SetRun(const ExportRun& run);
+  void Request(int32_t selector, int16_t storyKind);
+  // The value behind errorRef.
+  int16_t error() const { return error_; }
+
+ private:
+  int16_t error_ = 0;
+  int16_t handle_ = 0;
+  int32_t length_ = 0;
+  char text_[256] = {};
+  int32_t flags_ = 0;
+  int16_t size_ = 0;
+  char face_[32] = {};
+  uint8_t family_ = 0, color_ = 0;
+  int32_t alignment_ = 0;
+  ParagraphRecord paragraph_ = {};
+  TabEntry tabs_[kDocTabCount] = {};
+  uint8_t mark_[32] = {};
+  DocumentExportBlock block_ = {};
+};
+
 // Runs the export protocol: START, the header and footer stories, the
 // notes, the main text, FINISH, FREE, CLOSE. The file is created with
 // _lcreat. Returns the value behind errorRef at the end.

@@ -352,53 +352,26 @@ namespace {
 // calling order would send it; the file is read back when it is done.
 class RawExport {
  public:
-  explicit RawExport(const std::string& path) : path_(path) {
-    file_ = _lcreat(path.c_str(), 0);
-    handle_ = static_cast<int16_t>(file_);
-    tabs_[0].tabPosition = -1;
-    block_.errorRef = &error_;
-    block_.outputFileRef = &handle_;
-    block_.textLengthRef = &length_;
-    block_.textRef = text_;
-    block_.charFlagsRef = &flags_;
-    block_.fontSizeRef = &size_;
-    block_.faceNameRef = face_;
-    block_.fontFamilyRef = &family_;
-    block_.colorIndexRef = &color_;
-    block_.alignmentRef = &alignment_;
-    block_.paragraphRef = &paragraph_;
-    block_.tabsRef = tabs_;
-    block_.noteMark = mark_;
-  }
+  explicit RawExport(const std::string& path) : path_(path), file_(_lcreat(path.c_str(), 0)), host_(file_) {}
   bool opened() const { return file_ != HFILE_ERROR; }
   void Request(int32_t selector, int16_t kind, const std::string& run = "") {
-    block_.selector = selector;
-    block_.storyKind = kind;
-    length_ = static_cast<int32_t>(run.size());
-    memcpy(text_, run.data(), run.size());
-    ::Export(&block_);
+    if (selector == DOC_EXPORT_RUN) host_.SetRun(TextRun(run));
+    host_.Request(selector, kind);
   }
   // Finishes, releases and closes; the error behind errorRef, and the file
   // as the reader gives it.
   int16_t Finish(wp51test::RecordedDocument* doc) {
-    Request(DOC_EXPORT_FINISH, DOC_STORY_MAIN);
-    Request(DOC_EXPORT_FREE, DOC_STORY_MAIN);
+    host_.Request(DOC_EXPORT_FINISH, DOC_STORY_MAIN);
+    host_.Request(DOC_EXPORT_FREE, DOC_STORY_MAIN);
     _lclose(file_);
     *doc = wp51test::ImportWpFile(path_);
-    return error_;
+    return host_.error();
   }
 
  private:
   std::string path_;
   HFILE file_;
-  int16_t handle_, error_ = 0, size_ = 48;
-  int32_t length_ = 0, flags_ = 0, alignment_ = DOC_ALIGN_LEFT;
-  char text_[256] = {};
-  char face_[32] = "Courier";
-  uint8_t family_ = 0x30, color_ = DOC_COLOR_BLACK, mark_[2] = {};
-  ParagraphRecord paragraph_ = {0, 0, 0, 0, 0, 0, DOC_UNIT_LINES, 0, 0};
-  TabEntry tabs_[kDocTabCount] = {};
-  DocumentExportBlock block_ = {};
+  wp51test::ExportHost host_;
 };
 
 // A host that starts a note without ending the one before: the open note

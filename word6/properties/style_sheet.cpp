@@ -9,7 +9,8 @@
 
 namespace {
 
-int32_t Even(int32_t offset) { return (offset + 1) & ~1; }
+// The first even offset at or after `offset`, counted from `start`.
+int32_t EvenFrom(int32_t start, int32_t offset) { return start + (((offset - start) + 1) & ~1); }
 
 // A UPX at `at` (offset in the sheet): its length word and bytes, both within
 // `end`. Returns the offset behind it, or -1 when it does not fit.
@@ -31,14 +32,14 @@ void LoadDescription(PropertyEngine& engine, int index, int32_t start, int32_t e
   entry.basedOn = static_cast<uint16_t>(GetLE16(sheet + start + 4) >> 4);
   int upxCount = GetLE16(sheet + start + 6) & 0x0F;
   int32_t nameEnd = start + 11 + sheet[start + 10] + 1;  // characters and their NUL
-  int32_t at = Even(nameEnd);
+  int32_t at = EvenFrom(start, nameEnd);
   if (upxCount == 2) {
     at = ReadUpx(at, end, sheet, &entry.paraUpx, &entry.paraUpxLength);
     if (at < 0) {
       entry.paraUpxLength = 0;
       return;
     }
-    at = Even(at);
+    at = EvenFrom(start, at);
   }
   if (upxCount >= 1 && ReadUpx(at, end, sheet, &entry.charUpx, &entry.charUpxLength) < 0) {
     entry.charUpxLength = 0;

@@ -144,6 +144,16 @@ TEST(Styles, ChainsApplyFromTheFarthestBaseAndStopAfterTen) {
   EXPECT_EQ(main.runs[0].charFlags, DOC_CHAR_ITALIC);
   EXPECT_EQ(main.runs[0].fontSize, 10);  // style 0's size is beyond the ten too
 
+  // A header of odd length: each description's modifiers still start at an
+  // even offset from the description's own start.
+  Word6Builder odd;
+  odd.text = "a\r";
+  odd.styleSheetHeaderExtra = 1;
+  odd.styles = {{0, 4095, Sprm(85, 1), {}, true}};
+  main = MainStory(odd);
+  ASSERT_EQ(main.runs.size(), 1u);
+  EXPECT_EQ(main.runs[0].charFlags, DOC_CHAR_BOLD);
+
   // A style whose next style is another keeps its own slot.
   Word6Builder next;
   next.text = "a\rb\r";

@@ -54,7 +54,7 @@ Bytes FkpPage(const std::vector<FkpEntry>& entries, int32_t endFc, bool paragrap
 
 Bytes StyleSheet(const Word6Builder& b) {
   Bytes sheet;
-  Add16(sheet, 14);  // the header's length
+  Add16(sheet, static_cast<uint32_t>(14 + b.styleSheetHeaderExtra));  // the header's length
   int count = 0;
   for (const StyleDef& s : b.styles) count = s.index + 1 > count ? s.index + 1 : count;
   Add16(sheet, static_cast<uint32_t>(count));
@@ -64,6 +64,7 @@ Bytes StyleSheet(const Word6Builder& b) {
   Add16(sheet, 0);
   Add16(sheet, 0);
   Add16(sheet, b.defaultFont);  // sheet offset 14
+  sheet.insert(sheet.end(), static_cast<size_t>(b.styleSheetHeaderExtra), 0);
   for (int index = 0; index < count; ++index) {
     const StyleDef* def = nullptr;
     for (const StyleDef& s : b.styles) {

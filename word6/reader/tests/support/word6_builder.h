@@ -38,6 +38,9 @@ struct Word6Builder {
   std::vector<std::pair<int32_t, Bytes>> charRuns;
   std::vector<StyleDef> styles;
   uint16_t defaultFont = 0;
+  // Bytes added to the style sheet's header (after the default font), so
+  // that its descriptions may start at odd offsets.
+  int styleSheetHeaderExtra = 0;
   std::vector<std::pair<std::string, uint8_t>> fonts = {{"Times New Roman", 0x12}, {"Symbol", 0x52}, {"Arial", 0x22}};
   Bytes sectionSprms;  // the one section's SEPX
   bool noSection = false;

@@ -139,6 +139,26 @@ TEST(MemoryMetafile, MapModesAreRecordedAndAFailedRecordChangesNothing) {
   DeleteMetaFile(metafile);
 }
 
+// The end record needs room too: when none is left and memory is short,
+// CloseMetaFile fails, and the context and its records are gone all the same.
+TEST(MemoryMetafile, CloseWithoutRoomForTheEndFailsAndFreesTheRecording) {
+  const int contexts = StandInLiveDeviceContexts();
+  const int metafiles = StandInLiveMetafiles();
+  const size_t memory = StandInMemoryInUse();
+  HDC dc = CreateMetaFileA(nullptr);
+  ASSERT_NE(dc, nullptr);
+  // The first room holds 4096 bytes: the 18-byte header, a 10-byte record
+  // and 508 records of 8 leave 4, short of the end record's 6.
+  StandInSetMemoryLimit(StandInMemoryInUse());
+  ASSERT_NE(SetStretchBltMode(dc, COLORONCOLOR), 0);
+  for (int i = 0; i < 508; ++i) ASSERT_NE(SetMapMode(dc, i % 2 == 0 ? MM_TWIPS : MM_TEXT), 0) << i;
+  EXPECT_EQ(CloseMetaFile(dc), nullptr);
+  StandInSetMemoryLimit(SIZE_MAX);
+  EXPECT_EQ(StandInLiveDeviceContexts(), contexts);
+  EXPECT_EQ(StandInLiveMetafiles(), metafiles);
+  EXPECT_EQ(StandInMemoryInUse(), memory);
+}
+
 TEST(MemoryMetafile, RunLengthBitsAreCopiedAsTheHeaderSizesThem) {
   HDC dc = CreateMetaFileA(nullptr);
   SmallDib dib;

@@ -83,6 +83,7 @@ void ImportDocument(benchmark::State& state) {
     };
     call(DOC_IMPORT_OPEN);
     if (block.errorCode != 0) {
+      call(DOC_IMPORT_CLOSE);  // releases the document handle as the host's close does
       state.SkipWithError("the import failed");
       break;
     }

@@ -28,11 +28,15 @@ CgmPoint Reflect(CgmPoint about, CgmPoint point) { return {2 * about.x - point.x
 }  // namespace
 
 int32_t AngleOfVector(int32_t dx, int32_t dy) {
+  // The direction, not the line: the vector towards the previous vertex and
+  // the one towards the next must differ by half a turn on a straight run,
+  // or the control points turn across the tangent (a straight run wiggles,
+  // a square fits as a crescent).
   double degrees;
   if (dx == 0) {
     degrees = dy < 0 ? -90 : 90;
   } else {
-    degrees = atan(static_cast<double>(dy) / dx) * 180.0 / M_PI;
+    degrees = atan2(static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / M_PI;
   }
   int32_t theta = Trunc32(degrees * kDegree);
   if (theta < 0) theta += k360;

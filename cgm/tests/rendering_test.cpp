@@ -134,6 +134,21 @@ TEST_F(CgmRendering, HollowShapesShowTheirPenOnly) {
   EXPECT_GT(Difference(cgm, "", "blank"), 0.12);
 }
 
+// The curve fit through a square's corners is close to the circle through
+// them; the midpoint smoothing stays inside the square, touching its sides.
+TEST_F(CgmRendering, SmoothedPolygonsFollowTheirPoints) {
+  const std::string description = std::string(kFrame) +
+      "polygon 40 40 220 220 points=0,0;180,0;180,180;0,180 closed fit pen=#000000 penwidth=4\n"
+      "polygon 280 60 440 220 points=0,0;160,0;160,160;0,160 closed smooth pen=#ff0000 penwidth=4\n";
+  const std::string reference =
+      "fill none stroke-width 4 stroke #000000 circle 130,130 257,130 "
+      "stroke #ff0000 roundrectangle 280,60 440,220 80,80 ";
+  const std::string cgm = Export(dir_, "smooth", description);
+  const double difference = Difference(cgm, reference, "smooth");
+  EXPECT_GE(difference, 0);
+  EXPECT_LT(difference, 0.05);  // a crescent or a wiggle scores 0.08 and more
+}
+
 // LibreOffice draws no CELL ARRAY of any form, so images are checked
 // against ImageMagick's reading of their source files instead: every cell
 // of the metafile holds the colour ImageMagick reads at that pixel.

@@ -59,8 +59,11 @@ TEST(CgmBezier, SlopeCodesKeepHorizontalAndDiagonalApart) {
 
 TEST(CgmCurveFit, AnglesSinesAndCosines) {
   constexpr int32_t kDeg = 1 << 16;
+  // Directions, not lines: a vector and its opposite are half a turn apart.
   EXPECT_EQ(AngleOfVector(10, 0), 0);
-  EXPECT_EQ(AngleOfVector(-10, 0), 0);
+  EXPECT_EQ(AngleOfVector(-10, 0), 180 * kDeg);
+  EXPECT_EQ(AngleOfVector(-10, -10), 135 * kDeg);  // up and left on the screen
+  EXPECT_EQ(AngleOfVector(-10, 10), 225 * kDeg);
   EXPECT_EQ(AngleOfVector(0, 10), 270 * kDeg);
   EXPECT_EQ(AngleOfVector(0, -10), 90 * kDeg);
   EXPECT_EQ(NormaliseAngle(-90 * kDeg), 270 * kDeg);
@@ -76,6 +79,63 @@ TEST(CgmCurveFit, AnglesSinesAndCosines) {
   const CgmPoint diagonal = RotateVector({100, 0}, AngleSine(45 * kDeg), AngleCosine(45 * kDeg), {5, 5});
   EXPECT_EQ(diagonal.x, 5 + 70);
   EXPECT_EQ(diagonal.y, 5 - 70);
+}
+
+// The two control points of a vertex lie on the tangent through it: the
+// incoming one towards the previous vertex, the outgoing one towards the
+// next, each 0.39 of its edge away.
+TEST(CgmCurveFit, ControlPointsLieOnTheTangent) {
+  struct Case {
+    const char* name;
+    CgmPoint p, q, r, a, b;
+  } cases[] = {
+      {"straight along x", {0, 0}, {100, 0}, {200, 0}, {61, 0}, {139, 0}},
+      {"straight, backwards", {200, 0}, {100, 0}, {0, 0}, {139, 0}, {61, 0}},
+      {"straight down", {0, 0}, {0, 100}, {0, 200}, {0, 61}, {0, 139}},
+      {"right then down", {0, 0}, {100, 0}, {100, 100}, {73, -27}, {127, 27}},
+      {"left then up", {100, 100}, {0, 100}, {0, 0}, {27, 127}, {-27, 73}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CgmPoint a, b;
+    ComputeControlPoints(c.p, c.q, c.r, &a, &b);
+    EXPECT_EQ(a.x, c.a.x);
+    EXPECT_EQ(a.y, c.a.y);
+    EXPECT_EQ(b.x, c.b.x);
+    EXPECT_EQ(b.y, c.b.y);
+  }
+}
+
+// A fit through points on a line is that line; a fit through a square's
+// corners is a rounded square with the square's symmetry.
+TEST(CgmCurveFit, FitsKeepTheShapeOfTheirPoints) {
+  const std::vector<CgmPoint> line = {{0, 0}, {100, 0}, {200, 0}, {300, 0}};
+  PointList straight;
+  ASSERT_EQ(FitCurveThroughPoints(line.data(), 4, false, &straight), 0);
+  ASSERT_GE(straight.count(), 2);
+  for (int32_t i = 0; i < straight.count(); ++i) EXPECT_EQ(straight[i].y, 0) << i;
+
+  const std::vector<CgmPoint> square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  PointList round;
+  ASSERT_EQ(FitCurveThroughPoints(square.data(), 4, true, &round), 0);
+  int minX = 1000, maxX = -1000, minY = 1000, maxY = -1000;
+  for (int32_t i = 0; i < round.count(); ++i) {
+    minX = std::min(minX, round[i].x);
+    maxX = std::max(maxX, round[i].x);
+    minY = std::min(minY, round[i].y);
+    maxY = std::max(maxY, round[i].y);
+  }
+  // It bulges past every side by the same few units, never caves in.
+  EXPECT_NEAR(-minX, maxX - 100, 2);
+  EXPECT_NEAR(-minY, maxY - 100, 2);
+  EXPECT_NEAR(-minX, -minY, 2);
+  EXPECT_GE(-minX, 0);
+  EXPECT_LT(-minX, 20);
+  for (int32_t i = 0; i < round.count(); ++i) {
+    // No point of the outline comes inside the square's inscribed circle.
+    const double dx = round[i].x - 50, dy = round[i].y - 50;
+    EXPECT_GE(dx * dx + dy * dy, 49.0 * 49.0) << round[i].x << "," << round[i].y;
+  }
 }
 
 TEST(CgmCurveFit, PassesThroughEveryVertex) {

@@ -362,6 +362,45 @@ TEST_F(Layout, MemoryFailureStopsTheExport) {
   EXPECT_EQ(StandInMemoryInUse(), before);
 }
 
+// The stories are laid out and the property pages closed only when the
+// document is finished: memory that runs out there, wherever it runs out,
+// stops the export with nothing written, and everything is released.
+TEST_F(Layout, MemoryFailureWhileLayingOutWritesNothing) {
+  const size_t before = StandInMemoryInUse();
+  bool written = false;
+  int stopped = 0;
+  for (size_t room = 0; !written && room < 64 * 1024; room += 256) {
+    SCOPED_TRACE(room);
+    ExportSession session(dir.File("late.doc"));
+    session.Begin();
+    session.Note(1, "", {"\x03 note"});
+    session.Note(3, "", {"\x03 another"});
+    session.HeaderStory(3, {"Head"});
+    session.HeaderStory(6, {"Foot"});
+    session.Call(DOC_EXPORT_MAIN_TEXT);
+    session.Run("A\x05 b\x05");
+    StandInSetMemoryLimit(StandInMemoryInUse() + room);
+    session.Call(DOC_EXPORT_FINISH);
+    StandInSetMemoryLimit(SIZE_MAX);
+    session.Call(DOC_EXPORT_FREE);
+    _lclose(session.handle);
+    session.handle = 0;
+    const WordFile file{testsupport::ReadFileBytes(session.path)};
+    if (session.error == 0) {
+      written = true;
+      EXPECT_EQ(file.I32(0x20), static_cast<int32_t>(file.bytes.size()));
+      EXPECT_EQ(file.Text(file.I32(0x34), 4), "\x02 no");
+    } else {
+      ++stopped;
+      EXPECT_EQ(session.error, DOC_ERR_NO_MEMORY);
+      EXPECT_TRUE(file.bytes.empty());
+    }
+    EXPECT_EQ(StandInMemoryInUse(), before);
+  }
+  EXPECT_TRUE(written);
+  EXPECT_GT(stopped, 1);  // the layout ran out in more than one place
+}
+
 TEST_F(Layout, MemoryFailureWhileBuffering) {
   ExportSession session(dir.File("buffer.doc"));
   session.Begin();

@@ -45,6 +45,9 @@ int16_t ConvertLine(const HostObject& object, ExportContext& c) {
     if ((status = WriteFillColour(c, colour))) return status;
     if ((status = WriteTransparency(c, 0))) return status;
     if ((status = WriteLineWidth(c, 1))) return status;
+    // A head's outline would be an edge, in whatever edge colour and width
+    // an earlier shape left; the filled head alone is the arrow.
+    if ((status = WriteEdgeVisibility(c, 0))) return status;
     for (int h = 0; h < 2; ++h) {
       if (!hasHead[h]) continue;
       for (CgmPoint& point : heads[h]) {

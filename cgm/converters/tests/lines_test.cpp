@@ -40,8 +40,11 @@ TEST_F(CgmLines, ArrowheadsEndTheLineInsideTheHead) {
     DrawingObject line = Line(10, 50, 100, 50);
     AddAttribute(&line, ATTR_ARROW, ArrowRecord(false, true, c.kind, 30, 8));
     const auto body = Run({line});
+    // The head is filled in the pen's colour and has no edge of its own: it
+    // would otherwise take the edge an earlier shape left.
     EXPECT_EQ(Codes(body), Sequence({kLineType, kLineWidth, kLineColour, kPolyline, kInteriorStyle, kFillColour,
-                                     kTransparency, kLineWidth, kPolygon}));
+                                     kTransparency, kLineWidth, kEdgeVisibility, kPolygon}));
+    EXPECT_EQ(Ints(body[8]), std::vector<int>({0}));
     EXPECT_EQ(Ints(body[3]), std::vector<int>({10, 150, c.lineEndX, 150}));
     const auto head = Points(body.back());
     ASSERT_EQ(head.size(), 4u);

@@ -2,6 +2,7 @@
 // wvWare's wvText and LibreOffice. Each file is wrapped as the
 // WordDocument stream of a compound file, as those readers expect.
 #include <gtest/gtest.h>
+#include <stdio.h>
 
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "testsupport/compound_file_writer.h"
 #include "testsupport/document_text.h"
 #include "support/export_session.h"
+#include "support/word_file.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/render_compare.h"
 #include "testsupport/temp_dir.h"
@@ -167,6 +169,55 @@ TEST(OracleFormats, LibreOfficeShowsCustomAndNumberedNoteMarks) {
   const std::string words = WordsOf(html.substr(html.find("<body")));
   EXPECT_NE(words.find("starred note"), std::string::npos) << words;
   EXPECT_NE(words.find("numbered note"), std::string::npos) << words;
+}
+
+}  // namespace
+
+namespace {
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+  return count;
+}
+
+// A document of many property pages of both kinds: the bin tables name
+// only the first page of each kind, and a reader finds the others behind
+// it. Every bold word and every centred paragraph must still be there.
+TEST(OracleFormats, LibreOfficeReadsEveryPropertyPage) {
+  SKIP_WITHOUT_TOOL("soffice");
+  testsupport::TempDir dir;
+  ExportSession session(dir.File("flat.doc"));
+  session.Begin();
+  session.Call(DOC_EXPORT_MAIN_TEXT);
+  constexpr int kWords = 3000;
+  for (int i = 0; i < kWords; ++i) {
+    RunFormat format;
+    format.flags = i % 2 != 0 ? DOC_CHAR_BOLD : 0;
+    // The last paragraph is left aligned, like the empty one that closes the text.
+    format.alignment = (i / 10) % 2 == 0 ? DOC_ALIGN_CENTER : DOC_ALIGN_LEFT;
+    char word[16];
+    snprintf(word, sizeof word, "w%04d%c", i, i % 10 == 9 ? '\r' : ' ');
+    session.Run(word, format);
+  }
+  const std::vector<uint8_t> flat = session.Finish();
+  ASSERT_EQ(session.error, 0);
+  const word6test::WordFile file{flat};
+  ASSERT_GT(file.U16(0x18E), 10u);  // character pages
+  ASSERT_GT(file.U16(0x190), 5u);   // paragraph pages
+  const std::string doc = dir.File("pages.doc");
+  WriteBytes(doc, testsupport::WrapAsCompoundFile(flat));
+  const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({doc}, "html", dir.path(), dir.File("profile"));
+  ASSERT_TRUE(run.ok()) << run.errors;
+  const std::string html = ReadTextFile(dir.File("pages.html"));
+  ASSERT_FALSE(html.empty());
+  for (int i = 0; i < kWords; i += 499) {
+    char word[16];
+    snprintf(word, sizeof word, "w%04d", i);
+    EXPECT_EQ(html.find(std::string("<b>") + word) != std::string::npos, i % 2 != 0) << word;
+  }
+  EXPECT_EQ(Occurrences(html, "<b>w"), static_cast<size_t>(kWords / 2));
+  EXPECT_EQ(Occurrences(html, "align=\"center\""), static_cast<size_t>(kWords / 20));
 }
 
 }  // namespace

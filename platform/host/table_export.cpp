@@ -6,12 +6,12 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "host/host_commands.h"
+#include "host/host_files.h"
 #include "host/host_library.h"
 #include "host/output_file.h"
 #include "host/protocols.h"
@@ -21,30 +21,9 @@
 
 namespace {
 
-int UsageError(const char* why) {
-  fprintf(stderr, "%s: %s\nusage: %s export [--calls] <library> <cells.txt> <output.txt>\n", kHostProgramName, why,
-          kHostProgramName);
-  return HOST_EXIT_USAGE;
-}
+constexpr char kUsage[] = "[--calls] <library> <cells.txt> <output.txt>";
 
-// The whole file, or false with errno set.
-bool ReadWholeFile(const char* path, std::string* text) {
-  FILE* in = fopen(path, "rb");
-  if (in == nullptr) return false;
-  char chunk[65536];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof chunk, in)) > 0) text->append(chunk, n);
-  const bool ok = ferror(in) == 0;
-  const int saved = errno;
-  fclose(in);
-  errno = saved;
-  return ok;
-}
-
-long FileLength(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
-}
+int UsageError(const char* why) { return ::UsageError("export", kUsage, why); }
 
 }  // namespace
 
@@ -90,15 +69,8 @@ int RunTableExport(int argc, char** argv) {
   }
 
   ReplacingOutput output;
-  if (!output.Create(outputPath)) {
-    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
-    return HOST_EXIT_FILE;
-  }
-  const HFILE destination = _lopen(output.temporaryPath().c_str(), OF_WRITE);
-  if (destination == HFILE_ERROR) {
-    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
-    return HOST_EXIT_FILE;
-  }
+  const HFILE destination = OpenReplacingOutput(&output, outputPath, OF_WRITE);
+  if (destination == HFILE_ERROR) return HOST_EXIT_FILE;
 
   TabularBlock block;
   memset(&block, 0, sizeof block);

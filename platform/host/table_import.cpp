@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host_commands.h"
+#include "host/host_files.h"
 #include "host/host_library.h"
 #include "host/protocols.h"
 #include "host/table_session.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-int UsageError(const char* why) {
-  fprintf(stderr, "%s: %s\nusage: %s import [--calls] [--columns] <library> <file.txt>\n", kHostProgramName, why,
-          kHostProgramName);
-  return HOST_EXIT_USAGE;
-}
+int UsageError(const char* why) { return ::UsageError("import", "[--calls] [--columns] <library> <file.txt>", why); }
 
 std::string BaseName(const std::string& path) {
   const size_t slash = path.rfind('/');

@@ -13,6 +13,7 @@
 
 #include "gdi/gdi.h"
 #include "host/host_commands.h"
+#include "host/host_files.h"
 #include "host/host_library.h"
 #include "host/protocols.h"
 #include "host/raster_metafile_file.h"
@@ -21,11 +22,7 @@
 
 namespace {
 
-int UsageError(const char* why) {
-  fprintf(stderr, "%s: %s\nusage: %s import <library> <image> <output.wmf>\n", kHostProgramName, why,
-          kHostProgramName);
-  return HOST_EXIT_USAGE;
-}
+constexpr char kUsage[] = "<library> <image> <output.wmf>";
 
 // The steps the filter sent, shown as they come when a person watches.
 std::vector<int> gSteps;
@@ -84,10 +81,10 @@ int SaveMetafile(const char* output, const GraphicsImportBlock& block) {
 int RunRasterImport(int argc, char** argv) {
   std::vector<const char*> positional;
   for (int i = 0; i < argc; ++i) {
-    if (strncmp(argv[i], "--", 2) == 0) return UsageError("unknown option");
+    if (strncmp(argv[i], "--", 2) == 0) return UsageError("import", kUsage, "unknown option");
     positional.push_back(argv[i]);
   }
-  if (positional.size() != 3) return UsageError("import takes a library, an image and an output");
+  if (positional.size() != 3) return UsageError("import", kUsage, "import takes a library, an image and an output");
   const char* libraryPath = positional[0];
   const char* image = positional[1];
   const char* output = positional[2];

@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <limits>
+
 #include "host/output_file.h"
 
 namespace {
@@ -88,6 +90,8 @@ int WriteMetafileFile(const char* path, const PlaceableFrame& frame, HMETAFILE m
   // second copy by write. The room on disk is claimed first, so a full
   // disk is an error here and never a fault while the pages are filled.
   const size_t total = kPlaceableHeaderSize + length;
+  if (length > SIZE_MAX - kPlaceableHeaderSize || total > static_cast<size_t>(std::numeric_limits<off_t>::max()))
+    return EFBIG;
   if (int failure = posix_fallocate(file.get(), 0, static_cast<off_t>(total))) return failure;
   {
     Mapping mapping(file.get(), total);

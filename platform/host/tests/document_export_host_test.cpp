@@ -3,6 +3,9 @@
 // wvWare, LibreOffice) read back; failures that name their reason and leave
 // the output alone; and the listing itself, printed and read back.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -156,6 +159,37 @@ TEST_F(DocumentExportHost, FailuresSayWhyAndLeaveTheOutputAlone) {
   const testsupport::HostRun listing = testsupport::RunFilterhost({"export", Word6trans(), good, output});
   EXPECT_EQ(listing.exitCode, 0) << listing.err;
   EXPECT_NE(ReadTextFile(output), "an earlier document");
+}
+
+// A file system that refuses the document's bytes (the process may write
+// only a few kilobytes): the translator reports the failed write, filterhost
+// names it and the earlier output stays as it was, with no temporary file
+// beside it.
+TEST_F(DocumentExportHost, AFailedWriteStopsTheExportAndKeepsTheOutput) {
+  std::string listing = "story main\n";
+  for (int i = 0; i < 3000; ++i) listing += "run \"word" + std::to_string(i) + (i % 10 == 9 ? "\\x0D\"\n" : " \"\n");
+  const std::string source = dir.File("many.txt"), output = dir.File("kept.doc");
+  const std::string out = dir.File("stdout.txt"), err = dir.File("stderr.txt");
+  WriteText(source, listing);
+  WriteText(output, "an earlier document");
+  // Writes past the limit fail with EFBIG once the signal is ignored.
+  const std::string command = "sh -c 'ulimit -f 64; trap \"\" XFSZ; exec \"$0\" \"$@\"' " + testsupport::Filterhost() +
+                              " export " + Word6trans() + " " + source + " " + output + " >" + out + " 2>" + err;
+  const int status = system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 6);
+  const std::string errors = ReadTextFile(err);
+  EXPECT_NE(errors.find("stopped the export at request 17: 12 DOC_ERR_BAD_FILE"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("kept.doc is left as it was"), std::string::npos) << errors;
+  EXPECT_EQ(ReadTextFile(output), "an earlier document");
+  std::vector<std::string> entries;
+  DIR* listingDir = opendir(dir.path().c_str());
+  ASSERT_NE(listingDir, nullptr);
+  while (const dirent* entry = readdir(listingDir)) {
+    if (std::string(entry->d_name).find("kept") != std::string::npos) entries.push_back(entry->d_name);
+  }
+  closedir(listingDir);
+  EXPECT_EQ(entries, std::vector<std::string>{"kept.doc"});
 }
 
 // ---- round trips through the Word 6 reader -------------------------------

@@ -178,9 +178,16 @@ bool ReadTextInput(const HostObject& object, TextInput* in) {
 
 }  // namespace
 
+// CGM's character height runs from the baseline to the capitals' top,
+// while the host's size is the whole em: the capitals of the face text is
+// measured with (Arial's metrics, Liberation Sans) are 1409/2048 em tall.
+namespace {
+int32_t CapitalsHeight(int32_t size) { return (size * 1409 + 1024) / 2048; }
+}  // namespace
+
 int16_t WriteTextAttributes(ExportContext& c, const RecordView& style) {
   if (int16_t status = WriteCharacterOrientation(c, 0)) return status;
-  if (int16_t status = WriteCharacterHeight(c, StyleSize(style))) return status;
+  if (int16_t status = WriteCharacterHeight(c, CapitalsHeight(StyleSize(style)))) return status;
   // The style names its face by the host's font number only, and no table
   // maps those numbers to names: the face is left empty, which is the
   // first font of the list.

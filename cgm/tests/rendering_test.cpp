@@ -223,6 +223,7 @@ TEST_F(CgmRendering, TextIsReadBack) {
 struct PlacedText {
   std::string text;
   double centreX = 0, baseline = 0;
+  double fontSize = 0;  // the em LibreOffice draws it with
 };
 
 double NumberAfter(const std::string& svg, const std::string& key, size_t from, size_t* next = nullptr) {
@@ -244,6 +245,7 @@ std::vector<PlacedText> PlacedTexts(const std::string& svg) {
     const double x = NumberAfter(svg, "class=\"BoundingBox\" stroke=\"none\" fill=\"none\" x=\"", at, &p);
     const double width = NumberAfter(svg, "width=\"", p);
     t.centreX = (x + width / 2) / kScale;
+    t.fontSize = NumberAfter(svg, "font-size=\"", p) / kScale;
     t.baseline = NumberAfter(svg, "\" y=\"", svg.find("class=\"TextPosition\"", p)) / kScale;
     const size_t open = svg.find("white-space: pre\">", p);
     if (open == std::string::npos) break;
@@ -281,6 +283,11 @@ TEST_F(CgmRendering, TextPiecesLandAtTheirPointsTabStopsAndLines) {
   EXPECT_NEAR(tab.baseline, left.baseline, 0.5);
   EXPECT_NEAR(next.baseline - left.baseline, 12, 1);  // one line of size 12 lower
   EXPECT_NEAR(far.baseline - left.baseline, 110, 1);
+  // Size 12 is the em: LibreOffice, which takes CHARACTER HEIGHT as the
+  // capitals' height, draws about that em (it allows a little more room
+  // for capitals than the face has), not two thirds more.
+  EXPECT_GT(left.fontSize, 12 * 0.9);
+  EXPECT_LT(left.fontSize, 12 * 1.25);
 }
 
 }  // namespace

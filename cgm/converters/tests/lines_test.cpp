@@ -91,7 +91,7 @@ TEST_F(CgmLines, RulerLabelIsClampedToItsRecord) {
   EXPECT_EQ(texts[0]->Int(0), 5);
   EXPECT_EQ(texts[0]->Int(1), 193);
   EXPECT_EQ(texts[0]->StringAt(6), std::string(25, 'R'));
-  EXPECT_EQ(Ints(*All(body, kCharacterHeight)[0]), std::vector<int>({10}));
+  EXPECT_EQ(Ints(*All(body, kCharacterHeight)[0]), std::vector<int>({7}));  // capitals of size 10
 }
 
 TEST_F(CgmLines, PointListPairs) {

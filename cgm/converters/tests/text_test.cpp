@@ -74,7 +74,9 @@ TEST_F(CgmText, AttributesAndBaselineOfARun) {
   const auto body = Run({TextObject("Hi", 20, 20, 100, {{0, true, 0}, {0, false, 0}}, {Style(20, Rgb8(128, 0, 0))})});
   EXPECT_EQ(Codes(body), Sequence({kCharacterOrientation, kCharacterHeight, kTextFontIndex, kTextColour, kText}));
   EXPECT_EQ(Ints(body[0]), std::vector<int>({0, 100, 100, 0}));
-  EXPECT_EQ(Ints(body[1]), std::vector<int>({20}));
+  // CGM's character height is the capitals' height: 20 of the host's size
+  // (the em) is 14 with the measuring face's capitals at 1409/2048 em.
+  EXPECT_EQ(Ints(body[1]), std::vector<int>({14}));
   EXPECT_EQ(Ints(body[2]), std::vector<int>({1}));  // the face is not known: the first font
   EXPECT_EQ(Ints(body[3]), std::vector<int>({128, 0, 0}));
   // Top 20, ascent 16, size 20: the baseline at 40, flipped.

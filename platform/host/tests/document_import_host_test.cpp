@@ -120,6 +120,23 @@ const CorpusCase kCorpus[] = {
 
 std::string StemOf(const std::string& file) { return file.substr(0, file.rfind('.')); }
 
+// Converts the files with LibreOffice into the directory "lo" of the test's
+// own; returns that directory.
+std::string ConvertIntoOwnDirectory(const InOwnDirectory& here, const std::vector<std::string>& files,
+                                    const char* format) {
+  std::string lo = here.dir().File("lo");
+  EXPECT_EQ(mkdir(lo.c_str(), 0700), 0);
+  testsupport::ConvertWithLibreOffice(files, format, lo, here.dir().File("profile"));
+  return lo;
+}
+
+// UTF-8 text in a document's own code page; false when iconv cannot say it.
+bool InCodePage(const InOwnDirectory& here, const std::string& utf8, const char* codePage, std::string* out) {
+  std::string part = here.dir().File("part.txt");
+  if (!WriteFileBytes(part, std::vector<uint8_t>(utf8.begin(), utf8.end()))) return false;
+  return testsupport::RunToolCollecting({"iconv", "-f", "UTF-8", "-t", codePage, part}, out).ok();
+}
+
 TEST(DocumentImportCorpus, TextEqualsLibreOfficesOrIsRefusedWithItsReason) {
   std::string corpus = testsupport::CorpusDir("word6");
   if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
@@ -129,9 +146,7 @@ TEST(DocumentImportCorpus, TextEqualsLibreOfficesOrIsRefusedWithItsReason) {
   ASSERT_TRUE(here.ok());
   std::vector<std::string> files;
   for (const CorpusCase& c : kCorpus) files.push_back(corpus + "/" + c.file);
-  std::string lo = here.dir().File("lo");
-  ASSERT_EQ(mkdir(lo.c_str(), 0700), 0);
-  testsupport::ConvertWithLibreOffice(files, "txt:Text", lo, here.dir().File("profile"));
+  std::string lo = ConvertIntoOwnDirectory(here, files, "txt:Text");
 
   for (const CorpusCase& c : kCorpus) {
     SCOPED_TRACE(c.file);
@@ -148,10 +163,8 @@ TEST(DocumentImportCorpus, TextEqualsLibreOfficesOrIsRefusedWithItsReason) {
     std::vector<uint8_t> utf8 = ReadFileBytes(lo + "/" + StemOf(c.file) + ".txt");
     ASSERT_GT(utf8.size(), 3u);
     size_t skip = utf8[0] == 0xEF && utf8[1] == 0xBB && utf8[2] == 0xBF ? 3 : 0;
-    std::string plain = here.dir().File("plain.txt");
-    ASSERT_TRUE(WriteFileBytes(plain, std::vector<uint8_t>(utf8.begin() + static_cast<long>(skip), utf8.end())));
     std::string expected;
-    ASSERT_TRUE(testsupport::RunToolCollecting({"iconv", "-f", "UTF-8", "-t", c.codePage, plain}, &expected).ok());
+    ASSERT_TRUE(InCodePage(here, std::string(utf8.begin() + static_cast<long>(skip), utf8.end()), c.codePage, &expected));
     std::string ours = Comparable(HostBytes(run.out));
     EXPECT_GT(ours.size(), 20u);
     EXPECT_EQ(ours, Comparable(expected));
@@ -270,9 +283,7 @@ TEST(DocumentImportSections, SectionStartsFallWhereLibreOfficesSectionsBegin) {
   InOwnDirectory here;
   ASSERT_TRUE(here.ok());
   const std::string document = corpus + "/poi_Word6_sections.doc";
-  std::string lo = here.dir().File("lo");
-  ASSERT_EQ(mkdir(lo.c_str(), 0700), 0);
-  testsupport::ConvertWithLibreOffice({document}, "html", lo, here.dir().File("profile"));
+  std::string lo = ConvertIntoOwnDirectory(here, {document}, "html");
   std::vector<uint8_t> html = ReadFileBytes(lo + "/poi_Word6_sections.html");
   ASSERT_FALSE(html.empty());
   std::vector<std::string> expected = SectionTextsOfHtml(std::string(html.begin(), html.end()));
@@ -315,9 +326,7 @@ TEST(DocumentImportFormats, BoldItalicAndUnderlinedTextAsLibreOfficeSetsIt) {
   };
   std::vector<std::string> files;
   for (const CorpusCase& c : kFormatted) files.push_back(corpus + "/" + c.file);
-  std::string lo = here.dir().File("lo");
-  ASSERT_EQ(mkdir(lo.c_str(), 0700), 0);
-  testsupport::ConvertWithLibreOffice(files, "html", lo, here.dir().File("profile"));
+  std::string lo = ConvertIntoOwnDirectory(here, files, "html");
   const struct {
     const char* element;
     int32_t flag;
@@ -338,11 +347,9 @@ TEST(DocumentImportFormats, BoldItalicAndUnderlinedTextAsLibreOfficeSetsIt) {
       }
       formatted += Comparable(ours).size();
       // LibreOffice's text in the document's own code page.
-      std::string utf8 = FormattedTextOfHtml(std::string(html.begin(), html.end()), style.element);
-      std::string part = here.dir().File("part.txt");
-      ASSERT_TRUE(WriteFileBytes(part, std::vector<uint8_t>(utf8.begin(), utf8.end())));
       std::string expected;
-      ASSERT_TRUE(testsupport::RunToolCollecting({"iconv", "-f", "UTF-8", "-t", c.codePage, part}, &expected).ok());
+      ASSERT_TRUE(InCodePage(here, FormattedTextOfHtml(std::string(html.begin(), html.end()), style.element),
+                             c.codePage, &expected));
       std::string printable;
       for (char ch : ours) {
         if (static_cast<unsigned char>(ch) >= 32) printable.push_back(ch);

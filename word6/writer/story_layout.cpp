@@ -107,7 +107,10 @@ bool LayOutHeaderStories(WordWriter* writer, HeaderPass* pass) {
       dropping = false;
     } else if (selector == kOddFooterBegins && !pass->footerSeen) {
       if (!CloseStory(writer, pass)) return false;
-      if (!pass->headerSeen && !EmptyParagraphs(writer, 6)) return false;
+      // The even header (two paragraphs), the odd header and the even
+      // footer (one and two more when no header was written) come first;
+      // a sixth paragraph would stand at the head of the footer's story.
+      if (!pass->headerSeen && !EmptyParagraphs(writer, 5)) return false;
       pass->footerSeen = true;
       pass->open = STORY_FOOTER;
       pass->storyStart = writer->cp;

@@ -184,20 +184,25 @@ TEST_F(Layout, ClosingMarksAreWhiteAtTenPoints) {
   EXPECT_EQ(file.CharModifiersAt(4), (Bytes{0x75, 0}));
 }
 
-TEST_F(Layout, FooterOnlyGetsSixEmptyParagraphsFirst) {
+// Without a header, the stories before the odd footer (even header, odd
+// header, even footer) are empty paragraphs, and the odd footer starts
+// with the host's footer text where the header table puts it, as it does
+// behind a header.
+TEST_F(Layout, FooterOnlyStartsWhereTheTablePutsIt) {
   const WordFile file = Export("Body", [](ExportSession& s) { s.HeaderStory(6, {"Foot"}); });
   const int32_t main = file.I32(0x34);
   EXPECT_EQ(main, 5);
-  // Header subdocument: six empty paragraphs, the footer and its mark, six
+  // Header subdocument: five empty paragraphs, the footer and its mark, six
   // more, then two, then the extra mark.
-  EXPECT_EQ(file.Text(main, 6 + 5 + 6 + 2 + 1), std::string(6, '\x0D') + "Foot\x0D" + std::string(9, '\x0D'));
+  EXPECT_EQ(file.Text(main, 5 + 5 + 6 + 2 + 1), std::string(5, '\x0D') + "Foot\x0D" + std::string(9, '\x0D'));
   const int32_t table = file.I32(0xB0);
   EXPECT_EQ(file.I32(0xB4), 32);
   std::vector<int32_t> positions;
   for (int i = 0; i < 9; ++i) positions.push_back(file.I32(table + 4 * i));
   EXPECT_EQ(positions, (std::vector<int32_t>{0, 2, 3, 5, 13, 15, 17, 19, 22}));
+  EXPECT_EQ(file.Text(main + positions[3], 5), "Foot\x0D");
   EXPECT_EQ(file.I32(0x3C), 17);
-  EXPECT_EQ(file.I32(0x1C), 768 + main + 19 + 1);
+  EXPECT_EQ(file.I32(0x1C), 768 + main + 18 + 1);
   EXPECT_EQ(SectionModifiers(file)[0], 153);
   EXPECT_EQ(SectionModifiers(file)[1], 63);
 }
@@ -217,6 +222,8 @@ TEST_F(Layout, HeaderAndFooterStoriesAndDroppedOnes) {
   std::vector<int32_t> positions;
   for (int i = 0; i < 9; ++i) positions.push_back(file.I32(table + 4 * i));
   EXPECT_EQ(positions, (std::vector<int32_t>{0, 2, 8, 10, 18, 20, 22, 24, 27}));
+  EXPECT_EQ(file.Text(main + positions[1], 5), "Head\x0D");
+  EXPECT_EQ(file.Text(main + positions[3], 5), "Foot\x0D");
   EXPECT_EQ(file.I32(0x3C), 22);
 }
 

@@ -221,3 +221,54 @@ TEST(OracleFormats, LibreOfficeReadsEveryPropertyPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first words of LibreOffice's header or footer block ("header",
+// "footer"): what its first paragraph holds, "" when it is empty.
+std::string FirstParagraphOf(const std::string& html, const std::string& title) {
+  const size_t block = html.find("<div title=\"" + title + "\">");
+  if (block == std::string::npos) return "(no " + title + ")";
+  const size_t end = html.find("</p>", block);
+  return WordsOf(html.substr(block, end - block));
+}
+
+// A header or a footer alone, or both: each stands in its own story and
+// starts with its own text, with no empty line before it.
+TEST(OracleFormats, LibreOfficeShowsHeadersAndFootersFromTheirFirstLine) {
+  SKIP_WITHOUT_TOOL("soffice");
+  struct Case {
+    const char* name;
+    bool header, footer;
+  };
+  const Case cases[] = {{"footeronly", false, true}, {"headeronly", true, false}, {"both", true, true}};
+  testsupport::TempDir dir;
+  std::vector<std::string> docs;
+  for (const Case& c : cases) {
+    ExportSession session(dir.File(std::string(c.name) + ".flat"));
+    session.Begin();
+    if (c.header) session.HeaderStory(3, {"Header words"});
+    if (c.footer) session.HeaderStory(6, {"Footer words"});
+    session.Call(DOC_EXPORT_MAIN_TEXT);
+    session.Run("Body text.");
+    const std::vector<uint8_t> flat = session.Finish();
+    ASSERT_EQ(session.error, 0) << c.name;
+    docs.push_back(dir.File(std::string(c.name) + ".doc"));
+    WriteBytes(docs.back(), testsupport::WrapAsCompoundFile(flat));
+  }
+  const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice(docs, "html", dir.path(), dir.File("profile"));
+  ASSERT_TRUE(run.ok()) << run.errors;
+  for (const Case& c : cases) {
+    const std::string html = ReadTextFile(dir.File(std::string(c.name) + ".html"));
+    ASSERT_FALSE(html.empty()) << c.name;
+    EXPECT_NE(WordsOf(html.substr(html.find("<body"))).find("Body text."), std::string::npos) << c.name;
+    if (c.header) {
+      EXPECT_EQ(FirstParagraphOf(html, "header"), "Header words") << c.name;
+    }
+    if (c.footer) {
+      EXPECT_EQ(FirstParagraphOf(html, "footer"), "Footer words") << c.name;
+    }
+  }
+}
+
+}  // namespace

@@ -48,7 +48,7 @@ bool ReadNetpbm(const std::string& path, NetpbmImage* image, std::string* why) {
   size_t got;
   while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) r.bytes.insert(r.bytes.end(), chunk, chunk + got);
   fclose(file);
-  if (r.bytes.size() < 2 || r.bytes[0] != 'P' || !strchr("123456", r.bytes[1])) {
+  if (r.bytes.size() < 2 || r.bytes[0] != 'P' || r.bytes[1] < '1' || r.bytes[1] > '6') {
     *why = "not a netpbm image: " + path;
     return false;
   }
@@ -67,6 +67,17 @@ bool ReadNetpbm(const std::string& path, NetpbmImage* image, std::string* why) {
   image->height = height;
   image->maxValue = maxValue;
   const size_t count = static_cast<size_t>(width) * height * channels;
+  // What the file must hold at the least, checked before room is made for
+  // the samples: a header may claim far more than the file has. A plain
+  // sample takes a character at the least; binary ones follow one
+  // whitespace after the header.
+  const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+  const size_t sampleBytes = maxValue > 255 ? 2 : 1;
+  const size_t needed = plain ? count : 1 + (kind == '4' ? rowBytes * height : count * sampleBytes);
+  if (needed > r.bytes.size() - r.at) {
+    *why = "image data cut short: " + path;
+    return false;
+  }
   image->samples.assign(count, 0);
   if (plain) {
     for (size_t i = 0; i < count; ++i) {
@@ -90,7 +101,6 @@ bool ReadNetpbm(const std::string& path, NetpbmImage* image, std::string* why) {
   }
   ++r.at;  // the single whitespace after the header
   if (kind == '4') {
-    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
     if (r.at + rowBytes * height > r.bytes.size()) {
       *why = "image data cut short: " + path;
       return false;
@@ -104,7 +114,6 @@ bool ReadNetpbm(const std::string& path, NetpbmImage* image, std::string* why) {
   }
   // Samples of more than 8 bits take two bytes, most significant first;
   // they are kept scaled to 8 bits.
-  const size_t sampleBytes = maxValue > 255 ? 2 : 1;
   if (r.at + count * sampleBytes > r.bytes.size()) {
     *why = "image data cut short: " + path;
     return false;

@@ -130,6 +130,30 @@ TEST(DrawingDescription, ImagesFromNetpbmFiles) {
   EXPECT_NE(error.find("cut short"), std::string::npos) << error;
 }
 
+// A header may claim the largest image there is; the few bytes behind it
+// are found short before any room is made for the claim.
+TEST(DrawingDescription, NetpbmHeadersClaimingMoreThanTheFileHolds) {
+  testsupport::TempDir dir;
+  const char* headers[] = {"P6\n32767 32767\n255\n", "P5\n32767 32767\n65535\n", "P4\n32767 32767\n",
+                           "P3\n32767 32767\n255\n1 2 3\n", "P2\n32767 32767 9\n", "P1\n32767 32767\n0 1"};
+  for (const char* header : headers) {
+    SCOPED_TRACE(header);
+    const std::string text = std::string(header) + "\x01\x02\x03";
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.File("big.pnm"), std::vector<uint8_t>(text.begin(), text.end())));
+    NetpbmImage image;
+    std::string why;
+    EXPECT_FALSE(ReadNetpbm(dir.File("big.pnm"), &image, &why));
+    EXPECT_NE(why.find("cut short"), std::string::npos) << why;
+  }
+  // A NUL where the kind digit goes is no kind at all.
+  const std::vector<uint8_t> noKind = {'P', 0, '\n', '1', ' ', '1', '\n', '1', '\n'};
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.File("nul.pnm"), noKind));
+  NetpbmImage image;
+  std::string why;
+  EXPECT_FALSE(ReadNetpbm(dir.File("nul.pnm"), &image, &why));
+  EXPECT_NE(why.find("not a netpbm image"), std::string::npos) << why;
+}
+
 TEST(DrawingExportCommand, WritesTheMetafileAndReportsEachStep) {
   testsupport::TempDir dir;
   const std::string drawing = dir.File("d.txt");

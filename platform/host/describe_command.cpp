@@ -16,7 +16,7 @@
 #include "host/text_encoding.h"
 #include "hostif/descriptor.h"
 #include "module/module.h"
-#include "picture/byteorder.h"
+#include "picture/model/byteorder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // tail palette of a version-5 file read when the image may use it.
 #include <string.h>
 
-#include "picture/byteorder.h"
+#include "picture/model/byteorder.h"
 #include "raster/pcx/pcx_reader.h"
 #include "user/user.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/byteorder.h"
+#include "picture/model/byteorder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The property records met at a run boundary: a paragraph's PAPX and a
 // run's CHPX (both inside their 512-byte property page) and a section's
 // descriptor with its SEPX.
-#include "picture/byteorder.h"
+#include "picture/model/byteorder.h"
 #include "word6/properties/property_engine.h"
 #include "word6/properties/record_io.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "picture/byteorder.h"
+#include "picture/model/byteorder.h"
 #include "word6/properties/record_io.h"
 #include "word6/reader/compound_handoff.h"
 #include "word6/reader/reader_state.h"

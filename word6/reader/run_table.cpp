@@ -3,7 +3,7 @@
 // stories and again for the main text; never filled past its capacity.
 #include <string.h>
 
-#include "picture/byteorder.h"
+#include "picture/model/byteorder.h"
 #include "word6/properties/record_io.h"
 #include "word6/reader/reader_state.h"
 

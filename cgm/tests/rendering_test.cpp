@@ -82,6 +82,17 @@ class CgmRendering : public ::testing::Test {
     return testsupport::RenderingDifference(png, reference, dir_.path(), testsupport::RENDER_COLOURS, "240x135!");
   }
 
+  // Exports the description and expects LibreOffice's rendering to differ
+  // from the reference by less than `limit`; returns the metafile.
+  std::string ExpectRendersLike(const std::string& description, const std::string& primitives,
+                                const std::string& name, double limit) {
+    const std::string cgm = Export(dir_, name, description);
+    const double difference = Difference(cgm, primitives, name);
+    EXPECT_GE(difference, 0);
+    EXPECT_LT(difference, limit);
+    return cgm;
+  }
+
   testsupport::TempDir dir_;
 };
 
@@ -102,10 +113,7 @@ TEST_F(CgmRendering, ShapesLandWhereTheDrawingPutThem) {
       "stroke none fill #aa00aa polygon 260,240 236,230 243,223 250,216 "
       "stroke #008000 stroke-width 3 line 300,250 340,150 line 340,150 380,250 line 380,250 420,150 "
       "line 420,150 460,250 ";
-  const std::string cgm = Export(dir_, "shapes", description);
-  const double difference = Difference(cgm, reference, "shapes");
-  EXPECT_GE(difference, 0);
-  EXPECT_LT(difference, 0.08);
+  const std::string cgm = ExpectRendersLike(description, reference, "shapes", 0.08);
 
   // The same drawing with the shapes moved is told apart.
   const std::string moved =
@@ -126,10 +134,7 @@ TEST_F(CgmRendering, HollowShapesShowTheirPenOnly) {
       "fill none stroke-width 6 stroke #000000 rectangle 20,20 140,120 "
       "stroke #0000ff roundrectangle 170,20 300,120 15,15 "
       "stroke #ff0000 polygon 330,20 460,20 330,250 ";
-  const std::string cgm = Export(dir_, "hollow", description);
-  const double difference = Difference(cgm, reference, "hollow");
-  EXPECT_GE(difference, 0);
-  EXPECT_LT(difference, 0.08);
+  const std::string cgm = ExpectRendersLike(description, reference, "hollow", 0.08);
   // Without the outlines the picture is told apart.
   EXPECT_GT(Difference(cgm, "", "blank"), 0.12);
 }
@@ -143,10 +148,8 @@ TEST_F(CgmRendering, SmoothedPolygonsFollowTheirPoints) {
   const std::string reference =
       "fill none stroke-width 4 stroke #000000 circle 130,130 257,130 "
       "stroke #ff0000 roundrectangle 280,60 440,220 80,80 ";
-  const std::string cgm = Export(dir_, "smooth", description);
-  const double difference = Difference(cgm, reference, "smooth");
-  EXPECT_GE(difference, 0);
-  EXPECT_LT(difference, 0.05);  // a crescent or a wiggle scores 0.08 and more
+  // A crescent or a wiggle scores 0.08 and more.
+  ExpectRendersLike(description, reference, "smooth", 0.05);
 }
 
 // LibreOffice draws no CELL ARRAY of any form, so images are checked

@@ -19,6 +19,23 @@ constexpr HostCommand kCommands[] = {
      RunExportCommand},
 };
 
+// Prints text indented, wrapped at word boundaries so no line passes 79
+// columns (a word longer than a line stands alone).
+void PrintWrapped(const char* text, int indent) {
+  const int width = 79 - indent;
+  while (*text != '\0') {
+    int length = static_cast<int>(strlen(text));
+    if (length > width) {
+      length = width;
+      while (length > 0 && text[length] != ' ') --length;
+      if (length == 0) length = static_cast<int>(strcspn(text, " "));
+    }
+    printf("%*s%.*s\n", indent, "", length, text);
+    text += length;
+    while (*text == ' ') ++text;
+  }
+}
+
 bool IsHelp(const char* arg) { return strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0; }
 
 void PrintUsage(FILE* out) {
@@ -31,27 +48,31 @@ void PrintHelp() {
   for (const HostCommand& command : kCommands) {
     char head[64];
     snprintf(head, sizeof head, "%s %s", command.name, command.arguments);
-    if (strlen(head) <= 22)
-      printf("  %-22s %s\n", head, command.summary);
-    else
-      printf("  %s\n  %-22s %s\n", head, "", command.summary);
+    printf("  %s\n", head);
+    PrintWrapped(command.summary, 6);
   }
-  printf("\nThe translator's format descriptor says its kind, and the kind how it is driven:\n");
+  printf("\nA translator's format descriptor says its kind; the kind, how it is driven:\n");
   for (int i = 0; i < kHostProtocolCount; ++i) {
     const HostProtocol& protocol = kHostProtocols[i];
     printf("\n  %s\n", protocol.kindName);
-    if (protocol.importArguments != nullptr)
-      printf("    import %s\n      %s\n", protocol.importArguments, protocol.importSummary);
-    if (protocol.exportArguments != nullptr)
-      printf("    export %s\n      %s\n", protocol.exportArguments, protocol.exportSummary);
+    if (protocol.importArguments != nullptr) {
+      printf("    import %s\n", protocol.importArguments);
+      PrintWrapped(protocol.importSummary, 6);
+    }
+    if (protocol.exportArguments != nullptr) {
+      printf("    export %s\n", protocol.exportArguments);
+      PrintWrapped(protocol.exportSummary, 6);
+    }
   }
   printf(
       "\nexit codes:\n"
       "  0  success\n"
       "  2  usage error: no or unknown command, or wrong arguments\n"
       "  3  the library is not found or cannot be loaded\n"
-      "  4  the library has no format descriptor, or a malformed one\n"
-      "  5  the library does not export the entry point the command calls\n"
+      "  4  the library has no format descriptor, or a malformed one, so its kind\n"
+      "     is unknown\n"
+      "  5  the library does not export the entry point the command calls, or its kind\n"
+      "     has no such direction\n"
       "  6  the translator reported a failure (its result code is shown)\n"
       "  7  the source cannot be opened or the output cannot be written\n");
 }
@@ -60,16 +81,18 @@ void PrintHelp() {
 void PrintCommandHelp(const HostCommand& command) {
   const bool import = strcmp(command.name, "import") == 0, exportCommand = strcmp(command.name, "export") == 0;
   if (!import && !exportCommand) {
-    printf("usage: %s %s %s\n  %s\n", kHostProgramName, command.name, command.arguments, command.summary);
+    printf("usage: %s %s %s\n", kHostProgramName, command.name, command.arguments);
+    PrintWrapped(command.summary, 2);
     return;
   }
-  printf("%s\n", command.summary);
+  PrintWrapped(command.summary, 0);
+  printf("(the library's format descriptor says its kind)\n");
   for (int i = 0; i < kHostProtocolCount; ++i) {
     const HostProtocol& protocol = kHostProtocols[i];
     const char* arguments = import ? protocol.importArguments : protocol.exportArguments;
     if (arguments == nullptr) continue;
-    printf("\n  %s:\nusage: %s %s %s\n  %s\n", protocol.kindName, kHostProgramName, command.name, arguments,
-           import ? protocol.importSummary : protocol.exportSummary);
+    printf("\n  %s:\nusage: %s %s %s\n", protocol.kindName, kHostProgramName, command.name, arguments);
+    PrintWrapped(import ? protocol.importSummary : protocol.exportSummary, 2);
   }
 }
 

@@ -259,6 +259,26 @@ TEST_F(Layout, FootnoteTables) {
   EXPECT_EQ(file.CharModifiersAt(main), (Bytes{93, 0, 0, 0x75, 0x01, 0x44, 0x04, 0, 0, 0, 0}));
 }
 
+// Note runs outside a note story have no place among the notes; a note
+// whose reference the main text does not hold keeps the host's position.
+TEST_F(Layout, StrayNoteRunsAndNotesWithoutReference) {
+  ExportSession session(dir.File("stray.doc"));
+  session.Begin();
+  session.Run("stray before", RunFormat(), DOC_STORY_NOTE);
+  session.Note(9, "", {"\x03 kept"});
+  session.Run("stray after", RunFormat(), DOC_STORY_NOTE);
+  session.Note(4, "", {"\x03 two"});
+  session.Call(DOC_EXPORT_MAIN_TEXT);
+  session.Run("A\x05 bc d");
+  const WordFile file{session.Finish()};
+  ASSERT_EQ(session.error, 0);
+  const int32_t main = file.I32(0x34);
+  EXPECT_EQ(file.Text(main, 13), "\x02 kept\x0D\x02 two\x0D");
+  const int32_t ref = file.I32(0x68);
+  EXPECT_EQ(file.I32(ref), 1);      // where the writer put the only reference
+  EXPECT_EQ(file.I32(ref + 4), 4);  // the host's position
+}
+
 TEST_F(Layout, SectionModifiersFromTheFinishingCall) {
   struct Case {
     const char* what;

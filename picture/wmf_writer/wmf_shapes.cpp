@@ -99,6 +99,9 @@ void SelectWmfPen(const Symbol* s) {
 void SelectWmfBrush(uint32_t fillColor, uint8_t fillStyle, const Symbol* s) {
   const Symbol* path = OutermostClosedPath();
   WmfWriterBrush brush = gWmfWriter.brush;
+  // A brush that sets no hatch keeps the current one; a pattern brush's
+  // "hatch" is its DIB's address, which must not reach the file.
+  if (brush.style == 5) brush.hatch = 0;
   brush.color = path != nullptr ? path->fill.fillColor : fillColor;
   const uint32_t f = fillStyle;
   if ((f & 0xC0) == 0xC0) {
@@ -138,6 +141,7 @@ void SelectWmfBrush(uint32_t fillColor, uint8_t fillStyle, const Symbol* s) {
     // later object would land in the wrong slot.
     current.style = 0;
     current.color = fillColor;
+    if (brush.style == 5) current.hatch = 0;
     EmitCreateBrushIndirect(0, fillColor, current.hatch, WMF_SLOT_BRUSH);
   }
 }

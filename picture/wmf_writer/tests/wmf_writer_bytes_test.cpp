@@ -3,6 +3,7 @@
 // bitmaps, comments and clipping.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -302,22 +303,23 @@ TEST_F(WmfWriterTest, PenAndBrushAreWrittenOnlyWhenTheyChange) {
                         Rec(0x0418, {4, 3, 2, 1})}));
 }
 
+// The 8 x 8 one-bit pattern DIB the reader attaches: header, two colours, 32 bytes of rows.
+uint8_t* PatternDib() {
+  uint8_t* dib = static_cast<uint8_t*>(RtMalloc(80));
+  BitmapInfoHeader info{40, 8, 8, 1, 1, 0, 32, 0, 0, 2, 0};
+  PutBitmapInfoHeader(info, dib);
+  const RgbQuad colours[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  PutColorTable(colours, dib + 40, 2);
+  for (int i = 0; i < 32; ++i) dib[48 + i] = static_cast<uint8_t>(i % 4 == 0 ? 0xAA : 0);
+  return dib;
+}
+
 TEST_F(WmfWriterTest, APatternFillWritesADibPatternBrushEveryTime) {
-  // The 8 x 8 one-bit pattern DIB the reader attaches: header, two colours, 32 bytes of rows.
-  auto pattern = [] {
-    uint8_t* dib = static_cast<uint8_t*>(RtMalloc(80));
-    BitmapInfoHeader info{40, 8, 8, 1, 1, 0, 32, 0, 0, 2, 0};
-    PutBitmapInfoHeader(info, dib);
-    const RgbQuad colours[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
-    PutColorTable(colours, dib + 40, 2);
-    for (int i = 0; i < 32; ++i) dib[48 + i] = static_cast<uint8_t>(i % 4 == 0 ? 0xAA : 0);
-    return dib;
-  };
   Symbol* a = BoxSymbol(SYM_RECTANGLE, 0, 0, 10, 10);
   a->fill.fillStyle = FILL_PATTERN;
   a->fill.fillColor = 0x112233;
   a->backColor = 0x445566;
-  a->extraData = pattern();
+  a->extraData = PatternDib();
   std::vector<uint8_t> dibBytes(a->extraData, a->extraData + 80);
   const std::vector<uint8_t> body = BodyOf(Write(a));
   Bytes brush;
@@ -338,6 +340,33 @@ TEST_F(WmfWriterTest, APatternFillWithoutItsDibIsDrawnSolid) {
   const std::vector<uint8_t> body = BodyOf(Write(a));
   EXPECT_EQ(body, Join({Rec(0x012D, {4}), Rec(0x01F0, {1}), BrushRec(0, 0x112233, 0),
                         Rec(0x012D, {1}), Rec(0x041B, {10, 10, 0, 0})}));
+}
+
+// A brush that sets no hatch keeps the current one, as a hatched brush's
+// number; the pattern DIB's address is no hatch and never reaches the file
+// (it made the bytes differ from run to run).
+TEST_F(WmfWriterTest, ABrushAfterAPatternFillWritesHatchZero) {
+  Symbol* hatched = BoxSymbol(SYM_RECTANGLE, 0, 0, 10, 10);
+  hatched->fill.fillStyle = 0xC3;
+  hatched->fill.fillColor = 0x000010;
+  Symbol* afterHatched = BoxSymbol(SYM_RECTANGLE, 0, 0, 10, 10);
+  afterHatched->fill.fillColor = 0x000020;
+  Symbol* pattern = BoxSymbol(SYM_RECTANGLE, 0, 0, 10, 10);
+  pattern->fill.fillStyle = FILL_PATTERN;
+  pattern->extraData = PatternDib();
+  Symbol* afterPattern = BoxSymbol(SYM_RECTANGLE, 0, 0, 10, 10);
+  afterPattern->fill.fillColor = 0x000030;
+  Symbol* hollow = BoxSymbol(SYM_RECTANGLE, 0, 0, 10, 10);
+  hollow->fill.fillStyle = FILL_HOLLOW;
+  hollow->fill.fillColor = 0x000030;
+  const std::vector<uint8_t> body = BodyOf(Write(Chain({hatched, afterHatched, pattern, afterPattern, hollow})));
+  auto has = [&body](const std::vector<uint8_t>& record) {
+    return std::search(body.begin(), body.end(), record.begin(), record.end()) != body.end();
+  };
+  EXPECT_TRUE(has(BrushRec(2, 0x000010, 3)));
+  EXPECT_TRUE(has(BrushRec(0, 0x000020, 3)));
+  EXPECT_TRUE(has(BrushRec(0, 0x000030, 0)));
+  EXPECT_TRUE(has(BrushRec(1, 0x000030, 0)));
 }
 
 // ---- shapes --------------------------------------------------------------------------

@@ -1,11 +1,12 @@
 // filterhost export <library> <listing> <output>: the word-processing
 // export as the host runs it. The listing (the form `filterhost import
 // --listing` prints) gives the stories and runs; the host sends the header
-// and footer stories, then the notes in the order of their references,
-// then the main text, each story with its beginning and end, and finishes
-// with the page setup in the block. The translator writes to a handle the
-// host opened for reading and writing (a writer may read its notes back),
-// on a temporary file beside the output that replaces it only on success.
+// stories, then the footer stories, then the notes in the order of their
+// references, then the main text, each story with its beginning and end,
+// and finishes with the page setup in the block. The translator writes to
+// a handle the host opened for reading and writing (a writer may read its
+// notes back), on a temporary file beside the output that replaces it only
+// on success.
 #include <errno.h>
 #include <stdint.h>
 #include <stdio.h>

@@ -40,12 +40,16 @@ DocumentExportDriver::DocumentExportDriver(DocumentExportProc entry, const Docum
 bool DocumentExportDriver::Run(int16_t outputHandle) {
   values_.outputHandle = outputHandle;
   if (!Call(DOC_EXPORT_START, DOC_STORY_MAIN)) return false;
-  for (const ListingStory& story : listing_.stories) {
-    if (story.kind != LISTING_HEADER && story.kind != LISTING_FOOTER) continue;
-    if (!Call(story.storyKind, story.storyKind) || !Runs(story) || !Call(story.storyKind + 9, story.storyKind)) {
-      return false;
+  // Headers before footers, whatever the listing's order, as the host
+  // sends them: a writer may place a footer behind the header it follows.
+  for (ListingStoryKind kind : {LISTING_HEADER, LISTING_FOOTER}) {
+    for (const ListingStory& story : listing_.stories) {
+      if (story.kind != kind) continue;
+      if (!Call(story.storyKind, story.storyKind) || !Runs(story) || !Call(story.storyKind + 9, story.storyKind)) {
+        return false;
+      }
+      ++headerStories_;
     }
-    ++headerStories_;
   }
   size_t note = 0;
   for (const ListingStory& story : listing_.stories) {

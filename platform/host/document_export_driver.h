@@ -1,7 +1,8 @@
 // Drives a word-processing translator's Export with a document listing, as
-// the host does: the header and footer stories, then the notes in the
-// order of their references, then the main text, each story with its
-// beginning and end, and the finish with the page setup in the block.
+// the host does: the header stories, then the footer stories, then the
+// notes in the order of their references, then the main text, each story
+// with its beginning and end, and the finish with the page setup in the
+// block.
 // Every note call carries its reference's position in the main text, and
 // every run carries valid format records.
 #pragma once

@@ -266,6 +266,33 @@ TEST_F(DocumentExportHost, CorpusDocumentsReadBackWithTheirTextAndFormats) {
   }
 }
 
+// The printable characters of the stories of one kind.
+std::string PrintableText(const DocumentListing& listing, ListingStoryKind kind) {
+  std::string text;
+  for (const FormattedChar& c : Characters(listing, kind)) text += c.c;
+  return text;
+}
+
+// A listing may name the footer before the header; the host still sends
+// the header first, so the Word 6 writer keeps both.
+TEST_F(DocumentExportHost, AFooterListedBeforeTheHeaderKeepsBoth) {
+  const InDirectory here(dir.path());
+  ASSERT_TRUE(here.entered());
+  const std::string source = dir.File("order.txt"), written = dir.File("order.doc"), again = dir.File("again.txt");
+  WriteText(source, "story footer 6\nrun \"Foot text\"\nstory header 3\nrun \"Head text\"\nstory main\nrun \"Body\"\n");
+  testsupport::HostRun run = testsupport::RunFilterhost({"export", Word6trans(), source, written});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  run = testsupport::RunFilterhost({"import", "--listing", Word6trans(), written, again});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  DocumentListing after;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing(ReadTextFile(again), &after, &why)) << why;
+  // The reader hands the one header (and footer) to each of its kinds.
+  EXPECT_NE(PrintableText(after, LISTING_HEADER).find("Headtext"), std::string::npos);
+  EXPECT_NE(PrintableText(after, LISTING_FOOTER).find("Foottext"), std::string::npos);
+  EXPECT_EQ(PrintableText(after, LISTING_MAIN), "Body");
+}
+
 // The text without any blank, tab or line end: readers lay lines out in
 // their own ways (wvWare breaks after a hyphen that Word keeps together).
 std::string Letters(const std::string& text) {
@@ -378,7 +405,7 @@ TEST(DocumentExportDriverOrder, StoriesNotesAndMainTextInTheHostsOrder) {
   std::vector<std::pair<int32_t, int16_t>> order;
   for (const SeenRequest& r : seen) order.emplace_back(r.selector, r.storyKind);
   const std::vector<std::pair<int32_t, int16_t>> expected = {
-      {0, 8},  {6, 6}, {9, 6}, {15, 6}, {3, 3}, {9, 3}, {12, 3}, {7, 7}, {9, 7},  {16, 7},
+      {0, 8},  {3, 3}, {9, 3}, {12, 3}, {6, 6}, {9, 6}, {15, 6}, {7, 7}, {9, 7},  {16, 7},
       {7, 7},  {9, 7}, {16, 7}, {8, 8}, {9, 8}, {9, 8}, {17, 8}, {18, 8}, {19, 8}};
   EXPECT_EQ(order, expected);
   // Notes carry their reference's place in the main text and their mark,

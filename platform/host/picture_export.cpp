@@ -13,6 +13,7 @@
 
 #include "host/converter_result.h"
 #include "host/host_commands.h"
+#include "host/host_files.h"
 #include "host/host_library.h"
 #include "host/output_file.h"
 #include "hostif/converter_codes.h"
@@ -24,10 +25,7 @@ namespace {
 constexpr size_t kBlockSize = 128;
 constexpr char kUsage[] = "<library> <source> <output>";
 
-int UsageError(const char* why) {
-  fprintf(stderr, "%s: %s\nusage: %s export %s\n", kHostProgramName, why, kHostProgramName, kUsage);
-  return HOST_EXIT_USAGE;
-}
+int UsageError(const char* why) { return ::UsageError("export", kUsage, why); }
 
 int16_t BigEndianShort(const std::vector<uint8_t>& bytes, size_t at) {
   return static_cast<int16_t>(bytes[at] << 8 | bytes[at + 1]);
@@ -50,28 +48,6 @@ bool PictureAt(const std::vector<uint8_t>& bytes, size_t at) {
 // places behind a preamble are tried first.
 bool HasPreamble(const std::vector<uint8_t>& bytes) {
   return PictureAt(bytes, kPictPreambleSize) || PictureAt(bytes, kPictPreambleSize + kBlockSize);
-}
-
-// The whole file; false with errno when it cannot be read.
-bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
-  FILE* in = fopen(path, "rb");
-  if (in == nullptr) return false;
-  uint8_t chunk[65536];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, in)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
-  const bool failed = ferror(in) != 0;
-  const int saved = errno;
-  fclose(in);
-  errno = saved;
-  return !failed;
-}
-
-long FileLength(const char* path) {
-  FILE* file = fopen(path, "rb");
-  if (file == nullptr) return -1;
-  const long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
-  fclose(file);
-  return length;
 }
 
 }  // namespace

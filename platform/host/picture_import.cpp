@@ -12,6 +12,7 @@
 
 #include "host/converter_result.h"
 #include "host/host_commands.h"
+#include "host/host_files.h"
 #include "host/host_library.h"
 #include "host/output_file.h"
 #include "hostif/converter_codes.h"
@@ -28,11 +29,7 @@ struct ImportArguments {
   bool raw = false;
 };
 
-int UsageError(const char* why) {
-  fprintf(stderr, "%s: %s\nusage: %s import [--raw] <library> <source> <output>\n", kHostProgramName, why,
-          kHostProgramName);
-  return HOST_EXIT_USAGE;
-}
+int UsageError(const char* why) { return ::UsageError("import", "[--raw] <library> <source> <output>", why); }
 
 bool ParseArguments(int argc, char** argv, ImportArguments* args, const char** error) {
   std::vector<const char*> positional;

@@ -100,9 +100,10 @@ std::vector<uint8_t> FlippedWindow() {
   ts::AddWords(wmf, 0x041B, {120, 200, 40, 40});
   ts::AddWords(wmf, 0x020B, {400, 0});
   ts::AddWords(wmf, 0x020C, {-400, 600});
-  // Chord of (260, 40)-(580, 360) in the flipped window's units, from the
-  // box's 3 o'clock point to its 9 o'clock point: half the ellipse.
-  ts::AddWords(wmf, 0x0830, {200, 260, 200, 580, 40, 580, 360, 260});
+  // Chord of (260, 40)-(580, 360) in the flipped window's units, top above
+  // bottom there, so the mapping turns the box over; from the box's
+  // 3 o'clock point to its 9 o'clock point: half the ellipse.
+  ts::AddWords(wmf, 0x0830, {200, 260, 200, 580, 360, 580, 40, 260});
   return ts::BuildWmf(wmf);
 }
 

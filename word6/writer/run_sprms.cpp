@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "picture/byteorder.h"
+#include "picture/model/byteorder.h"
 
 namespace {
 

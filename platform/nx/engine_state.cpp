@@ -16,6 +16,13 @@ EngineState& Engine() {
 void Log(const std::string& line) {
   EngineState& engine = Engine();
   engine.logLines.push_back(line);
+  // The log's folder is often the shared directory the setup makes after
+  // the configuration is read: the file opens once it can, with every line
+  // that waited.
+  if (engine.log == HFILE_ERROR && engine.configured) {
+    OpenLog(engine.config.logName);
+    return;
+  }
   if (engine.log != HFILE_ERROR) {
     std::string text = line + "\r\n";
     _lwrite(engine.log, text.data(), static_cast<UINT>(text.size()));

@@ -467,6 +467,12 @@ TEST_F(ScriptedInstall, ProgramInstallsTheDemonstration) {
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(Read("c/DORVEL/DORVELD.EXE"), Demo("DORVELD.EXE"));
   EXPECT_EQ(ReadIni("c/WINDOWS/VARNOK.INI")["VarnokDorvel"]["Palette168Cols"], "21");
+  // The engine's log, in the shared directory the setup made.
+  std::string log = Read("c/VARNOK/SETUP.LOG");
+  EXPECT_EQ(log.compare(0, 20, "INITIALIZE D:\\DIST\r\n"), 0) << log;
+  EXPECT_NE(log.find("PERSONALIZE C:\\DORVEL\\DORVELD.EXE|Ada Lovelace|Analytical Engines\r\n"), std::string::npos);
+  EXPECT_NE(log.find("RUN C:\\DORVEL\\DORVELD.EXE|\"C:\\DORVEL\\DORVELD.EXE\"\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\r\nTERMINATE\r\n"), std::string::npos);
 
   // Failures say why and end non-zero.
   struct Failure {

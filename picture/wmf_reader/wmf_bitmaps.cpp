@@ -204,17 +204,8 @@ int16_t StoreWmfBitmap(Symbol* symbol) {
 }
 
 int16_t MetaDibBitBlt() {
-  if (IsBrushOnlyBlit(gWmf.recordFunction, gWmf.recordSize)) {
-    NextParam32();  // the raster operation: filled with the brush, as PatBlt is
-    NextParam16();  // y source
-    NextParam16();  // x source
-    NextParam16();  // reserved
-    int32_t height = NextParam16();
-    int32_t width = NextParam16();
-    int32_t y = NextParam16();
-    int32_t x = NextParam16();
-    return BrushFilledBox(x, y, width, height);
-  }
+  // y source, x source, a reserved word
+  if (IsBrushOnlyBlit(gWmf.recordFunction, gWmf.recordSize)) return BrushFilledBoxRecord(3);
   uint32_t operation = NextParam32();
   int16_t ySource = NextParam16();
   int16_t xSource = NextParam16();
@@ -256,15 +247,8 @@ int16_t MetaSetDIBitsToDevice() {
 }
 
 int16_t MetaDibStretchBlt() {
-  if (IsBrushOnlyBlit(gWmf.recordFunction, gWmf.recordSize)) {
-    NextParam32();  // the raster operation: filled with the brush, as PatBlt is
-    for (int i = 0; i < 5; ++i) NextParam16();  // source height, width, y, x; reserved
-    int32_t height = NextParam16();
-    int32_t width = NextParam16();
-    int32_t y = NextParam16();
-    int32_t x = NextParam16();
-    return BrushFilledBox(x, y, width, height);
-  }
+  // source height, width, y and x, a reserved word
+  if (IsBrushOnlyBlit(gWmf.recordFunction, gWmf.recordSize)) return BrushFilledBoxRecord(5);
   return StretchRecord(false);
 }
 

@@ -56,9 +56,11 @@ int16_t MetaEllipse();
 int16_t MetaRoundRect();
 int16_t MetaPatBlt();
 // A box filled with the current brush and drawn without an outline, as
-// PatBlt and the brush-only blits give it: (x, y) to one past (x + width,
-// y + height), in window units. 0 or ERR_NO_MEMORY.
-int16_t BrushFilledBox(int32_t x, int32_t y, int32_t width, int32_t height);
+// PatBlt and the brush-only blits give it: reads the raster operation,
+// `sourceWords` words of the source's place (the blits'), then height,
+// width, y and x, and fills (x, y) to one past (x + width, y + height), in
+// window units. 0 or ERR_NO_MEMORY.
+int16_t BrushFilledBoxRecord(int sourceWords);
 int16_t MetaArc();
 int16_t MetaPie();
 int16_t MetaChord();

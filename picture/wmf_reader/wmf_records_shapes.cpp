@@ -127,15 +127,16 @@ int16_t MetaRoundRect() {
 
 int16_t MetaPatBlt() {
   if (!HaveParams(12)) return ERR_BAD_FORMAT;
+  return BrushFilledBoxRecord(0);
+}
+
+int16_t BrushFilledBoxRecord(int sourceWords) {
   NextParam32();  // the raster operation: the box is filled with the brush whatever it says
+  for (int i = 0; i < sourceWords; ++i) NextParam16();
   int32_t height = NextParam16();
   int32_t width = NextParam16();
   int32_t y = NextParam16();
   int32_t x = NextParam16();
-  return BrushFilledBox(x, y, width, height);
-}
-
-int16_t BrushFilledBox(int32_t x, int32_t y, int32_t width, int32_t height) {
   Symbol* s;
   if (int16_t result = NewWmfSymbolOfType(SYM_RECTANGLE, &s)) return result;
   s->penStyle = 5;  // no outline

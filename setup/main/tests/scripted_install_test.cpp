@@ -438,6 +438,8 @@ TEST_F(ScriptedInstall, SecondRunKeepsWhatTheOverwriteModesProtect) {
   ASSERT_TRUE(WriteFileBytes(Host("c/DORVEL/DORVEL.INI"), {'m', 'i', 'n', 'e'}));
   ASSERT_TRUE(WriteFileBytes(Host("c/DORVEL/README.TXT"), {'n', 'e', 'w', 'e', 'r'}));
   ASSERT_TRUE(WriteFileBytes(Host("c/DORVEL/QUENDRAL/QUENDRAL.DAT"), {'o', 'l', 'd'}));
+  // The host's translator list, which it rebuilds from what is installed.
+  ASSERT_TRUE(WriteFileBytes(Host("c/VARNOK/ZEPHGRTR.L32"), {'l', 'i', 's', 't'}));
 
   ASSERT_EQ(Run(kTypical), 0);
   EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 701}));
@@ -449,6 +451,7 @@ TEST_F(ScriptedInstall, SecondRunKeepsWhatTheOverwriteModesProtect) {
   EXPECT_EQ(Read("c/DORVEL/QUENDRAL/QUENDRAL.DAT"), Demo("QUENDRAL.DAT"));
   EXPECT_EQ(Read("c/DORVEL/DORVELD.EXE"), Demo("DORVELD.EXE"));
   EXPECT_TRUE(IsReadOnly("c/DORVEL/DORVELD.EXE"));
+  EXPECT_FALSE(Exists("c/VARNOK/ZEPHGRTR.L32"));
   IniFile settings = ReadIni("c/WINDOWS/VARNOK.INI");
   EXPECT_EQ(settings["VarnokDorvel"]["Hints"], "0");
   EXPECT_EQ(settings.count("Varnok"), 1u);

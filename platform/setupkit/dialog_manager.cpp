@@ -136,7 +136,6 @@ void ShowOnTerminal(HWND bar) {
   int width = info->rect.right - info->rect.left;
   int percent = atoi(info->paintedText.c_str());
   if (percent == dialogs.lastShownPercent) return;
-  dialogs.lastShownPercent = percent;
   constexpr int kCells = 30;
   int filled = width > 0 && info->paintedWidth > 0 ? info->paintedWidth * kCells / width : 0;
   if (filled > kCells) filled = kCells;
@@ -149,6 +148,8 @@ void ShowOnTerminal(HWND bar) {
       if (WindowInfo* itemInfo = Find(item); itemInfo != nullptr && itemInfo->id == 3001)
         GetWindowTextA(item, file, sizeof file);
   }
+  if (file[0] == '\0') return;  // nothing copied yet
+  dialogs.lastShownPercent = percent;
   fprintf(stderr, "%s%s [%s] %4s %s%s", isatty(2) ? "\r\033[K" : "", title, cells.c_str(), info->paintedText.c_str(),
           file, isatty(2) ? "" : "\n");
   fflush(stderr);

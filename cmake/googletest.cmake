@@ -11,6 +11,8 @@ function(add_unit_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Two settings go as two properties: CMake 3.25 splits one ENVIRONMENT
+  # list into separate values when it hands the discovered tests theirs.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "BUILD_DIR=${CMAKE_BINARY_DIR};SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "BUILD_DIR=${CMAKE_BINARY_DIR}" ENVIRONMENT_MODIFICATION "SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
 endfunction()

@@ -15,6 +15,8 @@ struct Boxes {
   std::vector<StandInMessageBox> shown;
   int answer = 0;
   bool echo = true;
+  StandInMessageBoxResponder responder = nullptr;
+  void* responderContext = nullptr;
 };
 
 Boxes& TheBoxes() {
@@ -47,10 +49,30 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   CopyCut(box.caption, sizeof box.caption, caption != nullptr ? caption : "Error");
   box.type = type;
   Boxes& boxes = TheBoxes();
+  StandInMessageBoxResponder responder;
+  void* context;
+  int answer;
+  {
+    std::lock_guard<std::mutex> guard(boxes.lock);
+    boxes.shown.push_back(box);
+    if (boxes.echo) fprintf(stderr, "[%s] %s\n", box.caption, box.text);
+    responder = boxes.responder;
+    context = boxes.responderContext;
+    answer = boxes.answer != 0 ? boxes.answer : FirstButton(type);
+  }
+  // Outside the lock: a responder may show a box of its own.
+  if (responder != nullptr) {
+    const int given = responder(&box, context);
+    if (given != 0) return given;
+  }
+  return answer;
+}
+
+void StandInSetMessageBoxResponder(StandInMessageBoxResponder responder, void* context) {
+  Boxes& boxes = TheBoxes();
   std::lock_guard<std::mutex> guard(boxes.lock);
-  boxes.shown.push_back(box);
-  if (boxes.echo) fprintf(stderr, "[%s] %s\n", box.caption, box.text);
-  return boxes.answer != 0 ? boxes.answer : FirstButton(type);
+  boxes.responder = responder;
+  boxes.responderContext = context;
 }
 
 int StandInMessageBoxCount(void) {

@@ -146,6 +146,12 @@ BOOL StandInGetMessageBox(int index, StandInMessageBox* box);
 void StandInClearMessageBoxes(void);
 /* 0 restores the default answer. */
 void StandInSetMessageBoxAnswer(int answer);
+/* A program that answers boxes itself (from a response file, or by asking a
+   person at the terminal) sets a responder: it gets each box after it is
+   recorded and returns the answer, or 0 to leave the answer to the setting
+   above. NULL removes it. */
+typedef int (*StandInMessageBoxResponder)(const StandInMessageBox* box, void* context);
+void StandInSetMessageBoxResponder(StandInMessageBoxResponder responder, void* context);
 /* Whether boxes are also written to standard error (default TRUE). */
 void StandInEchoMessageBoxes(BOOL echo);
 

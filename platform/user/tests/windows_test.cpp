@@ -1,6 +1,7 @@
 // Window classes and windows, window and screen device contexts, cursors
 // and message boxes.
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <vector>
 
@@ -94,6 +95,27 @@ TEST(UserMessageBoxes, RecordedAndAnsweredWithoutWaiting) {
   EXPECT_FALSE(StandInGetMessageBox(2, &box));
   StandInClearMessageBoxes();
   EXPECT_EQ(StandInMessageBoxCount(), 0);
+}
+
+int AnswerRetryOnceThenLeaveIt(const StandInMessageBox* box, void* context) {
+  int* calls = static_cast<int*>(context);
+  ++*calls;
+  return strcmp(box->text, "Insert disk 2") == 0 && *calls == 1 ? IDRETRY : 0;
+}
+
+TEST(UserMessageBoxes, AResponderAnswersBeforeTheSetting) {
+  StandInEchoMessageBoxes(FALSE);
+  int calls = 0;
+  StandInSetMessageBoxResponder(AnswerRetryOnceThenLeaveIt, &calls);
+  StandInSetMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(MessageBoxA(nullptr, "Insert disk 2", "Setup", MB_RETRYCANCEL), IDRETRY);
+  EXPECT_EQ(MessageBoxA(nullptr, "Insert disk 2", "Setup", MB_RETRYCANCEL), IDCANCEL);  // left to the setting
+  EXPECT_EQ(calls, 2);
+  StandInSetMessageBoxResponder(nullptr, nullptr);
+  StandInSetMessageBoxAnswer(0);
+  EXPECT_EQ(MessageBoxA(nullptr, "Insert disk 2", "Setup", MB_RETRYCANCEL), IDRETRY);  // the first button
+  EXPECT_EQ(calls, 2);
+  StandInClearMessageBoxes();
 }
 
 }  // namespace

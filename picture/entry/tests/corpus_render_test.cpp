@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <utility>
 #include <string>
 #include <vector>
@@ -31,7 +32,8 @@ constexpr double kLooksAlike = 0.25;
 const std::map<std::string, const char*> kDrawnDifferently = {
     // LibreOffice takes the colours of a pattern brush of style 3 from its
     // DIB's colour table; Windows, which records the form, draws it with
-    // the text and background colours, as the metafile sets them.
+    // the text and background colours, as the metafile sets them. libwmf
+    // draws them as Windows does: see kDrawnByLibwmf.
     {"qdv_inside_macintosh.pict", "pattern brushes"},
     // Inverted rectangles: a PICT inversion has no metafile fill to match.
     {"tm_6.pict", "inversions"},
@@ -39,6 +41,10 @@ const std::map<std::string, const char*> kDrawnDifferently = {
     // metafile (an icon); its own records hold only the text.
     {"tika_testWMF_charset.wmf", "embedded enhanced metafile"},
 };
+
+// Metafiles of ours that libwmf draws in LibreOffice's place, compared
+// with LibreOffice's drawing of the source.
+const std::set<std::string> kDrawnByLibwmf = {"qdv_inside_macintosh.pict"};
 
 std::string Stem(const std::string& name) { return name.substr(0, name.rfind('.')); }
 
@@ -92,9 +98,16 @@ class CorpusRender : public ::testing::Test {
       ++compared;
       ASSERT_TRUE(ts::FileExists(ourPng));
       EXPECT_GT(ts::InkCoverage(ourPng), 0.001) << "our conversion renders blank";
-      if (kDrawnDifferently.count(name) != 0) continue;
-      const double difference = ts::RenderingDifference(ourPng, sourcePng, dir_.path(), ts::RENDER_COLOURS, "64x64!",
-                                                        ts::RENDER_SHARP_EDGES);
+      std::string comparedPng = ourPng;
+      if (kDrawnByLibwmf.count(name) != 0 && !ts::FindTool("wmf2gd").empty()) {
+        comparedPng = dir_.File(Stem(name) + "-libwmf.png");
+        const std::string ourFile = ours + "/" + Stem(name) + toExtension;
+        ASSERT_TRUE(ts::RunTool({"wmf2gd", "-t", "png", "-o", comparedPng, ourFile}).ok());
+      } else if (kDrawnDifferently.count(name) != 0) {
+        continue;
+      }
+      const double difference = ts::RenderingDifference(comparedPng, sourcePng, dir_.path(), ts::RENDER_COLOURS,
+                                                        "64x64!", ts::RENDER_SHARP_EDGES);
       ASSERT_GE(difference, 0.0);
       EXPECT_LT(difference, kLooksAlike);
     }

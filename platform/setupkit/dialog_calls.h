@@ -8,9 +8,8 @@
 //
 //   STATUS CANCEL at=<file name>   Cancel, when that file is shown
 //   STATUS CLOSE at=<file name>    the system menu's Close, likewise
-//   BOX <YES|NO|OK|CANCEL|ABORT|RETRY|IGNORE>
-//                                  the answer to the next message box the
-//                                  setup shows while the window is up
+//
+// Message boxes shown meanwhile take the BOX lines (see box_answers.h).
 #pragma once
 
 #include "user/user.h"

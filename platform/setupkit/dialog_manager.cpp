@@ -225,7 +225,6 @@ HWND GetDlgItem(HWND dialog, int id) {
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
   HWND item = GetDlgItem(dialog, id);
   if (item == nullptr || !SetWindowTextA(item, text)) return FALSE;
-  setupkit::StatusStep();
   if (id == 3001) setupkit::StatusFileShown(dialog, text != nullptr ? text : "");
   return TRUE;
 }
@@ -237,7 +236,6 @@ HWND SetFocus(HWND window) {
     previous = TheDialogs().focus;
     if (window == nullptr || IsWindow(window)) TheDialogs().focus = window;
   }
-  setupkit::StatusStep();
   return previous;
 }
 

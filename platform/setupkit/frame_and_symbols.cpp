@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "module/module.h"
+#include "setupkit/box_answers.h"
 #include "setupkit/setupkit.h"
 #include "setupkit/toolkit_state.h"
 
@@ -39,6 +40,8 @@ HWND STFAPI InitializeFrame(LPCSTR) {
   frameClass.lpfnWndProc = setupkit::FrameProcedure;
   frameClass.lpszClassName = setupkit::kFrameClass;
   RegisterClassA(&frameClass);  // already there after a TerminateFrame: fine
+  // The setup answers its message boxes as it answers its dialogs.
+  StandInSetMessageBoxResponder(setupkit::AnswerMessageBox, nullptr);
   toolkit.frame = CreateWindowExA(0, setupkit::kFrameClass, "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr,
                                   nullptr, nullptr, nullptr);
   return toolkit.frame;
@@ -79,6 +82,7 @@ void STFAPI TerminateFrame(void) {
   setupkit::ToolkitState& toolkit = setupkit::Toolkit();
   if (toolkit.frame != nullptr) DestroyWindow(toolkit.frame);
   toolkit.frame = nullptr;
+  StandInSetMessageBoxResponder(nullptr, nullptr);
   toolkit.open.clear();
 }
 

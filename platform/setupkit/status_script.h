@@ -1,6 +1,6 @@
 // The setup's responses for its status window: Cancel pressed (or the
-// window closed) when a named file is shown, and answers armed for the
-// message boxes the copy shows while the window is up.
+// window closed) when a named file is shown. Message boxes shown while the
+// window is up are answered by the toolkit's responder (box_answers.h).
 #pragma once
 
 #include <string>
@@ -9,18 +9,13 @@
 
 namespace setupkit {
 
-// The status window was made; answers for it may now be taken.
+// The status window was made.
 void BeginStatusScript(HWND dialog);
 // The window shows the file it copies now.
 void StatusFileShown(HWND dialog, const std::string& path);
-// Something happened in the window (a text set, the focus given back): a
-// message box answered since the last step takes the next armed answer.
-void StatusStep();
-// The window is gone: no answer stays armed.
+// The window is gone.
 void EndStatusScript();
-
-// A message box answer word (YES, NO, OK, CANCEL, ABORT, RETRY, IGNORE,
-// any case) as its button id; 0 for another word.
-int MessageBoxAnswerId(const std::string& word);
+// Whether the status window is up.
+bool StatusWindowUp();
 
 }  // namespace setupkit

@@ -1,12 +1,18 @@
 // The status dialog's stand-in: its template, items and texts, and the
-// response lines that press its Cancel button and answer message boxes.
+// response lines (or the person) that press its Cancel button and answer
+// message boxes.
+#include <stdlib.h>
+
+#include <iostream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "setupkit/box_answers.h"
 #include "setupkit/dialog_calls.h"
 #include "setupkit/response_file.h"
-#include "setupkit/status_script.h"
+#include "setupkit/setupkit.h"
 #include "testsupport/machine_folder.h"
 
 namespace {
@@ -41,6 +47,7 @@ class StatusDialog : public ::testing::Test {
   ~StatusDialog() override {
     if (dialog_ != nullptr) DestroyWindow(dialog_);
     UnregisterClassA("ProgressBar", nullptr);
+    StandInResetToolkit();
     StandInClearMessageQueue();
     StandInSetMessageBoxAnswer(0);
   }
@@ -80,11 +87,14 @@ TEST_F(StatusDialog, ResponsesPressCancelForTheirFileAndAnswerBoxes) {
       "BOX NO\n"
       "STATUS CLOSE at=C:\\APP\\D.TXT\n"
       "BOX sometimes\n"
+      "BOX YES\n"
+      "BOX IGNORE\n"
       "1100 CONTINUE\n"));
+  ASSERT_NE(InitializeFrame(""), nullptr);  // the toolkit answers its boxes from here on
   dialog_ = CreateDialogParamA(nullptr, "DISPLAYSTATUS", nullptr, Procedure, 0);
   ASSERT_NE(dialog_, nullptr);
-  // The first BOX line is armed at once: the next box takes it, and later
-  // boxes nobody answered are cancelled.
+  // Each box takes the BOX line that comes next; a box no line answers is
+  // cancelled while the window is up.
   EXPECT_EQ(MessageBoxA(nullptr, "missing", "t", MB_ABORTRETRYIGNORE), IDRETRY);
   SetDlgItemTextA(dialog_, 3001, "C:\\APP\\A.TXT");
   EXPECT_EQ(MessageBoxA(nullptr, "again", "t", MB_ABORTRETRYIGNORE), IDCANCEL);
@@ -94,18 +104,47 @@ TEST_F(StatusDialog, ResponsesPressCancelForTheirFileAndAnswerBoxes) {
   SetDlgItemTextA(dialog_, 3001, "C:\\APP\\B.TXT");
   Pump();
   EXPECT_EQ(gCommands, 1);
+  // A box with only OK has nothing to choose and takes no line.
+  EXPECT_EQ(MessageBoxA(nullptr, "note", "t", MB_OK), IDOK);
   EXPECT_EQ(MessageBoxA(nullptr, "exit?", "t", MB_YESNO), IDNO);
 
   SetDlgItemTextA(dialog_, 3001, "C:\\APP\\C.TXT");
   SetDlgItemTextA(dialog_, 3001, "C:\\APP\\D.TXT");
   Pump();
   EXPECT_EQ(gCloses, 1);
-  // A word that answers no box is refused; the next line stays for its
-  // dialog.
-  EXPECT_EQ(setupkit::NextResponseId(), "1100");
+  // A word that names no button of the box is refused: the box is cancelled.
+  EXPECT_EQ(MessageBoxA(nullptr, "exit?", "t", MB_YESNO), IDCANCEL);
   DestroyWindow(dialog_);
   dialog_ = nullptr;
-  EXPECT_EQ(MessageBoxA(nullptr, "after", "t", MB_YESNO), IDYES);  // the default again
+  // Without the window the lines still answer in turn; a button the box
+  // lacks is refused and the box left to its default.
+  EXPECT_EQ(MessageBoxA(nullptr, "exit?", "t", MB_YESNO), IDYES);
+  EXPECT_EQ(MessageBoxA(nullptr, "exit?", "t", MB_YESNO), IDYES);  // IGNORE: no such button
+  EXPECT_EQ(setupkit::NextResponseId(), "1100");
+  StandInSetMessageBoxAnswer(IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, "after", "t", MB_YESNO), IDNO);  // no line: the setting's answer
+  EXPECT_EQ(setupkit::NextResponseId(), "1100");
+}
+
+TEST_F(StatusDialog, WithoutAResponseFileThePersonAnswersBoxes) {
+  StandInSetResponseFile(nullptr);
+  unsetenv("SETUP_RESPONSES");
+  std::istringstream typed("maybe\n yes\nignore\nno\n");
+  std::streambuf* saved = std::cin.rdbuf(typed.rdbuf());
+  ASSERT_NE(InitializeFrame(""), nullptr);
+  dialog_ = CreateDialogParamA(nullptr, "DISPLAYSTATUS", nullptr, Procedure, 0);
+  ASSERT_NE(dialog_, nullptr);
+  // Asked again until the word names one of the box's buttons.
+  EXPECT_EQ(MessageBoxA(nullptr, "missing", "t", MB_ABORTRETRYIGNORE), IDIGNORE);
+  EXPECT_EQ(MessageBoxA(nullptr, "note", "t", MB_OK), IDOK);  // nothing read
+  EXPECT_EQ(MessageBoxA(nullptr, "exit?", "t", MB_YESNO), IDNO);
+  // The end of the input cancels while the window is up.
+  EXPECT_EQ(MessageBoxA(nullptr, "disk", "t", MB_RETRYCANCEL), IDCANCEL);
+  DestroyWindow(dialog_);
+  dialog_ = nullptr;
+  TerminateFrame();  // the toolkit's frame is gone: boxes are the setting's again
+  EXPECT_EQ(MessageBoxA(nullptr, "later", "t", MB_YESNO), IDYES);
+  std::cin.rdbuf(saved);
 }
 
 TEST(MessageBoxAnswers, Words) {

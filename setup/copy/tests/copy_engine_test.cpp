@@ -44,6 +44,8 @@ class CopyEngine : public ::testing::Test {
     StandInEchoMessageBoxes(FALSE);
     StandInClearMessageBoxes();
     StandInSetMessageBoxAnswer(0);
+    // No BOX lines: every box takes the answer the test sets.
+    EXPECT_TRUE(root_.Responses(""));
     EXPECT_EQ(InitToolkit(), 1);
     FSetSymbolValue("STF_SRCDIR", "D:\\DIST");
     lstrcpynA(media_.diskText, "1", sizeof media_.diskText);

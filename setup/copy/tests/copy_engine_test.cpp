@@ -222,6 +222,72 @@ TEST_F(CopyEngine, DamagedSourceFailsInsteadOfWritingGarbage) {
             "Cannot expand file D:\\DIST\\DISK1\\BIG.TX_ to C:\\APP\\BASE.TXT!\nPossible insufficient disk space!");
 }
 
+// Answers the first "cannot expand" box after mending the source file in
+// place (the copy still has it open), so the retry finds whole data.
+struct Mender {
+  std::string path;
+  std::vector<uint8_t> whole;
+  int boxes = 0;
+};
+
+int MendAndRetry(const StandInMessageBox*, void* context) {
+  Mender& mender = *static_cast<Mender*>(context);
+  if (++mender.boxes > 1) return IDABORT;
+  EXPECT_TRUE(WriteFileBytes(mender.path, mender.whole));
+  return IDRETRY;
+}
+
+TEST_F(CopyEngine, ARetryAfterAFailedExpansionStartsTheDestinationOver) {
+  SKIP_WITHOUT_TOOL("mscompress");
+  // Bytes that hardly compress, more than one append block (64000) long, so
+  // the failed attempt has written a good part before the data runs out.
+  std::string text(100000, '\0');
+  uint32_t seed = 12345;
+  for (char& c : text) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 24);
+  }
+  std::string plain = root_.File("d/DIST/DISK1/BIG.TXT");
+  ASSERT_TRUE(WriteFileBytes(plain, Bytes(text)));
+  ASSERT_TRUE(testsupport::RunTool({"mscompress", plain}).ok());
+  Mender mender{root_.File("d/DIST/DISK1/BIG.TX_"), ReadFileBytes(plain + "_")};
+  remove(plain.c_str());
+  remove((plain + "_").c_str());
+  std::vector<uint8_t> cut(mender.whole.begin(), mender.whole.begin() + mender.whole.size() * 9 / 10);
+
+  struct Case {
+    const char* what;
+    const char* appendTo;
+    const char* before;  // the installed destination before the copy
+    std::string expected;
+  } cases[] = {
+      {"full copy over a longer file", "", nullptr, text},
+      {"append", "BASE.TXT", "base\r\n", "base\r\n" + text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFileBytes(mender.path, cut));
+    mender.boxes = 0;
+    StandInClearMessageBoxes();
+    State().sourceMissingIgnored = 0;
+    if (c.before != nullptr) {
+      Installed(c.appendTo, c.before);
+    } else {
+      Installed("BIG.TXT", std::string(text.size() + 5000, 'o'));
+    }
+    FileRecord file = File("BIG.TXT");
+    lstrcpynA(file.appendTo, c.appendTo, sizeof file.appendTo);
+    StandInSetMessageBoxResponder(MendAndRetry, &mender);
+    EXPECT_EQ(CopyOneFile(media_, file), COPY_FILE_OK);
+    StandInSetMessageBoxResponder(nullptr, nullptr);
+    EXPECT_EQ(mender.boxes, 1);
+    std::string result = Read(c.appendTo[0] != '\0' ? c.appendTo : "BIG.TXT");
+    EXPECT_EQ(result.size(), c.expected.size());
+    EXPECT_TRUE(result == c.expected);
+    EXPECT_EQ(State().sourceMissingIgnored, 0);
+  }
+}
+
 TEST_F(CopyEngine, DisksAreFoundByOneJoinRule) {
   struct Case {
     const char* sourceDir;

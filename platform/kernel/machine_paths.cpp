@@ -117,6 +117,15 @@ std::string EntryFor(const std::string& dir, const std::string& name) {
   return exact;
 }
 
+// Whether a host path has a ".." among its names.
+bool ClimbsUp(const char* path) {
+  for (const char* name = path; name != nullptr; name = strchr(name, '/')) {
+    if (*name == '/') ++name;
+    if (name[0] == '.' && name[1] == '.' && (name[2] == '/' || name[2] == '\0')) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace winkernel {
@@ -129,8 +138,10 @@ std::string HostPath(const char* path) {
   std::string root = Root();
   if (root.empty()) return path != nullptr ? path : "";
   if (path == nullptr || *path == '\0') return "";
-  // A host path already inside the machine (a test's own look at a file).
-  if (strncmp(path, root.c_str(), root.size()) == 0 && path[root.size()] == '/') return path;
+  // A host path already inside the machine (a test's own look at a file),
+  // unless a ".." in it would climb back out.
+  if (strncmp(path, root.c_str(), root.size()) == 0 && path[root.size()] == '/' && !ClimbsUp(path + root.size()))
+    return path;
   Parsed parsed = Parse(path);
   if (parsed.drive == 0) return "";
   std::string host = EntryFor(root, std::string(1, static_cast<char>(parsed.drive + 0x20)));

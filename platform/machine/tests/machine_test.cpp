@@ -62,6 +62,12 @@ TEST_F(Machine, DriveLettersAndNamesInAnyCase) {
   ASSERT_NE(made, HFILE_ERROR);
   _lclose(made);
   EXPECT_TRUE(FileExists(Host("c/escaped.txt")));
+  // Nor does a host path inside the machine that climbs back out.
+  for (const char* climb : {"/c/../../escaped.txt", "/c/WINDOWS/../../../escaped.txt", "/../escaped.txt"}) {
+    made = _lcreat((root_.path() + climb).c_str(), 0);
+    if (made != HFILE_ERROR) _lclose(made);
+    EXPECT_FALSE(FileExists(root_.path() + "/../escaped.txt")) << climb;
+  }
 
   char dir[MAX_PATH];
   EXPECT_EQ(GetWindowsDirectoryA(dir, sizeof dir), 10u);

@@ -76,6 +76,7 @@ bool Join(const std::string& base, LPCSTR sub, std::string& path) {
   if (sub == nullptr) return true;
   std::string name;
   for (const char* p = sub;; ++p) {
+    if (*p == '\r' || *p == '\n') return false;  // would break the file's lines
     if (*p == '\\' || *p == '\0') {
       if (name == "." || name == "..") return false;
       if (!name.empty()) path += "\\" + name;
@@ -87,6 +88,8 @@ bool Join(const std::string& base, LPCSTR sub, std::string& path) {
   }
   return true;
 }
+
+bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
 HKEY NewHandle(const std::string& path) {
   Handles& handles = TheHandles();
@@ -134,6 +137,9 @@ LONG ADVAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE*
   value.data.assign(reinterpret_cast<const char*>(data), size);
   if (type == REG_SZ) value.data = value.data.substr(0, value.data.find('\0'));
   if (type == REG_DWORD && size != 4) return ERROR_INVALID_PARAMETER;
+  // The registry file holds a name and a text on one line: a line break in
+  // either would split it and lose the value (or forge another key).
+  if (HasLineBreak(value.name) || (type == REG_SZ && HasLineBreak(value.data))) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::recursive_mutex> guard(TheHandles().lock);
   advapi::Registry registry = Load();
   advapi::RegistryKey& target = advapi::MakeKey(registry, path);

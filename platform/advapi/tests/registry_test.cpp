@@ -133,6 +133,37 @@ TEST_F(Registry, OwnerDefaultsAndMissingKeys) {
   EXPECT_EQ(api_.open(HKEY_LOCAL_MACHINE, "SOFTWARE\\..\\SYSTEM", &key), ERROR_BADKEY);
 }
 
+TEST_F(Registry, LineBreaksThatWouldSplitTheFileAreRefused) {
+  ASSERT_NE(api_.module, nullptr);
+  HKEY key;
+  ASSERT_EQ(api_.create(HKEY_CLASSES_ROOT, "Kept", &key), ERROR_SUCCESS);
+  const char forged[] = "x\r\n[HKEY_LOCAL_MACHINE\\Forged]\r\n@=\"y\"";
+  EXPECT_EQ(api_.setValueEx(key, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(forged), sizeof forged),
+            ERROR_INVALID_PARAMETER);
+  const char plain[] = "ok";
+  EXPECT_EQ(api_.setValueEx(key, "two\nlines", 0, REG_SZ, reinterpret_cast<const BYTE*>(plain), sizeof plain),
+            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(api_.setValue(HKEY_CLASSES_ROOT, "Kept", REG_SZ, "a\nb", 0), ERROR_INVALID_PARAMETER);
+  HKEY other;
+  EXPECT_EQ(api_.create(HKEY_CLASSES_ROOT, "A]\r\n[HKEY_LOCAL_MACHINE\\Forged", &other), ERROR_BADKEY);
+  // Binary data may hold any byte: it is written as hex.
+  const char bytes[] = "a\r\nb";
+  EXPECT_EQ(api_.setValueEx(key, "Bytes", 0, REG_BINARY, reinterpret_cast<const BYTE*>(bytes), 4), ERROR_SUCCESS);
+  EXPECT_EQ(api_.setValueEx(key, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(plain), sizeof plain), ERROR_SUCCESS);
+  api_.close(key);
+  EXPECT_EQ(api_.open(HKEY_LOCAL_MACHINE, "Forged", &other), ERROR_FILE_NOT_FOUND);
+  char value[16];
+  LONG size = sizeof value;
+  EXPECT_EQ(api_.queryValue(HKEY_CLASSES_ROOT, "Kept", value, &size), ERROR_SUCCESS);
+  EXPECT_STREQ(value, "ok");
+  ASSERT_EQ(api_.open(HKEY_CLASSES_ROOT, "Kept", &key), ERROR_SUCCESS);
+  char back[8] = {};
+  DWORD type = 0, length = sizeof back;
+  EXPECT_EQ(api_.queryValueEx(key, "Bytes", nullptr, &type, reinterpret_cast<BYTE*>(back), &length), ERROR_SUCCESS);
+  EXPECT_EQ(std::string(back, length), std::string("a\r\nb"));
+  api_.close(key);
+}
+
 TEST_F(Registry, DeletingKeys) {
   ASSERT_NE(api_.module, nullptr);
   HKEY key;

@@ -18,7 +18,6 @@
 namespace setup {
 namespace {
 
-
 bool IsReadOnly(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
@@ -77,6 +76,12 @@ struct OpenFiles {
       LZClose(dest);
     }
     dest = HFILE_ERROR;
+  }
+  // A failed append given up leaves its target as it was, not with part
+  // of the file after it.
+  void CutAppendBack(LONG start) {
+    if (append && dest != HFILE_ERROR && _llseek(dest, start, 0) == start)
+      SetEndOfFile(reinterpret_cast<HANDLE>(static_cast<intptr_t>(dest)));
   }
   ~OpenFiles() {
     CloseDest();
@@ -214,8 +219,8 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
     LONG copied = append ? AppendCopy(open.source, open.dest) : LZCopy(open.source, open.dest);
     if (copied >= 0) break;
     switch (AskAboutFailure(IDS_CANNOT_EXPAND, vital, source.c_str(), dest.c_str())) {
-      case FailureChoice::Ignore: return Skipped();
-      case FailureChoice::Abort: return COPY_ABORT;
+      case FailureChoice::Ignore: open.CutAppendBack(start); return Skipped();
+      case FailureChoice::Abort: open.CutAppendBack(start); return COPY_ABORT;
       case FailureChoice::Retry:
         RetryPause();
         // The copy starts the destination over (an append at its old end);

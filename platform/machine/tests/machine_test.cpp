@@ -168,6 +168,15 @@ TEST_F(Machine, FileTimesFromDosDates) {
   ASSERT_TRUE(GetFileTime(file, nullptr, nullptr, &back));
   EXPECT_EQ(CompareFileTime(&back, &written), 0);
   EXPECT_TRUE(CloseHandle(file));
+  // Cut back where the handle stands.
+  ASSERT_TRUE(WriteFileBytes(Host("c/CUT.TXT"), Bytes("abcdef")));
+  HFILE cut = _lopen("C:\\cut.txt", OF_READWRITE);
+  ASSERT_NE(cut, HFILE_ERROR);
+  ASSERT_EQ(_llseek(cut, 2, 0), 2);
+  EXPECT_TRUE(SetEndOfFile(reinterpret_cast<HANDLE>(static_cast<intptr_t>(cut))));
+  _lclose(cut);
+  EXPECT_EQ(Text(ReadFileBytes(Host("c/CUT.TXT"))), "ab");
+  EXPECT_FALSE(SetEndOfFile(reinterpret_cast<HANDLE>(static_cast<intptr_t>(cut))));  // closed
   struct stat info;
   ASSERT_EQ(stat(Host("c/DATED.TXT").c_str(), &info), 0);
   EXPECT_EQ(info.st_mtime, 795207600);  // date -u -d '1995-03-14 19:00:00' +%s

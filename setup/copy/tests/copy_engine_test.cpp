@@ -189,7 +189,9 @@ TEST_F(CopyEngine, FailuresAskAndEveryIgnoredFileMarksTheInstall) {
 
 TEST_F(CopyEngine, DamagedSourceFailsInsteadOfWritingGarbage) {
   SKIP_WITHOUT_TOOL("mscompress");
-  std::string text(4000, 'x');
+  // Long enough that the cut data still fills a whole append block (64000
+  // bytes), which is written before the error comes.
+  std::string text(200000, 'x');
   for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i * 7 % 26);
   std::string plain = root_.File("d/DIST/DISK1/BIG.TXT");
   ASSERT_TRUE(WriteFileBytes(plain, Bytes(text)));
@@ -213,13 +215,26 @@ TEST_F(CopyEngine, DamagedSourceFailsInsteadOfWritingGarbage) {
   _lclose(dest);
   LZClose(source);
 
-  // The copy says so.
-  StandInSetMessageBoxAnswer(IDABORT);
-  FileRecord file = File("BIG.TXT");
-  lstrcpynA(file.appendTo, "BASE.TXT", sizeof file.appendTo);
-  EXPECT_EQ(CopyOneFile(media_, file), COPY_ABORT);
-  EXPECT_EQ(Boxes().back(),
-            "Cannot expand file D:\\DIST\\DISK1\\BIG.TX_ to C:\\APP\\BASE.TXT!\nPossible insufficient disk space!");
+  // The copy says so; an append given up leaves its target as it was.
+  struct Case {
+    int answer;
+    int result;
+    int ignoredFlag;
+  } cases[] = {{IDABORT, COPY_ABORT, 0}, {IDIGNORE, COPY_FILE_OK, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Installed("BASE.TXT", "base");
+    StandInClearMessageBoxes();
+    State().sourceMissingIgnored = 0;
+    StandInSetMessageBoxAnswer(c.answer);
+    FileRecord file = File("BIG.TXT");
+    lstrcpynA(file.appendTo, "BASE.TXT", sizeof file.appendTo);
+    EXPECT_EQ(CopyOneFile(media_, file), c.result);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Cannot expand file D:\\DIST\\DISK1\\BIG.TX_ to C:\\APP\\BASE.TXT!\n"
+                                                 "Possible insufficient disk space!"}));
+    EXPECT_EQ(Read("BASE.TXT"), "base");
+    EXPECT_EQ(State().sourceMissingIgnored, c.ignoredFlag);
+  }
 }
 
 // Answers the first "cannot expand" box after mending the source file in

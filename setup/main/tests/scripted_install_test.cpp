@@ -5,6 +5,7 @@
 // dialogs and message boxes shown and how the setup ended.
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <map>
@@ -200,7 +201,7 @@ TEST_F(ScriptedInstall, TypicalInstallsEverythingThePartsDescribe) {
   EXPECT_EQ(Read("c/DORVEL/README.TXT"), Demo("README.TXT"));
   EXPECT_EQ(Read("c/DORVEL/DORVEL.INI"), Demo("DORVEL.IN") + Demo("SAMPLES.INI"));
   EXPECT_FALSE(Exists("c/DORVEL/DORVEL.IN"));
-  EXPECT_EQ(Read("c/DORVEL/HELP/DORVEL.HLP"), Demo("DORVEL.HLP"));
+  EXPECT_EQ(Read("c/DORVEL/DORVEL.HLP"), Demo("DORVEL.HLP"));
   EXPECT_EQ(Read("c/DORVEL/QUENDRAL/QUENDRAL.DAT"), Demo("QUENDRAL.DAT"));
   EXPECT_EQ(Read("c/WINDOWS/SYSTEM/TT0037M_.TTF"),
             Text(ReadFileBytes("/usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf")));
@@ -213,7 +214,7 @@ TEST_F(ScriptedInstall, TypicalInstallsEverythingThePartsDescribe) {
 
   // Dates at 19:00; a SOURCE date leaves the file as it was made.
   EXPECT_EQ(ModifiedAt(Host("c/DORVEL/DORVELD.EXE")), kDistributionTime);
-  EXPECT_EQ(ModifiedAt(Host("c/DORVEL/HELP/DORVEL.HLP")), kDistributionTime);
+  EXPECT_EQ(ModifiedAt(Host("c/DORVEL/DORVEL.HLP")), kDistributionTime);
   EXPECT_NE(ModifiedAt(Host("c/DORVEL/DORVEL.INI")), kDistributionTime);
   EXPECT_TRUE(IsReadOnly("c/DORVEL/DORVELD.EXE"));
   EXPECT_FALSE(IsReadOnly("c/DORVEL/README.TXT"));
@@ -256,9 +257,10 @@ TEST_F(ScriptedInstall, TypicalInstallsEverythingThePartsDescribe) {
   EXPECT_TRUE(Logged("ITEM C:\\DORVEL\\DORVELD.EXE|VarnokDorvel 2.0|C:\\DORVEL\\DORVELD.EXE|0"));
   EXPECT_TRUE(Logged("ITEM C:\\DORVEL\\readme.txt|Read Me||0"));
   EXPECT_TRUE(Logged("ITEM WINHELP.EXE C:\\DORVEL\\DORVEL.HLP|Dorvel Help||1"));
+  EXPECT_TRUE(Exists("c/DORVEL/DORVEL.HLP"));  // the item's file is there
   // A directory without a trailing backslash records its ancestors.
   EXPECT_TRUE(Logged("DIRECTORY C:\\DORVEL|QUENDRL1"));
-  EXPECT_TRUE(Logged("DIRECTORY C:\\DORVEL|HELP"));
+  EXPECT_FALSE(Logged("DIRECTORY C:\\DORVEL|HELP"));  // C:\DORVEL has no ancestor but the root
   EXPECT_FALSE(Logged("DIRECTORY C:\\DORVEL\\QUENDRAL|QUENDRL1"));
   EXPECT_FALSE(Logged("DIRECTORY C:|APPLICATION"));
   EXPECT_EQ(CountLogged("INI APPLICATION|VarnokDorvel|"), 4);
@@ -295,6 +297,12 @@ TEST_F(ScriptedInstall, RegistryGivesThePersonalDefaultsByPlatform) {
 }
 
 TEST_F(ScriptedInstall, CustomWithoutApplicationHasNoPersonalDetailsAndTheHelpItemOnly) {
+  // The help in a folder of its own, apart from the program's.
+  std::string config = Read("d/DIST/SETUP.CFG");
+  size_t at = config.find("Directory=%APPDIR%", config.find("[HELP]"));
+  ASSERT_NE(at, std::string::npos);
+  config.insert(at + strlen("Directory=%APPDIR%"), "\\HELP");
+  ASSERT_TRUE(WriteFileBytes(Host("d/DIST/SETUP.CFG"), {config.begin(), config.end()}));
   ASSERT_EQ(Run("TYPE 4\nCUSTOM 0 APPLICATION=0; FONTS=0; FILTERS=0; QUENDRL1=0\n700 CONTINUE\n"), 0);
   EXPECT_EQ(Dialogs(), (std::vector<int>{700}));
   EXPECT_TRUE(Exists("c/DORVEL/HELP/DORVEL.HLP"));
@@ -314,7 +322,7 @@ TEST_F(ScriptedInstall, CustomWithoutApplicationHasNoPersonalDetailsAndTheHelpIt
 TEST_F(ScriptedInstall, CustomWithApplicationLeavesOutWhatWasDropped) {
   ASSERT_EQ(Run("TYPE 4\nCUSTOM 0 HELP=0; FONTS=0\n1100 CONTINUE NameOut=Ada\n701 CONTINUE\n"), 0);
   EXPECT_TRUE(Exists("c/DORVEL/DORVELD.EXE"));
-  EXPECT_FALSE(Exists("c/DORVEL/HELP/DORVEL.HLP"));
+  EXPECT_FALSE(Exists("c/DORVEL/DORVEL.HLP"));
   EXPECT_FALSE(Exists("c/WINDOWS/SYSTEM/TT0037M_.TTF"));
   EXPECT_EQ(ReadIni("c/WINDOWS/WIN.INI").count("fonts"), 0u);
   EXPECT_EQ(CountLogged("ITEM WINHELP"), 0);
@@ -368,7 +376,7 @@ TEST_F(ScriptedInstall, CancelDuringTheCopyAsksAndGoesOnOrEnds) {
             0);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Exit installation of VarnokDorvel 2.0?"}));
   EXPECT_EQ(Read("c/DORVEL/README.TXT"), Demo("README.TXT"));
-  EXPECT_TRUE(Exists("c/DORVEL/HELP/DORVEL.HLP"));
+  EXPECT_TRUE(Exists("c/DORVEL/DORVEL.HLP"));
 
   // Closing the window asks the same; Yes ends the setup through the
   // error exit, with the files after it not copied.
@@ -390,7 +398,7 @@ TEST_F(ScriptedInstall, MissingFilesIgnoredOrVital) {
   ASSERT_EQ(Run("TYPE 2\n1100 CONTINUE NameOut=Ada\nBOX IGNORE\n401 CONTINUE\n"), 0);
   EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 401}));
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Source file D:\\DIST\\DISK2\\DORVEL.HL_ is missing!"}));
-  EXPECT_FALSE(Exists("c/DORVEL/HELP/DORVEL.HLP"));
+  EXPECT_FALSE(Exists("c/DORVEL/DORVEL.HLP"));
   EXPECT_TRUE(Exists("c/VARNOK/QUILMAR.DLL"));
 
   // Retry looks again; then Ignore.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel/machine_paths.h"
+#include "machine/machine.h"
 #include "setupkit/path_line.h"
 #include "setupkit/setupkit.h"
 
@@ -36,6 +37,9 @@ BOOL STFAPI FPrependToPath(LPCSTR source, LPCSTR dest, LPCSTR directory, int) {
 
   std::string target = winkernel::HostPath(dest);
   if (target.empty()) return FALSE;
+  // The rename would replace a read-only file that Windows refuses to write.
+  DWORD attributes = GetFileAttributesA(dest);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return FALSE;
   std::string scratch = target + ".$$$";
   FILE* out = fopen(scratch.c_str(), "wb");
   if (out == nullptr) return FALSE;

@@ -205,6 +205,12 @@ TEST_F(Toolkit, PrependToPathRewritesAutoexec) {
   // No AUTOEXEC.BAT yet: one is made with the PATH line.
   EXPECT_TRUE(FPrependToPath("D:\\AUTOEXEC.BAT", "C:\\NEW.BAT", "C:\\X", 0));
   EXPECT_EQ(Text(ReadFileBytes(root_.File("c/NEW.BAT"))), "PATH=C:\\X\r\n");
+  // A read-only batch file is left as it is.
+  ASSERT_TRUE(SetFileAttributesA("C:\\NEW.BAT", FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(FPrependToPath("C:\\NEW.BAT", "C:\\NEW.BAT", "C:\\Y", 0));
+  EXPECT_EQ(Text(ReadFileBytes(root_.File("c/NEW.BAT"))), "PATH=C:\\X\r\n");
+  EXPECT_EQ(GetFileAttributesA("C:\\NEW.BAT") & FILE_ATTRIBUTE_READONLY, static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  SetFileAttributesA("C:\\NEW.BAT", 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Profile strings: the Windows directory, WIN.INI and private INI files.
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -185,6 +186,10 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     changed = winkernel::IniSetValue(ini, section, key, value);
   }
   if (!changed) return TRUE;
+  // On the machine a read-only profile stays as it is, as on Windows; the
+  // rewrite's rename would otherwise replace it.
+  if (winkernel::MachineActive() && load == winkernel::IniLoad::Loaded && !winkernel::ReadOnlyAllows(path, O_WRONLY))
+    return FALSE;
   if (load == winkernel::IniLoad::Missing && InWindowsDirectory(file))
     mkdir(winkernel::WindowsDirectory().c_str(), 0777);  // made on first use
   return winkernel::SaveIniFile(path, ini) ? TRUE : FALSE;

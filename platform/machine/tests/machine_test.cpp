@@ -102,6 +102,14 @@ TEST_F(Machine, ReadOnlyFilesRefuseWritesAndDeletionUntilCleared) {
   EXPECT_NE(reader, HFILE_ERROR);
   _lclose(reader);
   EXPECT_EQ(Text(ReadFileBytes(Host("c/KEEP.TXT"))), "kept");
+  // A read-only profile is not rewritten either.
+  ASSERT_TRUE(WriteFileBytes(Host("c/KEEP.INI"), Bytes("[a]\r\nk=1\r\n")));
+  ASSERT_TRUE(SetFileAttributesA("C:\\KEEP.INI", FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(WritePrivateProfileStringA("a", "k", "2", "C:\\KEEP.INI"));
+  EXPECT_TRUE(WritePrivateProfileStringA("a", "k", "1", "C:\\KEEP.INI"));  // no change: nothing to write
+  EXPECT_EQ(Text(ReadFileBytes(Host("c/KEEP.INI"))), "[a]\r\nk=1\r\n");
+  EXPECT_EQ(GetFileAttributesA("C:\\KEEP.INI") & FILE_ATTRIBUTE_READONLY, static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(SetFileAttributesA("C:\\KEEP.INI", FILE_ATTRIBUTE_NORMAL));
 
   ASSERT_TRUE(SetFileAttributesA("C:\\KEEP.TXT", FILE_ATTRIBUTE_NORMAL));
   EXPECT_EQ(GetFileAttributesA("C:\\KEEP.TXT"), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));

@@ -57,11 +57,8 @@ int RunDocumentExport(int argc, char** argv) {
 
   LoadedLibrary library;
   if (!library.Load(libraryPath)) return HOST_EXIT_CANNOT_LOAD;
-  auto exportEntry = reinterpret_cast<DocumentExportProc>(GetProcAddress(library.handle(), "Export"));
-  if (exportEntry == nullptr) {
-    fprintf(stderr, "%s: %s exports no Export entry\n", kHostProgramName, libraryPath);
-    return HOST_EXIT_NO_ENTRY;
-  }
+  auto exportEntry = library.Entry<DocumentExportProc>("Export");
+  if (exportEntry == nullptr) return HOST_EXIT_NO_ENTRY;
 
   ReplacingOutput output;
   const HFILE handle = OpenReplacingOutput(&output, outputPath, OF_READWRITE);

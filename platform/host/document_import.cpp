@@ -244,13 +244,10 @@ int RunDocumentImport(int argc, char** argv) {
 
   LoadedLibrary library;
   if (!library.Load(args.library)) return HOST_EXIT_CANNOT_LOAD;
-  auto match = reinterpret_cast<DocumentMatchProc>(GetProcAddress(library.handle(), "Match"));
-  session.import = reinterpret_cast<DocumentImportProc>(GetProcAddress(library.handle(), "Import"));
-  if (match == nullptr || session.import == nullptr) {
-    fprintf(stderr, "%s: %s exports no %s entry\n", kHostProgramName, args.library,
-            match == nullptr ? "Match" : "Import");
-    return HOST_EXIT_NO_ENTRY;
-  }
+  auto match = library.Entry<DocumentMatchProc>("Match");
+  if (match == nullptr) return HOST_EXIT_NO_ENTRY;
+  session.import = library.Entry<DocumentImportProc>("Import");
+  if (session.import == nullptr) return HOST_EXIT_NO_ENTRY;
 
   HFILE document = _lopen(args.document, OF_READ);
   if (document == HFILE_ERROR) {

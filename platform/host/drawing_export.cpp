@@ -94,11 +94,8 @@ int RunDrawingExport(int argc, char** argv) {
 
   LoadedLibrary library;
   if (!library.Load(libraryPath)) return HOST_EXIT_CANNOT_LOAD;
-  auto exportEntry = reinterpret_cast<DrawingExportProc>(GetProcAddress(library.handle(), "Export"));
-  if (exportEntry == nullptr) {
-    fprintf(stderr, "%s: %s exports no Export entry\n", kHostProgramName, libraryPath);
-    return HOST_EXIT_NO_ENTRY;
-  }
+  auto exportEntry = library.Entry<DrawingExportProc>("Export");
+  if (exportEntry == nullptr) return HOST_EXIT_NO_ENTRY;
 
   TemporaryOutput temporary;
   if (!temporary.Make(outputPath)) {

@@ -11,6 +11,7 @@ LoadedLibrary::~LoadedLibrary() {
 }
 
 bool LoadedLibrary::Load(const char* path) {
+  path_ = path;
   handle_ = LoadLibraryA(path);
   if (handle_ != nullptr) return true;
   struct stat info {};
@@ -23,6 +24,12 @@ bool LoadedLibrary::Load(const char* path) {
   else
     fprintf(stderr, "%s: cannot load library %s: %s\n", kHostProgramName, path, StandInLastLoadError());
   return false;
+}
+
+void* LoadedLibrary::FindEntry(const char* name) const {
+  void* entry = handle_ != nullptr ? GetProcAddress(handle_, name) : nullptr;
+  if (entry == nullptr) fprintf(stderr, "%s: %s exports no %s entry\n", kHostProgramName, path_, name);
+  return entry;
 }
 
 DescriptorLookup FindDescriptorBytes(HMODULE module, std::span<const uint8_t>* bytes) {

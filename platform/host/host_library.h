@@ -19,8 +19,18 @@ class LoadedLibrary {
   bool Load(const char* path);
   HMODULE handle() const { return handle_; }
 
+  // The exported entry `name` as a `Proc`; null after saying on stderr that
+  // the library does not export it.
+  template <class Proc>
+  Proc Entry(const char* name) const {
+    return reinterpret_cast<Proc>(FindEntry(name));
+  }
+
  private:
+  void* FindEntry(const char* name) const;
+
   HMODULE handle_ = nullptr;
+  const char* path_ = "";
 };
 
 enum DescriptorLookup {

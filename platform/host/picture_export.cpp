@@ -84,30 +84,21 @@ int RunPictureExport(int argc, char** argv) {
 
   LoadedLibrary library;
   if (!library.Load(libraryPath)) return HOST_EXIT_CANNOT_LOAD;
-  auto exportEntry = reinterpret_cast<GraphicsExportProc>(GetProcAddress(library.handle(), "Export"));
-  if (exportEntry == nullptr) {
-    fprintf(stderr, "%s: %s exports no Export entry\n", kHostProgramName, libraryPath);
-    return HOST_EXIT_NO_ENTRY;
-  }
+  auto exportEntry = library.Entry<GraphicsExportProc>("Export");
+  if (exportEntry == nullptr) return HOST_EXIT_NO_ENTRY;
 
   // Export opens the path and never creates it: the host creates the empty
   // file and hands over its handle, which Export closes. The file is a
   // temporary one beside the output, so a failed export leaves a file that
   // stood at the output untouched.
   ReplacingOutput output;
-  if (!output.Create(outputPath)) {
-    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
-    return HOST_EXIT_FILE;
-  }
+  const HFILE destination = OpenReplacingOutput(&output, outputPath, OF_WRITE);
+  if (destination == HFILE_ERROR) return HOST_EXIT_FILE;
   const std::string& working = output.temporaryPath();
   if (working.size() >= sizeof block.destPath) {
+    _lclose(destination);
     fprintf(stderr, "%s: output path too long for the export block (at most %zu bytes with the temporary name): %s\n",
             kHostProgramName, sizeof block.destPath - 1 - (working.size() - strlen(outputPath)), outputPath);
-    return HOST_EXIT_FILE;
-  }
-  const HFILE destination = _lopen(working.c_str(), OF_WRITE);
-  if (destination == HFILE_ERROR) {
-    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
     return HOST_EXIT_FILE;
   }
   block.hostFileHandle = static_cast<int16_t>(destination);

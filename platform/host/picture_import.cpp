@@ -111,11 +111,8 @@ int RunPictureImport(int argc, char** argv) {
 
   LoadedLibrary library;
   if (!library.Load(args.library)) return HOST_EXIT_CANNOT_LOAD;
-  auto import = reinterpret_cast<GraphicsImportProc>(GetProcAddress(library.handle(), "Import"));
-  if (import == nullptr) {
-    fprintf(stderr, "%s: %s exports no Import entry\n", kHostProgramName, args.library);
-    return HOST_EXIT_NO_ENTRY;
-  }
+  auto import = library.Entry<GraphicsImportProc>("Import");
+  if (import == nullptr) return HOST_EXIT_NO_ENTRY;
 
   // The host opens the file and hands its handle over with the path.
   HFILE source = _lopen(args.source, OF_READ);

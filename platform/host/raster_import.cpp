@@ -103,11 +103,8 @@ int RunRasterImport(int argc, char** argv) {
 
   LoadedLibrary library;
   if (!library.Load(libraryPath)) return HOST_EXIT_CANNOT_LOAD;
-  auto import = reinterpret_cast<GraphicsImportProc>(GetProcAddress(library.handle(), "Import"));
-  if (import == nullptr) {
-    fprintf(stderr, "%s: %s exports no Import entry\n", kHostProgramName, libraryPath);
-    return HOST_EXIT_NO_ENTRY;
-  }
+  auto import = library.Entry<GraphicsImportProc>("Import");
+  if (import == nullptr) return HOST_EXIT_NO_ENTRY;
 
   block.selector = 1;
   strcpy(block.sourcePath, image);

@@ -62,11 +62,8 @@ int RunTableExport(int argc, char** argv) {
 
   LoadedLibrary library;
   if (!library.Load(libraryPath)) return HOST_EXIT_CANNOT_LOAD;
-  auto exportEntry = reinterpret_cast<TabularEntryProc>(GetProcAddress(library.handle(), "Export"));
-  if (exportEntry == nullptr) {
-    fprintf(stderr, "%s: %s exports no Export entry\n", kHostProgramName, libraryPath);
-    return HOST_EXIT_NO_ENTRY;
-  }
+  auto exportEntry = library.Entry<TabularEntryProc>("Export");
+  if (exportEntry == nullptr) return HOST_EXIT_NO_ENTRY;
 
   ReplacingOutput output;
   const HFILE destination = OpenReplacingOutput(&output, outputPath, OF_WRITE);

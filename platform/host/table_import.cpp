@@ -46,11 +46,8 @@ int RunTableImport(int argc, char** argv) {
 
   LoadedLibrary library;
   if (!library.Load(libraryPath)) return HOST_EXIT_CANNOT_LOAD;
-  auto import = reinterpret_cast<TabularEntryProc>(GetProcAddress(library.handle(), "Import"));
-  if (import == nullptr) {
-    fprintf(stderr, "%s: %s exports no Import entry\n", kHostProgramName, libraryPath);
-    return HOST_EXIT_NO_ENTRY;
-  }
+  auto import = library.Entry<TabularEntryProc>("Import");
+  if (import == nullptr) return HOST_EXIT_NO_ENTRY;
   // The host opens the file; the translator reads through the handle.
   const HFILE source = _lopen(sourcePath, OF_READ);
   if (source == HFILE_ERROR) {

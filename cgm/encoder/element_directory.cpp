@@ -10,7 +10,8 @@ struct ElementClassNames {
 };
 
 // Three keys are spelt as the directory has always spelt them; a writer
-// looks them up by these spellings.
+// looks them up by these spellings. The width and size modes go by short
+// names: only the class and identifier reach the file.
 constexpr const char* kDelimiters[] = {"BEGIN METAFILE", "END METAFILE", "BEGIN PICTURE", "BEGIN PICTURE BODY",
                                        "END PICTURE", nullptr};
 constexpr const char* kMetafileDescriptors[] = {
@@ -19,8 +20,8 @@ constexpr const char* kMetafileDescriptors[] = {
     "COLOUR VALUE EXTENT", "METAFILE ELEMENT LIST", "METAFILE DEFAULTS REPLACEMENT", "FONT LIST",
     "CHARACTER SET LIST", "CHARACTER CODING ANNOUNCER", nullptr};
 constexpr const char* kPictureDescriptors[] = {"SCALING MODE", "COLOUR SELECTION MODE",
-                                               "LINE WIDTH SPECIFICATION MODE", "MARKER SIZE SPECIFICATION MODE",
-                                               "EDGE WIDTH SPECIFICATION MODE", "VDC EXTENT", "BACKGROUND COLOUR",
+                                               "LINE WIDTH SPEC MODE", "MARKER SIZE SPEC MODE",
+                                               "EDGE WIDTH SPEC MODE", "VDC EXTENT", "BACKGROUND COLOUR",
                                                nullptr};
 constexpr const char* kControl[] = {"VDC INTEGER PRECISION", "VDC REAL PRECISION", "AUZILIARY COLOUR",
                                     "TRANSPARENCY", "CLIP RECTANGLE", "CLIP INDICATOR", nullptr};

@@ -79,14 +79,14 @@ int16_t WriteScalingMode(ExportContext& c, int32_t mode, int32_t whole, int32_t 
   return WriteWords(c, "SCALING MODE", words, 3);
 }
 int16_t WriteColourSelectionMode(ExportContext& c, int32_t mode) { return WriteOne(c, "COLOUR SELECTION MODE", mode); }
-int16_t WriteLineWidthSpecificationMode(ExportContext& c, int32_t mode) {
-  return WriteOne(c, "LINE WIDTH SPECIFICATION MODE", mode);
+int16_t WriteLineWidthSpecMode(ExportContext& c, int32_t mode) {
+  return WriteOne(c, "LINE WIDTH SPEC MODE", mode);
 }
-int16_t WriteMarkerSizeSpecificationMode(ExportContext& c, int32_t mode) {
-  return WriteOne(c, "MARKER SIZE SPECIFICATION MODE", mode);
+int16_t WriteMarkerSizeSpecMode(ExportContext& c, int32_t mode) {
+  return WriteOne(c, "MARKER SIZE SPEC MODE", mode);
 }
-int16_t WriteEdgeWidthSpecificationMode(ExportContext& c, int32_t mode) {
-  return WriteOne(c, "EDGE WIDTH SPECIFICATION MODE", mode);
+int16_t WriteEdgeWidthSpecMode(ExportContext& c, int32_t mode) {
+  return WriteOne(c, "EDGE WIDTH SPEC MODE", mode);
 }
 int16_t WriteVdcExtent(ExportContext& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const int32_t words[4] = {x1, y1, x2, y2};

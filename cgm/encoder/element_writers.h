@@ -40,9 +40,9 @@ int16_t WriteColourValueExtent(ExportContext& c, int32_t minR, int32_t minG, int
 int16_t WriteMetafileElementList(ExportContext& c);
 int16_t WriteScalingMode(ExportContext& c, int32_t mode, int32_t whole, int32_t fraction);
 int16_t WriteColourSelectionMode(ExportContext& c, int32_t mode);
-int16_t WriteLineWidthSpecificationMode(ExportContext& c, int32_t mode);
-int16_t WriteMarkerSizeSpecificationMode(ExportContext& c, int32_t mode);
-int16_t WriteEdgeWidthSpecificationMode(ExportContext& c, int32_t mode);
+int16_t WriteLineWidthSpecMode(ExportContext& c, int32_t mode);
+int16_t WriteMarkerSizeSpecMode(ExportContext& c, int32_t mode);
+int16_t WriteEdgeWidthSpecMode(ExportContext& c, int32_t mode);
 int16_t WriteVdcExtent(ExportContext& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 int16_t WriteAuxiliaryColour(ExportContext& c, HostColour colour);
 int16_t WriteTransparency(ExportContext& c, int32_t on);

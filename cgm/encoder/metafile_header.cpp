@@ -22,11 +22,11 @@ int16_t WriteMetafileHeader(ExportContext& c, const char* name) {
   if ((status = WriteBeginPicture(c, name))) return status;
   if ((status = WriteScalingMode(c, 0, 0, 0))) return status;  // abstract
   if ((status = WriteColourSelectionMode(c, 1))) return status;  // direct
-  if ((status = WriteLineWidthSpecificationMode(c, 0))) return status;  // absolute
+  if ((status = WriteLineWidthSpecMode(c, 0))) return status;  // absolute
   // The marker size the point converter writes is a VDC value, which the
   // scaled mode (the standard's default) would read as a real.
-  if ((status = WriteMarkerSizeSpecificationMode(c, 0))) return status;
-  if ((status = WriteEdgeWidthSpecificationMode(c, 0))) return status;
+  if ((status = WriteMarkerSizeSpecMode(c, 0))) return status;
+  if ((status = WriteEdgeWidthSpecMode(c, 0))) return status;
   if ((status = WriteVdcExtent(c, c.pictureLeft, c.pictureTop, c.pictureRight, c.pictureBottom))) return status;
   if ((status = WriteBeginPictureBody(c))) return status;
   if ((status = WriteTextPrecision(c, 1))) return status;  // character

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/host_commands.h"
+#include "host/host_files.h"
 #include "host/host_library.h"
 #include "host/output_file.h"
 #include "host/text_encoding.h"
@@ -226,11 +227,7 @@ int DescribeResourceLibrary(const char* path, const ResourceTable& table, const 
   return exitCode;
 }
 
-int DescribeUsage(const char* why) {
-  fprintf(stderr, "%s: %s\nusage: %s describe [--bitmaps <dir>] <library>\n", kHostProgramName, why,
-          kHostProgramName);
-  return HOST_EXIT_USAGE;
-}
+int DescribeUsage(const char* why) { return UsageError("describe", "[--bitmaps <dir>] <library>", why); }
 
 }  // namespace
 

@@ -21,15 +21,6 @@ std::string_view Trim(std::string_view text) {
   return text.substr(begin, end - begin + 1);
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 // The name of a "[section]" line; nothing for other lines.
 std::optional<std::string_view> SectionOf(std::string_view line) {
   line = Trim(line);
@@ -61,7 +52,7 @@ std::optional<Range> FindSection(const IniFile& ini, std::string_view section) {
   section = Trim(section);
   for (size_t i = 0; i < ini.lines.size(); ++i) {
     auto name = SectionOf(ini.lines[i]);
-    if (!name || !SameName(*name, section)) continue;
+    if (!name || !SameNameFolded(*name, section)) continue;
     size_t end = i + 1;
     while (end < ini.lines.size() && !SectionOf(ini.lines[end])) ++end;
     return Range{i, end};
@@ -73,7 +64,7 @@ std::optional<size_t> FindKey(const IniFile& ini, const Range& range, std::strin
   key = Trim(key);
   for (size_t i = range.header + 1; i < range.end; ++i) {
     auto line = KeyOf(ini.lines[i]);
-    if (line && SameName(line->key, key)) return i;
+    if (line && SameNameFolded(line->key, key)) return i;
   }
   return std::nullopt;
 }

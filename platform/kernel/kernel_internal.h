@@ -4,6 +4,7 @@
 #include <stddef.h>
 
 #include <string>
+#include <string_view>
 
 #include "kernel/kernel.h"
 
@@ -38,6 +39,16 @@ inline unsigned char FoldCase(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
   return c;
+}
+
+// Whether two names are the same but for the case of their letters.
+inline bool SameNameFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace winkernel

@@ -50,16 +50,6 @@ std::string CurrentDirectory() {
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
 
-bool SameName(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    if (winkernel::FoldCase(static_cast<unsigned char>(a[i])) !=
-        winkernel::FoldCase(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return i == a.size() && b[i] == '\0';
-}
-
 struct Parsed {
   char drive = 0;                    // upper case; 0 for a path we cannot place
   std::vector<std::string> names;    // below the drive's root
@@ -107,7 +97,7 @@ std::string EntryFor(const std::string& dir, const std::string& name) {
   if (lstat(exact.c_str(), &info) == 0) return exact;
   if (DIR* listing = opendir(dir.c_str())) {
     while (struct dirent* entry = readdir(listing)) {
-      if (SameName(name, entry->d_name)) {
+      if (winkernel::SameNameFolded(name, entry->d_name)) {
         exact = dir + "/" + entry->d_name;
         break;
       }

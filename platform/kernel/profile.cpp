@@ -20,15 +20,6 @@ namespace {
 const char kWinIni[] = "WIN.INI";
 const char kMachineWindows[] = "C:\\WINDOWS";
 
-bool SameNameIgnoringCase(const char* a, const char* b) {
-  while (*a != '\0' && winkernel::FoldCase(static_cast<unsigned char>(*a)) ==
-                           winkernel::FoldCase(static_cast<unsigned char>(*b))) {
-    ++a;
-    ++b;
-  }
-  return *a == '\0' && *b == '\0';
-}
-
 // A bare name; on the machine a drive or a backslash also names a directory.
 bool InWindowsDirectory(const char* file) {
   if (file == nullptr) return true;
@@ -48,7 +39,7 @@ std::string ProfilePath(const char* file) {
   if (stat(exact.c_str(), &info) == 0) return exact;
   if (DIR* listing = opendir(dir.empty() ? "/" : dir.c_str())) {
     while (struct dirent* entry = readdir(listing)) {
-      if (SameNameIgnoringCase(entry->d_name, file)) {
+      if (winkernel::SameNameFolded(entry->d_name, file)) {
         exact = dir + "/" + entry->d_name;
         break;
       }
@@ -57,7 +48,6 @@ std::string ProfilePath(const char* file) {
   }
   return exact;
 }
-
 
 // Windows hands a value back without one pair of enclosing quotes.
 std::string Unquoted(std::string value) {

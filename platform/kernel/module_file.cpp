@@ -7,6 +7,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "kernel/kernel.h"
@@ -21,11 +22,10 @@ std::string ProgramPath() {
 }
 
 // The program's Windows path when one is set (a test's, else the setting).
-std::string gProgramPath;
-bool gProgramPathSet = false;
+std::optional<std::string> gProgramPath;
 
 std::string SetProgramPath() {
-  if (gProgramPathSet) return gProgramPath;
+  if (gProgramPath) return *gProgramPath;
   const char* setting = getenv("WINPROGRAM_PATH");
   return setting != nullptr ? setting : "";
 }
@@ -35,8 +35,11 @@ std::string SetProgramPath() {
 extern "C" {
 
 void StandInSetProgramPath(LPCSTR path) {
-  gProgramPathSet = path != nullptr;
-  gProgramPath = path != nullptr ? path : "";
+  if (path == nullptr) {
+    gProgramPath.reset();
+  } else {
+    gProgramPath = path;
+  }
 }
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {

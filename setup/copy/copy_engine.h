@@ -43,6 +43,9 @@ int64_t ClusterRoundedSize(const char* path, int64_t clusterBytes);
 // Where a file of a disk is read: the source directory, the disk's
 // sub-folder unless the source is drive A or B, and the name.
 std::string SourceFilePath(const std::string& sourceDir, const MediaRecord& media, const std::string& name);
+// Where a file ends up: its destination directory and its final name (the
+// new name when it has one, else its own).
+std::string InstalledPath(const FileRecord& file);
 // A file line's date ("YYYY-MM-DD") as a DOS date; false for no date or
 // one DOS dates cannot hold.
 bool ParseFileDate(const char* fileDate, WORD* dosDate);

@@ -8,7 +8,6 @@
 #include "flow/setup_state.h"
 #include "flow/toolkit_wrappers.h"
 #include "install/file_presence.h"
-#include "install/join_path.h"
 #include "progress/progress_window.h"
 #include "records/record_array.h"
 
@@ -89,7 +88,7 @@ int CopyFiles() {
     for (int i = 0; i < count; ++i) {
       if (!GetRecordAt(files, &file, i) || lstrcmpiA(file.diskText, media.diskText) != 0) continue;
       if (!CancelCheck()) return COPY_CANCELLED;
-      std::string shown = JoinPath(file.destDir, file.renameTo[0] != '\0' ? file.renameTo : file.sourceName);
+      std::string shown = InstalledPath(file);
       SetDlgItemTextA(StatusWindow(), IDC_STATUS_FILE, shown.c_str());
       if (!CancelCheck()) return COPY_CANCELLED;
       done += static_cast<uint32_t>(file.size);

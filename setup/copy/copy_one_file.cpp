@@ -100,6 +100,10 @@ std::string SourceFilePath(const std::string& sourceDir, const MediaRecord& medi
   return JoinPath(directory, name);
 }
 
+std::string InstalledPath(const FileRecord& file) {
+  return JoinPath(file.destDir, file.renameTo[0] != '\0' ? file.renameTo : file.sourceName);
+}
+
 int AppendCopy(int source, HFILE destination) {
   DWORD size = (GetVersion() & 0xFF) == 4 ? 32000 : 64000;
   HGLOBAL block = nullptr;
@@ -148,7 +152,7 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
 
   std::string dest = JoinPath(file.destDir, file.sourceName);
   // The name the file ends under: NEVER and OLDER look at that one.
-  const std::string finalPath = file.renameTo[0] != '\0' ? JoinPath(file.destDir, file.renameTo) : dest;
+  const std::string finalPath = InstalledPath(file);
   const bool append = file.appendTo[0] != '\0';
   if (append) {
     std::string target = JoinPath(file.destDir, file.appendTo);

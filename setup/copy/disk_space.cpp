@@ -9,7 +9,6 @@
 #include "flow/setup_state.h"
 #include "flow/toolkit_wrappers.h"
 #include "install/file_presence.h"
-#include "install/join_path.h"
 #include "machine/machine.h"
 #include "records/record_array.h"
 
@@ -80,7 +79,7 @@ int CheckDiskSpace() {
   GetSymbol("STF_SRCDIR", sourceDir, sizeof sourceDir);
   for (int i = 0; i < count; ++i) {
     if (!GetRecordAt(state.fileList, &file, i)) continue;
-    std::string path = JoinPath(file.destDir, file.renameTo[0] != '\0' ? file.renameTo : file.sourceName);
+    std::string path = InstalledPath(file);
     int d = DriveIndex(path.c_str());
     if (d < 0) continue;
     int64_t need;

@@ -7,7 +7,6 @@
 
 #include "user/user.h"
 
-
 namespace {
 
 struct Queue {
@@ -40,6 +39,12 @@ bool Take(MSG* out, HWND window, UINT first, UINT last, bool remove) {
   return false;
 }
 
+void Append(const MSG& message) {
+  Queue& queue = TheQueue();
+  std::lock_guard<std::mutex> guard(queue.lock);
+  queue.messages.push_back(message);
+}
+
 }  // namespace
 
 extern "C" {
@@ -61,9 +66,7 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   posted.message = message;
   posted.wParam = wParam;
   posted.lParam = lParam;
-  Queue& queue = TheQueue();
-  std::lock_guard<std::mutex> guard(queue.lock);
-  queue.messages.push_back(posted);
+  Append(posted);
   return TRUE;
 }
 
@@ -71,9 +74,7 @@ void WINAPI PostQuitMessage(int exitCode) {
   MSG quit{};
   quit.message = WM_QUIT;
   quit.wParam = static_cast<WPARAM>(exitCode);
-  Queue& queue = TheQueue();
-  std::lock_guard<std::mutex> guard(queue.lock);
-  queue.messages.push_back(quit);
+  Append(quit);
 }
 
 BOOL WINAPI TranslateMessage(const MSG*) {

@@ -6,6 +6,8 @@
 
 #include <string.h>
 
+#include "picture/model/byteorder.h"
+
 namespace winlz {
 namespace {
 
@@ -20,8 +22,7 @@ HeaderCheck ParseSzddHeader(const uint8_t* bytes, size_t size, SzddHeader& heade
     return HeaderCheck::NotSzdd;
   header.mode = bytes[8];
   header.missingChar = bytes[9];
-  header.expandedLength = static_cast<uint32_t>(bytes[10]) | static_cast<uint32_t>(bytes[11]) << 8 |
-                          static_cast<uint32_t>(bytes[12]) << 16 | static_cast<uint32_t>(bytes[13]) << 24;
+  header.expandedLength = GetLE32(bytes + 10);
   return header.mode == 'A' ? HeaderCheck::Szdd : HeaderCheck::UnknownAlgorithm;
 }
 

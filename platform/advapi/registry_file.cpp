@@ -74,8 +74,6 @@ bool ParseData(const std::string& text, RegistryValue& value) {
 
 }  // namespace
 
-bool SameName(const std::string& a, const std::string& b) { return setuptext::SameName(a, b); }
-
 Registry ParseRegistry(const std::string& text) {
   Registry registry;
   RegistryKey* current = nullptr;
@@ -139,13 +137,13 @@ std::string FormatRegistry(const Registry& registry) {
 
 RegistryKey* FindKey(Registry& registry, const std::string& path) {
   for (RegistryKey& key : registry.keys)
-    if (SameName(key.path, path)) return &key;
+    if (setuptext::SameName(key.path, path)) return &key;
   return nullptr;
 }
 
 RegistryValue* FindValue(RegistryKey& key, const std::string& name) {
   for (RegistryValue& value : key.values)
-    if (SameName(value.name, name)) return &value;
+    if (setuptext::SameName(value.name, name)) return &value;
   return nullptr;
 }
 
@@ -160,14 +158,14 @@ RegistryKey& MakeKey(Registry& registry, const std::string& path) {
 bool HasSubKeys(const Registry& registry, const std::string& path) {
   for (const RegistryKey& key : registry.keys)
     if (key.path.size() > path.size() + 1 && key.path[path.size()] == '\\' &&
-        SameName(key.path.substr(0, path.size()), path))
+        setuptext::SameName(key.path.substr(0, path.size()), path))
       return true;
   return false;
 }
 
 void RemoveKey(Registry& registry, const std::string& path) {
   for (size_t i = 0; i < registry.keys.size(); ++i) {
-    if (SameName(registry.keys[i].path, path)) {
+    if (setuptext::SameName(registry.keys[i].path, path)) {
       registry.keys.erase(registry.keys.begin() + static_cast<long>(i));
       return;
     }

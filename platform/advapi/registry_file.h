@@ -24,8 +24,6 @@ struct Registry {
   std::vector<RegistryKey> keys;
 };
 
-bool SameName(const std::string& a, const std::string& b);
-
 // Reads REGEDIT4 text; lines it does not understand are left out.
 Registry ParseRegistry(const std::string& text);
 std::string FormatRegistry(const Registry& registry);

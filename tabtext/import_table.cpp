@@ -58,8 +58,8 @@ bool OutOfRange() {
   return gRun.row > kTabLastIndex || gRun.column > kTabLastIndex;
 }
 
-}  // namespace
-
+// One cell from the read buffer into the delivery fields: 0 with a cell to
+// deliver, else TAB_END_OF_DATA or TAB_READ_ERROR.
 int16_t ParseCell(TabularBlock* block) {
   PrepareDelivery(block);
   gRun.cellLength = 0;
@@ -121,6 +121,8 @@ int16_t ParseCell(TabularBlock* block) {
     ++gRun.scanPos;
   }
 }
+
+}  // namespace
 
 int16_t ImportTable(TabularBlock* block) {
   gRun.rowCount = gRun.columnCount = 0;

@@ -11,9 +11,6 @@
 // TAB_READ_ERROR after a failed read (or a cell past row or column 65534),
 // or with the host's answer when it stops the run.
 int16_t ImportTable(TabularBlock* block);
-// One cell from the read buffer into the delivery fields: 0 with a cell to
-// deliver, else TAB_END_OF_DATA or TAB_READ_ERROR.
-int16_t ParseCell(TabularBlock* block);
 
 // Cells -> text file. Ends with the host's last answer, or the block's
 // error (FILE_ERR_*) after a failed write.

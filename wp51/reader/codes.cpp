@@ -23,10 +23,15 @@ void EndWpGroup(WpReaderState* s, const WpGroup& group) {
   if (group.end >= s->fileLength) s->endOfFile = 1;
 }
 
+namespace {
+
+// Bytes after the code of a fixed-length code; 0 when it has no known length.
 int32_t WpFixedCodeLength(uint8_t code) {
   static const int32_t kLengths[8] = {3, 8, 10, 2, 2, 4, 5, 6};
   return code >= 0xC0 && code <= 0xC7 ? kLengths[code - 0xC0] : 0;
 }
+
+}  // namespace
 
 void SkipWpFixedCode(WpReaderState* s, uint8_t code) {
   int32_t length = WpFixedCodeLength(code);

@@ -32,5 +32,3 @@ void EndWpGroup(WpReaderState* s, const WpGroup& group);
 // looked for within one work buffer's length; without one only the code
 // byte is passed.
 void SkipWpFixedCode(WpReaderState* s, uint8_t code);
-// Bytes after the code of a fixed-length code; 0 when it has no known length.
-int32_t WpFixedCodeLength(uint8_t code);

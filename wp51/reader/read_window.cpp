@@ -2,6 +2,10 @@
 
 #include "word6/support/support.h"
 
+namespace {
+
+// Refills the window at the current position; false (and the end flag
+// set) at or past the end of the file or when the read fails.
 bool FillWpWindow(WpReaderState* s) {
   if (s->position < 0 || s->position >= s->fileLength) {
     s->endOfFile = 1;
@@ -19,6 +23,8 @@ bool FillWpWindow(WpReaderState* s) {
   s->windowCount = got;
   return true;
 }
+
+}  // namespace
 
 bool AtWpEnd(const WpReaderState* s) { return s->endOfFile != 0 || s->position >= s->fileLength; }
 

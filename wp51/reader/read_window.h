@@ -7,9 +7,6 @@
 
 #include "wp51/reader/reader_state.h"
 
-// Refills the window at the current position; false (and the end flag
-// set) at or past the end of the file or when the read fails.
-bool FillWpWindow(WpReaderState* s);
 uint8_t ReadWpByte(WpReaderState* s);
 uint16_t ReadWpU16(WpReaderState* s);
 // Reads up to n bytes into the work buffer (no more than it holds); the

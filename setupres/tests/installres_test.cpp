@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 
 #include "kernel/kernel.h"
 #include "module/module.h"
+#include "testsupport/filterhost_run.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/ppm_image.h"
 #include "testsupport/temp_dir.h"
@@ -22,10 +22,7 @@ namespace ts = testsupport;
 
 namespace {
 
-std::string ModulePath() {
-  const char* dir = getenv("BUILD_DIR");
-  return std::string(dir != nullptr ? dir : ".") + "/lib/installres.so";
-}
+std::string ModulePath() { return testsupport::BuildDir() + "/lib/installres.so"; }
 
 class Installres : public ::testing::Test {
  protected:

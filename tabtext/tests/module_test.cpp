@@ -2,19 +2,15 @@
 // texts it carries.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <string>
 
 #include "module/module.h"
+#include "testsupport/filterhost_run.h"
 #include "testsupport/oracle_tools.h"
 
 namespace {
 
-std::string ModulePath() {
-  const char* dir = getenv("BUILD_DIR");
-  return std::string(dir != nullptr ? dir : ".") + "/lib/texttrans.so";
-}
+std::string ModulePath() { return testsupport::BuildDir() + "/lib/texttrans.so"; }
 
 TEST(TexttransModule, ExportsItsEntriesOnly) {
   SKIP_WITHOUT_TOOL("nm");

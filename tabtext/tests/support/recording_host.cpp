@@ -1,10 +1,10 @@
 #include "tabtext/tests/support/recording_host.h"
 
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "kernel/kernel.h"
+#include "testsupport/filterhost_run.h"
 #include "testsupport/temp_dir.h"
 
 namespace tabtest {
@@ -14,10 +14,7 @@ namespace {
 // The callback has only the block, so the host in charge is found here.
 RecordingHost* gActive = nullptr;
 
-std::string ModulePath() {
-  const char* dir = getenv("BUILD_DIR");
-  return std::string(dir != nullptr ? dir : ".") + "/lib/texttrans.so";
-}
+std::string ModulePath() { return testsupport::BuildDir() + "/lib/texttrans.so"; }
 
 void* Pointer(uint32_t address) { return reinterpret_cast<void*>(static_cast<uintptr_t>(address)); }
 

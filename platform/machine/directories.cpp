@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "kernel/kernel_internal.h"
 #include "kernel/machine_paths.h"
 #include "machine/machine.h"
 
@@ -26,12 +25,6 @@ BOOL CreateDirectoryA(LPCSTR path, SECURITY_ATTRIBUTES*) {
   std::string host;
   if (!Resolve(path, host)) return FALSE;
   return mkdir(host.c_str(), 0777) == 0 ? TRUE : FALSE;
-}
-
-BOOL RemoveDirectoryA(LPCSTR path) {
-  std::string host;
-  if (!Resolve(path, host)) return FALSE;
-  return rmdir(host.c_str()) == 0 ? TRUE : FALSE;
 }
 
 BOOL MoveFileA(LPCSTR from, LPCSTR to) {

@@ -28,7 +28,6 @@ typedef struct SECURITY_ATTRIBUTES {
 } SECURITY_ATTRIBUTES;
 
 BOOL CreateDirectoryA(LPCSTR path, SECURITY_ATTRIBUTES* security); /* FALSE when it exists */
-BOOL RemoveDirectoryA(LPCSTR path);                                /* empty directories only */
 BOOL MoveFileA(LPCSTR from, LPCSTR to);                            /* FALSE when `to` exists */
 
 #define FILE_ATTRIBUTE_READONLY 0x00000001

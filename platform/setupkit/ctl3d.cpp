@@ -18,6 +18,4 @@ BOOL Ctl3dUnregister(HINSTANCE) {
   return TRUE;
 }
 
-int StandInCtl3dRegistered(void) { return gRegistered; }
-
 }  // extern "C"

@@ -12,8 +12,6 @@ extern "C" {
 BOOL Ctl3dRegister(HINSTANCE instance);
 BOOL Ctl3dAutoSubclass(HINSTANCE instance);
 BOOL Ctl3dUnregister(HINSTANCE instance);
-/* Test view: 1 while registered. */
-int StandInCtl3dRegistered(void);
 
 #ifdef __cplusplus
 }

@@ -35,10 +35,7 @@ void PopDialogs(int n) {
   PumpMessages();
 }
 
-void PopAllDialogs() {
-  if (!FKillNDialogs(-1)) ErrorExit(ERR_TOOLKIT);
-  PumpMessages();
-}
+void PopAllDialogs() { PopDialogs(-1); }
 
 void GetSymbol(const char* symbol, char* buffer, int size) {
   if (symbol == nullptr || *symbol == '\0' || buffer == nullptr || size <= 0) ErrorExit(ERR_TOOLKIT);

@@ -168,7 +168,7 @@ BOOL CALLBACK StatusDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 void SetProgressRange(uint32_t position, uint32_t range) {
   StatusModule& status = Status();
   status.position = position;
-  if (range != status.range) status.range = range;
+  status.range = range;
   HWND bar = ProgressBar();
   if (bar == nullptr) return;
   RECT client;

@@ -74,9 +74,9 @@ struct TemplateItem {
 
 // DISPLAYSTATUS, 239 x 68 dialog units at 97, 87.
 const TemplateItem kStatusItems[] = {
-    {3000, "BUTTON", "&Abbrechen", 99, 47, 40, 14},
+    {setupkit::kStatusCancelId, "BUTTON", "&Abbrechen", 99, 47, 40, 14},
     {-1, "STATIC", "Datien:", 11, 6, 24, 10},
-    {3001, "STATIC", "", 39, 6, 189, 9},
+    {setupkit::kStatusFileId, "STATIC", "", 39, 6, 189, 9},
     {3003, "ProgressBar", "", 11, 21, 216, 18},
     {-1, "STATIC", "", 9, 19, 220, 22},
 };
@@ -145,7 +145,7 @@ void ShowOnTerminal(HWND bar) {
   if (dialog != nullptr) {
     GetWindowTextA(info->parent, title, sizeof title);
     for (HWND item : dialog->items)
-      if (WindowInfo* itemInfo = Find(item); itemInfo != nullptr && itemInfo->id == 3001)
+      if (WindowInfo* itemInfo = Find(item); itemInfo != nullptr && itemInfo->id == setupkit::kStatusFileId)
         GetWindowTextA(item, file, sizeof file);
   }
   if (file[0] == '\0') return;  // nothing copied yet
@@ -225,7 +225,7 @@ HWND GetDlgItem(HWND dialog, int id) {
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
   HWND item = GetDlgItem(dialog, id);
   if (item == nullptr || !SetWindowTextA(item, text)) return FALSE;
-  if (id == 3001) setupkit::StatusFileShown(dialog, text != nullptr ? text : "");
+  if (id == setupkit::kStatusFileId) setupkit::StatusFileShown(dialog, text != nullptr ? text : "");
   return TRUE;
 }
 
@@ -316,7 +316,7 @@ BOOL IsWindowEnabled(HWND window) {
   return info == nullptr || info->enabled ? TRUE : FALSE;
 }
 
-LONG SetWindowLongA(HWND window, int, LONG) { return window != nullptr && IsWindow(window) ? 0 : 0; }
+LONG SetWindowLongA(HWND, int, LONG) { return 0; }  // no style is kept
 
 BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
   if (window == nullptr || !IsWindow(window)) return FALSE;

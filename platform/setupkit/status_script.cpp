@@ -35,7 +35,7 @@ void StatusFileShown(HWND dialog, const std::string& path) {
   if (SameName(answer.answer, "CLOSE")) {
     PostMessageA(dialog, 0x0112 /* WM_SYSCOMMAND */, 0xF060 /* SC_CLOSE */, 0);
   } else {
-    PostMessageA(dialog, WM_COMMAND, 3000, 0);
+    PostMessageA(dialog, WM_COMMAND, kStatusCancelId, 0);
   }
 }
 

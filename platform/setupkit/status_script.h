@@ -9,6 +9,10 @@
 
 namespace setupkit {
 
+// The status dialog's items: its Cancel button and the line naming the file.
+constexpr int kStatusCancelId = 3000;
+constexpr int kStatusFileId = 3001;
+
 // The status window was made.
 void BeginStatusScript(HWND dialog);
 // The window shows the file it copies now.

@@ -1,0 +1,49 @@
+// The document both Word 6 benchmarks use: many formatted runs (bold and
+// plain words, paragraph ends, tab stops now and then) written through the
+// export protocol, so the import reads what the export measures.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+#include "host/document_host_values.h"
+#include "kernel/kernel.h"
+#include "word6/writer/word6_writer.h"
+#include "word6/writer/word_writer.h"
+
+namespace word6bench {
+
+constexpr int kRuns = 20000;
+
+// Writes the document to `path` through `writer`, adding the host text it
+// handed over to `*bytes`; false when the writer failed.
+inline bool WriteDocument(WordWriter* writer, const char* path, int64_t* bytes) {
+  DocumentHostValues values;
+  values.paragraph = ParagraphRecord{0, 0, 0, 0, 0, 6 << 16, DOC_UNIT_LINES, DOC_UNIT_POINTS, DOC_UNIT_POINTS};
+  DocumentExportBlock block{};
+  values.Wire(&block);
+  block.columnCountOut = 1;
+  block.firstPageNumber = 1;
+  values.outputHandle = static_cast<int16_t>(_lopen(path, OF_READWRITE));
+  auto call = [&](int32_t selector) {
+    block.selector = selector;
+    ServeExportRequest(writer, &block);
+  };
+  call(DOC_EXPORT_START);
+  call(DOC_EXPORT_MAIN_TEXT);
+  for (int i = 0; i < kRuns; ++i) {
+    const std::string run = i % 7 == 6 ? "the end of a paragraph.\r" : "words of a run ";
+    values.SetText(run.data(), run.size());
+    values.charFlags = i % 3 == 0 ? DOC_CHAR_BOLD : 0;
+    values.tabs[0].tabPosition = i % 5 == 0 ? 36 << 16 : -1;
+    call(DOC_EXPORT_RUN);
+    *bytes += values.textLength;
+  }
+  call(DOC_EXPORT_FINISH);
+  call(DOC_EXPORT_FREE);
+  _lclose(values.outputHandle);
+  return values.error == 0;
+}
+
+}  // namespace word6bench

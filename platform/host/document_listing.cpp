@@ -5,6 +5,7 @@
 
 #include <errno.h>
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -546,11 +547,6 @@ std::string FormatDocumentListing(const DocumentListing& listing) {
     for (const ListingRun& run : story.runs) FormatRun(run, &out);
   }
   return out;
-}
-
-void PrintDocumentListing(FILE* out, const DocumentListing& listing) {
-  const std::string text = FormatDocumentListing(listing);
-  fwrite(text.data(), 1, text.size(), out);
 }
 
 bool ParseDocumentListing(const std::string& text, DocumentListing* listing, std::string* error) {

@@ -20,7 +20,6 @@
 #pragma once
 
 #include <stdint.h>
-#include <stdio.h>
 
 #include <string>
 #include <vector>
@@ -63,7 +62,6 @@ struct DocumentListing {
 };
 
 // Writes the listing.
-void PrintDocumentListing(FILE* out, const DocumentListing& listing);
 std::string FormatDocumentListing(const DocumentListing& listing);
 
 // Reads a listing. false with a message naming the line and the reason

@@ -46,7 +46,7 @@ bool ParseFileDate(const char* fileDate, WORD* dosDate) {
 int CompareFileDates(const char* sourcePath, const char* destPath, const char* fileDate) {
   FILETIME source, dest;
   WORD dosDate;
-  if (fileDate != nullptr && fileDate[0] != '\0' && ParseFileDate(fileDate, &dosDate)) {
+  if (ParseFileDate(fileDate, &dosDate)) {
     DosDateTimeToFileTime(dosDate, kDosTime, &source);
   } else if (!ModifiedTime(sourcePath, &source)) {
     return 2;

@@ -53,8 +53,7 @@ int32_t OverwriteMode(const char* word) {
 // A size field as bytes: digits only count, and a negative or absurd size
 // counts as 0 so that totals and progress stay sound.
 int32_t SizeOf(const char* text) {
-  char* end;
-  long long size = strtoll(text, &end, 10);
+  long long size = strtoll(text, nullptr, 10);
   return size < 0 || size > 0x7FFFFFFF ? 0 : static_cast<int32_t>(size);
 }
 

@@ -80,10 +80,8 @@ int SaveMetafile(const char* output, const GraphicsImportBlock& block) {
 
 int RunRasterImport(int argc, char** argv) {
   std::vector<const char*> positional;
-  for (int i = 0; i < argc; ++i) {
-    if (strncmp(argv[i], "--", 2) == 0) return UsageError("import", kUsage, "unknown option");
-    positional.push_back(argv[i]);
-  }
+  const char* unknown = nullptr;
+  if (!SplitCommandLine(argc, argv, {}, &positional, &unknown)) return UsageError("import", kUsage, "unknown option");
   if (positional.size() != 3) return UsageError("import", kUsage, "import takes a library, an image and an output");
   const char* libraryPath = positional[0];
   const char* image = positional[1];

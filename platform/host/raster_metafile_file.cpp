@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "host/output_file.h"
+#include "hostif/raster_blocks.h"
 
 namespace {
 
@@ -106,11 +107,11 @@ int WriteMetafileFile(const char* path, const PlaceableFrame& frame, HMETAFILE m
 
 const char* RasterResultName(int code) {
   switch (code) {
-    case 0: return "0 OK";
-    case 2: return "2 GFX_ERR_INIT (the filter could not start)";
-    case 38: return "38 GFX_ERR_FILE (not a readable image of the format)";
-    case 64: return "64 GFX_ERR_MEMORY (out of memory, or the picture could not be drawn)";
-    case 32767: return "32767 GFX_ERR_CANCELLED";
+    case GFX_OK: return "0 OK";
+    case GFX_ERR_INIT: return "2 GFX_ERR_INIT (the filter could not start)";
+    case GFX_ERR_FILE: return "38 GFX_ERR_FILE (not a readable image of the format)";
+    case GFX_ERR_MEMORY: return "64 GFX_ERR_MEMORY (out of memory, or the picture could not be drawn)";
+    case GFX_ERR_CANCELLED: return "32767 GFX_ERR_CANCELLED";
     default: return "(not a raster import code)";
   }
 }

@@ -40,11 +40,6 @@ void ParseInfoHeader(const uint8_t* bytes, BITMAPINFOHEADER* bih) {
 
 }  // namespace
 
-uint32_t DibStride(uint32_t bitCount, int32_t width) {
-  const uint64_t stride = (static_cast<uint64_t>(bitCount) * static_cast<uint32_t>(width) + 31) / 32 * 4;
-  return stride > UINT32_MAX ? 0 : static_cast<uint32_t>(stride);
-}
-
 int16_t LoadBmpHeaders(BmpContext* context) {
   uint8_t fileHeader[kBmpFileHeaderSize];
   if (_lread(context->file, fileHeader, sizeof fileHeader) != sizeof fileHeader) return RASTER_ERR_FORMAT;

@@ -33,5 +33,3 @@ int16_t BuildBmpMetafile(BmpContext* context, HMETAFILE* metafile);
 // the first short piece, or -1 when a read fails.
 int32_t ReadInChunks(HFILE file, uint8_t* buffer, uint32_t count);
 
-// Bytes of one DIB line; 0 when it does not fit 32 bits.
-uint32_t DibStride(uint32_t bitCount, int32_t width);

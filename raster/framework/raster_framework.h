@@ -64,6 +64,9 @@ int16_t MapFilterResult(int16_t code);
 // host gave no callback).
 int16_t CallProgress(FilterContextHeader* context, int16_t step);
 
+// Bytes of one DIB line; 0 when it does not fit 32 bits.
+uint32_t DibStride(uint32_t bitCount, int32_t width);
+
 // The screen's dots per inch, as both readers find it when the file gives
 // none: (100, 100) in MM_LOENGLISH on the screen's context, converted to
 // device units.

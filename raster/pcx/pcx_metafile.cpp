@@ -8,8 +8,6 @@
 
 namespace {
 
-uint32_t RoundUp4(uint32_t bytes) { return (bytes + 3) & ~3u; }
-
 // How the picture's lines are laid out and cut into bands.
 struct BandPlan {
   bool direct;           // one plane whose bits are the DIB's
@@ -21,12 +19,11 @@ struct BandPlan {
 
 BandPlan PlanBands(PcxContext* context) {
   const BITMAPINFOHEADER& bih = context->info->bmiHeader;
-  const uint32_t width = static_cast<uint32_t>(context->width);
-  context->dibLineBytes = ((bih.biBitCount * width + 31) / 32) * 4;
-  if (context->totalBits == 24)
-    context->bandLineBytes = RoundUp4(3 * width);
-  else if (context->totalBits == 8)
-    context->bandLineBytes = RoundUp4(width);
+  context->dibLineBytes = DibStride(bih.biBitCount, context->width);
+  // The band holds lines as wide as the decoded pixels: a reduced 24-bit
+  // image shrinks to its DIB lines only once the band is full.
+  if (context->totalBits == 24 || context->totalBits == 8)
+    context->bandLineBytes = DibStride(static_cast<uint32_t>(context->totalBits), context->width);
   else
     context->bandLineBytes = context->dibLineBytes;
 

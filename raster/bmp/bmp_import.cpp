@@ -6,8 +6,6 @@
 
 int16_t ImportBmp(FilterContextHeader* common) {
   auto* context = reinterpret_cast<BmpContext*>(common);
-  PictureResult* picture = common->picture;
-  picture->metafile = nullptr;
 
   SourceFile file;
   file.Adopt(_lopen(common->source->path, OF_READ));
@@ -42,6 +40,7 @@ int16_t ImportBmp(FilterContextHeader* common) {
   if (built != RASTER_OK) return built;
   if (CallProgress(common, 99) != 0) return RASTER_ERR_CANCELLED;
 
+  PictureResult* picture = common->picture;
   picture->left = 0;
   picture->top = 0;
   picture->right = width;

@@ -3,7 +3,6 @@
 // the progress record with the module's own format text.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "raster/tests/support/import_run.h"
@@ -16,11 +15,6 @@ using namespace rastertest;
 namespace {
 
 typedef BOOL(__attribute__((stdcall)) * EntryProc)(HINSTANCE, DWORD, void*);
-
-std::string ModulePath(const char* name) {
-  const char* dir = std::getenv("BUILD_DIR");
-  return std::string(dir != nullptr ? dir : ".") + "/lib/" + name + ".so";
-}
 
 TEST(RasterModules, ExportOnlyTheirEntries) {
   for (const char* name : {"pcximport", "bmpimport"}) {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "module/module.h"
 #include "raster/bmp/bmp_reader.h"
 #include "raster/pcx/pcx_reader.h"
+#include "testsupport/filterhost_run.h"
 #include "testsupport/temp_dir.h"
 
 namespace rastertest {
@@ -92,10 +92,10 @@ ImportRun RunImportOfBytes(const RasterFilter& filter, const std::vector<uint8_t
   return RunImport(filter, path, options);
 }
 
+std::string ModulePath(const std::string& module) { return testsupport::BuildDir() + "/lib/" + module + ".so"; }
+
 ImportRun RunModule(const std::string& module, const std::string& path, const ImportOptions& options) {
-  const char* dir = std::getenv("BUILD_DIR");
-  const std::string modulePath = std::string(dir != nullptr ? dir : ".") + "/lib/" + module + ".so";
-  HMODULE handle = LoadLibraryA(modulePath.c_str());
+  HMODULE handle = LoadLibraryA(ModulePath(module).c_str());
   EXPECT_NE(handle, nullptr) << StandInLastLoadError();
   if (handle == nullptr) return ImportRun{};
   auto import = reinterpret_cast<GraphicsImportProc>(GetProcAddress(handle, "Import"));

@@ -50,6 +50,9 @@ ImportRun RunImport(const RasterFilter& filter, const std::string& path, const I
 ImportRun RunImportOfBytes(const RasterFilter& filter, const std::vector<uint8_t>& file,
                            const ImportOptions& options = {});
 
+// The built module's path: build/lib/<name>.so.
+std::string ModulePath(const std::string& module);
+
 // Runs the built module (build/lib/<name>.so) as the host loads it.
 ImportRun RunModule(const std::string& module, const std::string& path, const ImportOptions& options = {});
 

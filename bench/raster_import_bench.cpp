@@ -90,7 +90,7 @@ std::vector<uint8_t> PcxFile(bool trueColour) {
 std::vector<uint8_t> BmpFile(int bits, bool rle) {
   const uint32_t colours = bits == 8 ? 256 : 0;
   std::vector<uint8_t> data;
-  const uint32_t stride = (bits * kWidth + 31) / 32 * 4;
+  const uint32_t stride = DibStride(static_cast<uint32_t>(bits), kWidth);
   for (int row = 0; row < kHeight; ++row) {
     const int y = kHeight - 1 - row;
     std::vector<uint8_t> line(stride, 0);

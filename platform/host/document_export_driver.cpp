@@ -44,7 +44,7 @@ bool DocumentExportDriver::Run(int16_t outputHandle) {
   // sends them: a writer may place a footer behind the header it follows.
   for (ListingStoryKind kind : {LISTING_HEADER, LISTING_FOOTER}) {
     for (const ListingStory& story : listing_.stories) {
-      if (story.kind != kind) continue;
+      if (KindOf(story) != kind) continue;
       if (!Call(story.storyKind, story.storyKind) || !Runs(story) || !Call(story.storyKind + 9, story.storyKind)) {
         return false;
       }
@@ -53,7 +53,7 @@ bool DocumentExportDriver::Run(int16_t outputHandle) {
   }
   size_t note = 0;
   for (const ListingStory& story : listing_.stories) {
-    if (story.kind != LISTING_NOTE) continue;
+    if (KindOf(story) != LISTING_NOTE) continue;
     block_.noteRefPosition = note < references_.size() ? references_[note] : mainLength_;
     SetNoteMark(story.noteMark);
     if (!Call(DOC_EXPORT_NOTE, DOC_STORY_NOTE) || !Runs(story) || !Call(DOC_EXPORT_NOTE_END, DOC_STORY_NOTE)) {
@@ -64,7 +64,7 @@ bool DocumentExportDriver::Run(int16_t outputHandle) {
   notes_ = static_cast<int>(note);
   if (!Call(DOC_EXPORT_MAIN_TEXT, DOC_STORY_MAIN)) return false;
   for (const ListingStory& story : listing_.stories) {
-    if (story.kind == LISTING_MAIN && !Runs(story)) return false;
+    if (KindOf(story) == LISTING_MAIN && !Runs(story)) return false;
   }
   return Call(DOC_EXPORT_FINISH, DOC_STORY_MAIN) && Call(DOC_EXPORT_FREE, DOC_STORY_MAIN) &&
          Call(DOC_EXPORT_CLOSE, DOC_STORY_MAIN);
@@ -74,7 +74,7 @@ bool DocumentExportDriver::Run(int16_t outputHandle) {
 void DocumentExportDriver::FindNoteReferences() {
   int32_t position = 0;
   for (const ListingStory& story : listing_.stories) {
-    if (story.kind != LISTING_MAIN) continue;
+    if (KindOf(story) != LISTING_MAIN) continue;
     for (const ListingRun& run : story.runs) {
       for (unsigned char c : run.text) {
         if (c == DOC_TXT_NOTE_REF) references_.push_back(position);
@@ -90,7 +90,7 @@ const std::string& DocumentExportDriver::MarkOfReference(size_t index) const {
   static const std::string kAutomatic;
   size_t i = 0;
   for (const ListingStory& story : listing_.stories) {
-    if (story.kind != LISTING_NOTE) continue;
+    if (KindOf(story) != LISTING_NOTE) continue;
     if (i++ == index) return story.noteMark;
   }
   return kAutomatic;
@@ -109,7 +109,7 @@ bool DocumentExportDriver::Runs(const ListingStory& story) {
     values_.ClearTabs();
     for (size_t i = 0; i < run.tabs.size() && i < static_cast<size_t>(kDocTabCount); ++i) values_.tabs[i] = run.tabs[i];
     // A main-text reference carries its note's mark.
-    if (story.kind == LISTING_MAIN) {
+    if (KindOf(story) == LISTING_MAIN) {
       if (run.text.find(static_cast<char>(DOC_TXT_NOTE_REF)) != std::string::npos) {
         SetNoteMark(MarkOfReference(referencesSent_));
       }

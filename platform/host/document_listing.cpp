@@ -378,17 +378,14 @@ class Parser {
     const std::string& kind = tokens[1].value;
     int64_t number = 0;
     if (kind == "main" && tokens.size() == 2) {
-      story.kind = LISTING_MAIN;
       story.storyKind = DOC_STORY_MAIN;
     } else if ((kind == "header" || kind == "footer") && tokens.size() == 3) {
       const bool header = kind == "header";
       if (!ParseInteger(tokens[2].value, header ? 1 : 4, header ? 3 : 6, &number)) {
         return Fail(why, header ? "a header's kind is 1 to 3" : "a footer's kind is 4 to 6");
       }
-      story.kind = header ? LISTING_HEADER : LISTING_FOOTER;
       story.storyKind = static_cast<int16_t>(number);
     } else if (kind == "note" && tokens.size() <= 3) {
-      story.kind = LISTING_NOTE;
       story.storyKind = DOC_STORY_NOTE;
       if (tokens.size() == 3) {
         if (tokens[2].key != "mark" || !tokens[2].quoted) return Fail(why, "a note takes mark=\"...\"");
@@ -538,7 +535,7 @@ std::string FormatDocumentListing(const DocumentListing& listing) {
     out += "geometry none\n";
   }
   for (const ListingStory& story : listing.stories) {
-    switch (story.kind) {
+    switch (KindOf(story)) {
       case LISTING_MAIN: out += "story main\n"; break;
       case LISTING_HEADER: out += "story header " + std::to_string(story.storyKind) + "\n"; break;
       case LISTING_FOOTER: out += "story footer " + std::to_string(story.storyKind) + "\n"; break;

@@ -41,11 +41,17 @@ struct ListingRun {
 enum ListingStoryKind { LISTING_MAIN, LISTING_HEADER, LISTING_FOOTER, LISTING_NOTE };
 
 struct ListingStory {
-  ListingStoryKind kind = LISTING_MAIN;
   int16_t storyKind = DOC_STORY_MAIN;  // DOC_STORY_*: 1-3 header, 4-6 footer, 7 note, 8 main
   std::string noteMark;                // notes: "" = numbered automatically
   std::vector<ListingRun> runs;
 };
+
+// The story's kind in the listing's terms, told by its DOC_STORY_* kind.
+inline ListingStoryKind KindOf(const ListingStory& story) {
+  if (story.storyKind == DOC_STORY_MAIN) return LISTING_MAIN;
+  if (story.storyKind == DOC_STORY_NOTE) return LISTING_NOTE;
+  return story.storyKind <= DOC_STORY_HEADER_LAST ? LISTING_HEADER : LISTING_FOOTER;
+}
 
 struct DocumentListing {
   int32_t marginTop = 72 << 16, marginBottom = 72 << 16, marginLeft = 90 << 16, marginRight = 90 << 16;

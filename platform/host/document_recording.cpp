@@ -116,17 +116,8 @@ DocumentListing ListingOf(const DocumentRecording& recording) {
   for (const RecordedStory& story : recording.stories) {
     ListingStory out;
     out.storyKind = story.storyKind;
-    if (story.storyKind == DOC_STORY_MAIN) {
-      out.kind = LISTING_MAIN;
-    } else if (story.storyKind == DOC_STORY_NOTE) {
-      out.kind = LISTING_NOTE;
-    } else if (story.storyKind <= DOC_STORY_HEADER_LAST) {
-      out.kind = LISTING_HEADER;
-    } else {
-      out.kind = LISTING_FOOTER;
-    }
     for (const RecordedRun& run : story.runs) {
-      if (out.kind == LISTING_NOTE && out.noteMark.empty() && !run.noteMark.empty()) out.noteMark = run.noteMark;
+      if (KindOf(out) == LISTING_NOTE && out.noteMark.empty() && !run.noteMark.empty()) out.noteMark = run.noteMark;
       ListingRun listed;
       listed.text = run.text;
       listed.charFlags = run.charFlags;

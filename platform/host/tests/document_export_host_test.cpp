@@ -212,7 +212,7 @@ struct FormattedChar {
 std::vector<FormattedChar> Characters(const DocumentListing& listing, ListingStoryKind kind) {
   std::vector<FormattedChar> out;
   for (const ListingStory& story : listing.stories) {
-    if (story.kind != kind) continue;
+    if (KindOf(story) != kind) continue;
     for (const ListingRun& run : story.runs) {
       for (char c : run.text) {
         if (static_cast<unsigned char>(c) <= ' ') continue;
@@ -453,7 +453,6 @@ DocumentListing FullListing() {
   memcpy(listing.pageRect, page, sizeof page);
   memcpy(listing.paperRect, paper, sizeof paper);
   ListingStory note;
-  note.kind = LISTING_NOTE;
   note.storyKind = DOC_STORY_NOTE;
   note.noteMark = "\"*\\";
   ListingRun run;

@@ -269,7 +269,7 @@ std::vector<ListingRun> MainRunsOfListing(const std::string& listingText) {
   std::string error;
   EXPECT_TRUE(ParseDocumentListing(listingText, &listing, &error)) << error;
   for (const ListingStory& story : listing.stories) {
-    if (story.kind == LISTING_MAIN) return story.runs;
+    if (KindOf(story) == LISTING_MAIN) return story.runs;
   }
   return {};
 }

@@ -6,7 +6,6 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "host/drawing_description.h"
 #include "host/drawing_records.h"
 #include "host/host_commands.h"
+#include "host/host_files.h"
 #include "host/host_library.h"
 #include "host/protocols.h"
 #include "kernel/kernel.h"
@@ -22,23 +22,7 @@ namespace {
 
 constexpr char kUsage[] = "<library> <drawing.txt> <output.cgm>";
 
-int UsageError(const char* why) {
-  fprintf(stderr, "%s: %s\nusage: %s export %s\n", kHostProgramName, why, kHostProgramName, kUsage);
-  return HOST_EXIT_USAGE;
-}
-
-bool ReadText(const char* path, std::string* text) {
-  FILE* in = fopen(path, "rb");
-  if (in == nullptr) return false;
-  char chunk[65536];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, in)) > 0) text->append(chunk, got);
-  const bool failed = ferror(in) != 0;
-  const int saved = errno;
-  fclose(in);
-  errno = saved;
-  return !failed;
-}
+int UsageError(const char* why) { return ::UsageError("export", kUsage, why); }
 
 std::string DirectoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -50,22 +34,6 @@ void Progress(void*, size_t index, size_t count, const drawhost::DrawingObject& 
   if (object.line > 0) printf(" (line %d)", object.line);
   printf(": %s\n", drawhost::DrawingStatusName(status).c_str());
 }
-
-// The temporary file beside the output, made empty and held open by the
-// host, as the protocol hands the translator a handle and a path.
-struct TemporaryOutput {
-  std::string path;
-  HFILE handle = HFILE_ERROR;
-  bool Make(const std::string& output) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      path = output + ".partial" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-      if (access(path.c_str(), F_OK) == 0) continue;
-      handle = _lcreat(path.c_str(), 0);
-      return handle != HFILE_ERROR;
-    }
-    return false;
-  }
-};
 
 }  // namespace
 
@@ -81,7 +49,7 @@ int RunDrawingExport(int argc, char** argv) {
   const std::string outputPath = positional[2];
 
   std::string text;
-  if (!ReadText(drawingPath, &text)) {
+  if (!ReadWholeFile(drawingPath, &text)) {
     fprintf(stderr, "%s: cannot read drawing %s: %s\n", kHostProgramName, drawingPath, strerror(errno));
     return HOST_EXIT_FILE;
   }
@@ -97,16 +65,16 @@ int RunDrawingExport(int argc, char** argv) {
   auto exportEntry = library.Entry<DrawingExportProc>("Export");
   if (exportEntry == nullptr) return HOST_EXIT_NO_ENTRY;
 
-  TemporaryOutput temporary;
-  if (!temporary.Make(outputPath)) {
-    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath.c_str(), strerror(errno));
-    return HOST_EXIT_FILE;
-  }
-  if (temporary.path.size() > 255 || temporary.handle > 255) {
-    _lclose(temporary.handle);
-    remove(temporary.path.c_str());
-    fprintf(stderr, "%s: output path too long for the export block (at most 240 bytes): %s\n", kHostProgramName,
-            outputPath.c_str());
+  // The temporary file beside the output, made empty and held open by the
+  // host, as the protocol hands the translator a handle and a path.
+  ReplacingOutput output;
+  const HFILE handle = OpenReplacingOutput(&output, outputPath.c_str(), OF_READWRITE);
+  if (handle == HFILE_ERROR) return HOST_EXIT_FILE;
+  const std::string& working = output.temporaryPath();
+  if (working.size() > 255 || handle > 255) {
+    _lclose(handle);
+    fprintf(stderr, "%s: output path too long for the export block (at most %zu bytes with the temporary name): %s\n",
+            kHostProgramName, 255 - (working.size() - outputPath.size()), outputPath.c_str());
     return HOST_EXIT_FILE;
   }
 
@@ -114,11 +82,11 @@ int RunDrawingExport(int argc, char** argv) {
   printf("drawing:      %s (%zu objects)\n", drawingPath, drawing.objects.size());
   fflush(stdout);
   drawhost::DrawingRun run;
-  const bool ran = drawhost::RunDrawingExport(exportEntry, drawing, temporary.path, temporary.handle, &run, &error,
+  const bool ran = drawhost::RunDrawingExport(exportEntry, drawing, working, handle, &run, &error,
                                               Progress, nullptr);
   // The translator closes the host's handle at its begin step, unless it
   // could not even make its context.
-  if (run.beginStatus == DRAW_REPLY_NO_MEMORY) _lclose(temporary.handle);
+  if (run.beginStatus == DRAW_REPLY_NO_MEMORY) _lclose(handle);
   printf("version:      %d\n", run.version);
   printf("begin:        %s\n", run.beginReply != 0       ? ("refused, reply " + std::to_string(run.beginReply)).c_str()
                                : run.beginSelector != 0  ? "refused: the output could not be opened"
@@ -126,23 +94,14 @@ int RunDrawingExport(int argc, char** argv) {
   printf("end:          %s\n", drawhost::DrawingStatusName(run.endStatus).c_str());
   fflush(stdout);
   if (!ran || !run.Succeeded()) {
-    remove(temporary.path.c_str());
     fprintf(stderr, "%s: export of %s failed: %s\n", kHostProgramName, drawingPath,
             !ran ? error.c_str() : "a step did not succeed (see above)");
     return HOST_EXIT_EXPORT_FAILED;
   }
-  if (rename(temporary.path.c_str(), outputPath.c_str()) != 0) {
-    const int saved = errno;
-    remove(temporary.path.c_str());
-    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath.c_str(), strerror(saved));
+  if (!output.Commit()) {
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath.c_str(), strerror(errno));
     return HOST_EXIT_FILE;
   }
-  FILE* written = fopen(outputPath.c_str(), "rb");
-  long length = -1;
-  if (written != nullptr) {
-    if (fseek(written, 0, SEEK_END) == 0) length = ftell(written);
-    fclose(written);
-  }
-  printf("output:       %s (%ld bytes)\n", outputPath.c_str(), length);
+  printf("output:       %s (%ld bytes)\n", outputPath.c_str(), FileLength(outputPath.c_str()));
   return HOST_EXIT_OK;
 }

@@ -90,10 +90,8 @@ int16_t ArcRecord(uint8_t type) {
 
   WmfRect ends{xStart, yStart, xEnd, yEnd};
   int16_t result = ApplyWmfFill(s, true);
-  if (WmfMappingActive()) {
-    MapWmfRect(&ends);
-    MapWmfRect(&box);
-  }
+  MapIfActive(&ends);
+  MapIfActive(&box);
   // After the mapping: a window that turns an axis over turns the box too,
   // and the curve code takes boxes with their sides in order.
   NormaliseRect(&box);

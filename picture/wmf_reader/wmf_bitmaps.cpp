@@ -165,8 +165,7 @@ int16_t NewBitmapSymbol(DibRowRule rule, Symbol** out) {
 // DibStretchBlt and StretchDIBits share their layout but the colour usage.
 int16_t StretchRecord(bool hasUsage) {
   uint32_t operation = NextParam32();
-  uint16_t usage = hasUsage ? NextParamU16() : 0;
-  (void)usage;
+  if (hasUsage) NextParamU16();  // colour usage
   int16_t sourceHeight = NextParam16();
   int16_t sourceWidth = NextParam16();
   int16_t ySource = NextParam16();

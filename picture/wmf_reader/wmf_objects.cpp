@@ -80,10 +80,6 @@ void SelectFont(const WmfLogFont* font) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // ---- the heap of freed indices ----------------------------------------------
 
 // Drops the entries that no longer name a free slot, and repeats: what is

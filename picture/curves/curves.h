@@ -62,15 +62,15 @@ int16_t EllipseToPolygon(Symbol* s);
 int16_t ArcToPoints(Symbol* s);
 int16_t ClockwiseArcToPoints(Symbol* s);
 
-// Whether an arc's start and end lie on one ray from the centre of its frame
-// (equal points included), the one case in which Windows draws the whole
-// ellipse. Ends that are merely close make a short arc, however close.
 // Where the ray from the centre of the frame through p meets the ellipse,
 // as Windows ends an arc and a pie's edges: p itself when it lies within a
 // unit and a half of the ellipse (or at the centre), else the meeting point
 // truncated to whole units.
 SymbolPoint RadialPointOnEllipse(const SymbolRect& frame, SymbolPoint p);
 
+// Whether an arc's start and end lie on one ray from the centre of its frame
+// (equal points included), the one case in which Windows draws the whole
+// ellipse. Ends that are merely close make a short arc, however close.
 bool ArcEndsOnOneRay(const SymbolRect& frame, SymbolPoint start, SymbolPoint end);
 
 // The turn from the start's ray to the end's ray about the centre of the

@@ -3,18 +3,20 @@
 #include <math.h>
 #include <string.h>
 
+#include "picture/model/byteorder.h"
+
 namespace drawhost {
 namespace {
 
+// The host's records are little-endian; a field past the end grows the record.
 void Put16(Bytes& b, size_t at, int32_t value) {
   if (b.size() < at + 2) b.resize(at + 2);
-  b[at] = static_cast<uint8_t>(value);
-  b[at + 1] = static_cast<uint8_t>(value >> 8);
+  PutLE16(&b[at], static_cast<uint32_t>(value));
 }
 
 void Put32(Bytes& b, size_t at, int32_t value) {
-  Put16(b, at, value & 0xFFFF);
-  Put16(b, at + 2, static_cast<int32_t>(static_cast<uint32_t>(value) >> 16));
+  if (b.size() < at + 4) b.resize(at + 4);
+  PutLE32(&b[at], static_cast<uint32_t>(value));
 }
 
 void PutColour(Bytes& b, size_t at, Colour c) {

@@ -30,10 +30,6 @@ class PointList {
   int16_t AppendAll(const CgmPoint* more, int32_t n);
   // Room for `n` points in all, for lists filled one point at a time.
   int16_t Reserve(int32_t n);
-  void Clear() { count_ = 0; }
-  void RemoveLast() {
-    if (count_ > 0) --count_;
-  }
 
  private:
   CgmPoint* points_ = nullptr;

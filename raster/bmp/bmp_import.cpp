@@ -9,10 +9,8 @@ int16_t ImportBmp(FilterContextHeader* common) {
 
   SourceFile file;
   file.Adopt(_lopen(common->source->path, OF_READ));
-  common->source->fileHandle = static_cast<int16_t>(file.handle());
   if (!file.open()) return RASTER_ERR_FORMAT;
   context->file = file.handle();
-  common->source->filePosition = 0;
   if (CallProgress(common, 1) != 0) return RASTER_ERR_CANCELLED;
 
   GlobalBlock info;

@@ -61,7 +61,6 @@ int32_t ImportRaster(GraphicsImportBlock* block, const RasterFilter& filter) {
 
   SourceFileRecord source;
   memset(&source, 0, sizeof source);
-  source.fileHandle = -1;
   const bool pathFits = CopySourcePath(*block, &source);
 
   ReferenceContext referenceDC(block->referenceDC);

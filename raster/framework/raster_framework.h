@@ -12,9 +12,7 @@
 
 // The source as the reader sees it; on Import's stack.
 struct SourceFileRecord {
-  int16_t fileHandle;     // written by the reader when it opens the file
-  char path[124];         // the block's sourcePath, NUL-terminated
-  uint32_t filePosition;  // 0 once the file is open
+  char path[124];  // the block's sourcePath, NUL-terminated
 };
 
 // What a run hands back; on Import's stack, zero before the run, so a

@@ -10,10 +10,8 @@ int16_t ImportPcx(FilterContextHeader* common) {
   OFSTRUCT openInfo;
   SourceFile file;
   file.Adopt(OpenFile(common->source->path, &openInfo, OF_READ));
-  common->source->fileHandle = static_cast<int16_t>(file.handle());
   if (!file.open()) return RASTER_ERR_FORMAT;
   context->file = file.handle();
-  common->source->filePosition = 0;
   context->readPos = static_cast<uint16_t>(kPcxReadBufferSize);
   context->bytesLeft = 0;
   if (CallProgress(common, 2) != 0) return RASTER_ERR_CANCELLED;

@@ -26,7 +26,6 @@ class GlobalBlock {
   bool Resize(DWORD bytes);
   void Free();
 
-  bool allocated() const { return handle_ != nullptr; }
   uint8_t* data() const { return data_; }
   template <class T>
   T* as() const {

@@ -14,6 +14,7 @@
 #include "host/document_export_driver.h"
 #include "host/document_listing.h"
 #include "kernel/kernel.h"
+#include "picture/model/byteorder.h"
 #include "word6/writer/word6_writer.h"
 #include "word6/writer/word_writer.h"
 
@@ -39,12 +40,6 @@ struct OutputFile {
   }
   ~OutputFile() { unlink(path.c_str()); }
 };
-
-uint32_t Le(const std::string& bytes, size_t at, int width) {
-  uint32_t value = 0;
-  for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
-  return value;
-}
 
 }  // namespace
 
@@ -74,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t got;
   while ((got = fread(chunk, 1, sizeof chunk, in)) > 0) file.append(chunk, got);
   fclose(in);
-  if (file.size() < 1024 || Le(file, 0x20, 4) != file.size()) abort();
-  const uint32_t firstPage = Le(file, 0x18A, 2), pages = Le(file, 0x18E, 2) + Le(file, 0x190, 2);
-  if ((firstPage + pages) * 512 > file.size() || Le(file, 0x18C, 2) != firstPage + Le(file, 0x18E, 2)) abort();
+  if (file.size() < 1024 || GetLE32(&file[0x20]) != file.size()) abort();
+  const uint32_t firstPage = GetLE16(&file[0x18A]), pages = GetLE16(&file[0x18E]) + GetLE16(&file[0x190]);
+  if ((firstPage + pages) * 512 > file.size() || GetLE16(&file[0x18C]) != firstPage + GetLE16(&file[0x18E])) abort();
   return 0;
 }

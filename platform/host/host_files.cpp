@@ -24,6 +24,27 @@ bool ReadInto(const char* path, Append append) {
 
 }  // namespace
 
+bool SplitCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> switches,
+                      std::vector<const char*>* positional, const char** unknown) {
+  for (int i = 0; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (strncmp(argument, "--", 2) != 0) {
+      positional->push_back(argument);
+      continue;
+    }
+    const CommandSwitch* known = nullptr;
+    for (const CommandSwitch& candidate : switches) {
+      if (strcmp(argument, candidate.name) == 0) known = &candidate;
+    }
+    if (known == nullptr) {
+      *unknown = argument;
+      return false;
+    }
+    *known->given = true;
+  }
+  return true;
+}
+
 int UsageError(const char* command, const char* usage, const char* why) {
   fprintf(stderr, "%s: %s\nusage: %s %s %s\n", kHostProgramName, why, kHostProgramName, command, usage);
   return HOST_EXIT_USAGE;

@@ -1,14 +1,27 @@
-// Small helpers that filterhost's commands share: the usage complaint and
-// whole-file reads of the inputs a person names.
+// Small helpers that filterhost's commands share: the command line split,
+// the usage complaint and whole-file reads of the inputs a person names.
 #pragma once
 
 #include <stdint.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "host/output_file.h"
 #include "kernel/kernel.h"
+
+// A switch a command takes ("--raw"), and the flag it sets when given.
+struct CommandSwitch {
+  const char* name;
+  bool* given;
+};
+
+// Sets the flags of the `switches` given in argv and collects the other
+// arguments in order in `positional`. Any other argument that starts with
+// "--" stops the split: false, with `unknown` pointing at it.
+bool SplitCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> switches,
+                      std::vector<const char*>* positional, const char** unknown);
 
 // Prints why the command line is wrong and the command's usage line
 // ("filterhost <command> <usage>"); returns HOST_EXIT_USAGE.

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 struct ImportArguments {
   const char* library = nullptr;
   const char* source = nullptr;
@@ -33,15 +32,10 @@ int UsageError(const char* why) { return ::UsageError("import", "[--raw] <librar
 
 bool ParseArguments(int argc, char** argv, ImportArguments* args, const char** error) {
   std::vector<const char*> positional;
-  for (int i = 0; i < argc; ++i) {
-    if (strcmp(argv[i], "--raw") == 0) {
-      args->raw = true;
-    } else if (strncmp(argv[i], "--", 2) == 0) {
-      *error = "unknown option";
-      return false;
-    } else {
-      positional.push_back(argv[i]);
-    }
+  const char* unknown = nullptr;
+  if (!SplitCommandLine(argc, argv, {{"--raw", &args->raw}}, &positional, &unknown)) {
+    *error = "unknown option";
+    return false;
   }
   if (positional.size() != 3) {
     *error = "import takes a library, a source and an output";

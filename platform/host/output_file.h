@@ -16,7 +16,6 @@ class ReplacingOutput {
   // so the rename cannot cross file systems). False with errno set.
   bool Create(const std::string& destination);
   const std::string& temporaryPath() const { return temporary_; }
-  const std::string& destination() const { return destination_; }
 
   // Renames the temporary file over the destination. False with errno set;
   // the temporary file is then removed.

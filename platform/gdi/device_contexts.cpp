@@ -1,6 +1,5 @@
 // The screen's format, GetDeviceCaps, information contexts, map modes and
 // LPtoDP.
-#include <string.h>
 #include <strings.h>
 
 #include "gdi/gdi_objects.h"

@@ -1,7 +1,6 @@
 // Message boxes: recorded for tests, echoed to standard error for a person,
 // answered at once. A module's box must never stop a batch run.
 #include <stdio.h>
-#include <string.h>
 
 #include <mutex>
 #include <vector>

@@ -82,11 +82,10 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
   if (className == nullptr || IsAtomName(className)) return FALSE;
   Tables& t = TheTables();
   std::lock_guard<std::recursive_mutex> guard(t.lock);
-  const std::string folded = FoldedName(className);
   // A class with windows still open stays registered.
   for (const auto& [handle, window] : t.windows)
-    if (FoldedName(window.className.c_str()) == folded) return FALSE;
-  return t.classes.erase({instance, folded}) == 1 ? TRUE : FALSE;
+    if (winkernel::SameNameFolded(window.className, className)) return FALSE;
+  return t.classes.erase({instance, FoldedName(className)}) == 1 ? TRUE : FALSE;
 }
 
 HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int, int, int, int, HWND, HMENU, HINSTANCE instance,

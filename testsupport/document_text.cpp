@@ -1,7 +1,5 @@
 #include "testsupport/document_text.h"
 
-#include <stdio.h>
-
 #include <vector>
 
 #include "testsupport/temp_dir.h"
@@ -27,10 +25,7 @@ std::string ReadTextFile(const std::string& path) {
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
-  FILE* out = fopen(path.c_str(), "wb");
-  if (out == nullptr) return false;
-  const bool written = fwrite(text.data(), 1, text.size(), out) == text.size();
-  return fclose(out) == 0 && written;
+  return WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 }  // namespace testsupport

@@ -1,6 +1,6 @@
 // The word-processing blocks' layouts are pinned where they are declared;
 // including them here has them checked in every build. What remains is the
-// tab list's end rule and the codes' values that travel in the blocks.
+// codes' values that travel in the blocks and a few fields' bytes in place.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -5,6 +5,7 @@
 
 #include "host/drawing_records.h"
 #include "kernel/kernel.h"
+#include "picture/model/byteorder.h"
 
 namespace drawhost {
 namespace {
@@ -33,10 +34,6 @@ class GlobalCopy {
  private:
   HGLOBAL handle_ = nullptr;
 };
-
-void PutLE32(Bytes& b, size_t at, int32_t value) {
-  for (int k = 0; k < 4; ++k) b[at + k] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * k));
-}
 
 }  // namespace
 
@@ -92,8 +89,8 @@ bool RunDrawingExport(DrawingExportProc exportEntry, const Drawing& drawing, con
       Bytes directory(8 * object.attributes.size());
       Bytes attributes;
       for (size_t a = 0; a < object.attributes.size(); ++a) {
-        PutLE32(directory, 8 * a, object.attributes[a].type);
-        PutLE32(directory, 8 * a + 4, static_cast<int32_t>(attributes.size()));
+        PutLE32(&directory[8 * a], static_cast<uint32_t>(object.attributes[a].type));
+        PutLE32(&directory[8 * a + 4], static_cast<uint32_t>(attributes.size()));
         attributes.insert(attributes.end(), object.attributes[a].record.begin(), object.attributes[a].record.end());
       }
       GlobalCopy data, directoryBlock, attributeBlock;

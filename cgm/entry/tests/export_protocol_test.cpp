@@ -194,10 +194,6 @@ TEST(CgmExportProtocol, WndProcPassesMessagesOn) {
   EXPECT_EQ(WndProc(nullptr, WM_NULL, 0, 0), DefWindowProcA(nullptr, WM_NULL, 0, 0));
 }
 
-}  // namespace
-
-namespace {
-
 // Memory running out at each allocation of the begin step, and in an
 // object step: the host is told, and the end step releases what exists.
 TEST(CgmExportProtocol, MemoryRunningOutIsReportedAndNothingLeaks) {

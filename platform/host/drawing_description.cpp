@@ -20,19 +20,21 @@ struct Kind {
 };
 
 constexpr char kShapeKeys[] = " pen penwidth dash fill rotate ";
+constexpr char kPolyKeys[] = " points vertices closed smooth fit curved ";
+constexpr char kTextKeys[] = " text size ascent font bold italic underline strike colour align caption indent ";
 constexpr Kind kKinds[] = {
     {"rect", OBJ_RECTANGLE, ""},
     {"roundrect", OBJ_ROUND_RECTANGLE, " diameter roundends "},
     {"oval", OBJ_OVAL, ""},
     {"arc", OBJ_ARC, " start sweep "},
     {"line", OBJ_LINE, " from arrows arrowkind arrowlength arrowwidth label labelat labelsize "},
-    {"freehand", OBJ_FREEHAND, " points vertices closed smooth fit curved "},
-    {"polygon", OBJ_POLYGON, " points vertices closed smooth fit curved "},
+    {"freehand", OBJ_FREEHAND, kPolyKeys},
+    {"polygon", OBJ_POLYGON, kPolyKeys},
     {"bezigon", OBJ_BEZIGON, " vertices closed curved "},
     {"point", OBJ_POINT, " type "},
     {"pointpairs", OBJ_POINT_LIST_PAIR, " first second closefirst closelast "},
-    {"text", OBJ_TEXT, " text size ascent font bold italic underline strike colour align caption indent "},
-    {"note", OBJ_NOTE, " text size ascent font bold italic underline strike colour align caption indent "},
+    {"text", OBJ_TEXT, kTextKeys},
+    {"note", OBJ_NOTE, kTextKeys},
     {"image", 0, " file pen fill "},
     {"eps", OBJ_EPS, ""},
     {"pict", OBJ_PICT, ""},
@@ -114,14 +116,16 @@ void ParsePattern(const std::string& text, uint8_t pattern[8]) {
   for (int i = 0; i < 8; ++i) pattern[i] = static_cast<uint8_t>(strtoul(text.substr(2 * i, 2).c_str(), nullptr, 16));
 }
 
+Point ParsePoint(const std::string& text, const char* what) {
+  const std::vector<double> xy = Numbers(text, ',', 2, what);
+  return {xy[0], xy[1]};
+}
+
 std::vector<Point> ParsePoints(const std::string& text) {
   std::vector<Point> points;
   std::stringstream in(text);
   std::string part;
-  while (std::getline(in, part, ';')) {
-    const std::vector<double> xy = Numbers(part, ',', 2, "a point");
-    points.push_back({xy[0], xy[1]});
-  }
+  while (std::getline(in, part, ';')) points.push_back(ParsePoint(part, "a point"));
   if (points.size() > 8000) throw Fault{"more than 8000 points"};
   return points;
 }
@@ -133,16 +137,12 @@ std::vector<Vertex> ParseVertices(const std::string& text) {
   while (std::getline(in, part, ';')) {
     Vertex v;
     if (part.find('/') == std::string::npos) {
-      const std::vector<double> xy = Numbers(part, ',', 2, "a vertex");
-      v.anchor = {xy[0], xy[1]};
+      v.anchor = ParsePoint(part, "a vertex");
     } else {
       std::stringstream three(part);
       std::string piece;
       std::vector<Point> points;
-      while (std::getline(three, piece, '/')) {
-        const std::vector<double> xy = Numbers(piece, ',', 2, "a vertex point");
-        points.push_back({xy[0], xy[1]});
-      }
+      while (std::getline(three, piece, '/')) points.push_back(ParsePoint(piece, "a vertex point"));
       if (points.size() != 3) throw Fault{"a curved vertex is in/anchor/out: '" + part + "'"};
       v.threePoint = true;
       v.in = points[0];
@@ -160,6 +160,12 @@ struct Setting {
   std::string key, value;
   bool flag;
 };
+
+// The setting's value, or `fallback` when the line does not give it.
+std::string ValueOf(const std::map<std::string, Setting>& settings, const char* key, const char* fallback) {
+  auto it = settings.find(key);
+  return it == settings.end() ? std::string(fallback) : it->second.value;
+}
 
 void AddShapeAttributes(const std::map<std::string, Setting>& settings, const DrawingObject& object,
                         std::vector<DrawingAttribute>* attributes) {
@@ -215,10 +221,7 @@ void AddShapeAttributes(const std::map<std::string, Setting>& settings, const Dr
 
 TextStyle StyleFrom(const std::map<std::string, Setting>& settings) {
   TextStyle style;
-  auto value = [&](const char* key, const char* fallback) {
-    auto it = settings.find(key);
-    return it == settings.end() ? std::string(fallback) : it->second.value;
-  };
+  auto value = [&](const char* key, const char* fallback) { return ValueOf(settings, key, fallback); };
   style.size = static_cast<int16_t>(Number(value("size", "12"), "size"));
   if (style.size < 0 || style.size > 8000) throw Fault{"size must be 0 to 8000"};
   style.ascent = static_cast<int16_t>(Number(value("ascent", std::to_string(style.size * 4 / 5).c_str()), "ascent"));
@@ -250,10 +253,7 @@ void ParseObject(const Kind& kind, const std::vector<std::string>& words, const 
     settings[s.key] = s;
   }
   auto has = [&](const char* key) { return settings.count(key) != 0; };
-  auto value = [&](const char* key, const char* fallback) {
-    auto it = settings.find(key);
-    return it == settings.end() ? std::string(fallback) : it->second.value;
-  };
+  auto value = [&](const char* key, const char* fallback) { return ValueOf(settings, key, fallback); };
   AddShapeAttributes(settings, *object, &object->attributes);
   const double width = right - left, height = bottom - top;
   switch (kind.objectClass) {

@@ -1,7 +1,6 @@
 // Text measuring with the advance widths of the Liberation fonts, which
 // are metric-compatible with Arial, Times New Roman and Courier New.
 #include <gtest/gtest.h>
-#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -10,15 +9,13 @@
 #include "gdi/font_faces.h"
 #include "gdi/gdi.h"
 #include "gdi/truetype_metrics.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
-bool FontsInstalled() {
-  FILE* file = fopen((std::string(wingdi::kFontDirectory) + "/LiberationSans-Regular.ttf").c_str(), "rb");
-  if (file == nullptr) return false;
-  fclose(file);
-  return true;
-}
+const std::string kSansRegular = std::string(wingdi::kFontDirectory) + "/LiberationSans-Regular.ttf";
+
+bool FontsInstalled() { return testsupport::FileExists(kSansRegular); }
 
 #define SKIP_WITHOUT_FONTS()                                                       \
   do {                                                                             \
@@ -99,13 +96,8 @@ TEST(FontMetrics, BadCallsFail) {
 
 TEST(TrueTypeReader, RejectsCutAndForeignBytes) {
   SKIP_WITHOUT_FONTS();
-  FILE* file = fopen((std::string(wingdi::kFontDirectory) + "/LiberationSans-Regular.ttf").c_str(), "rb");
-  ASSERT_NE(file, nullptr);
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  fclose(file);
+  const std::vector<uint8_t> bytes = testsupport::ReadFileBytes(kSansRegular);
+  ASSERT_FALSE(bytes.empty());
   wingdi::TrueTypeMetrics whole;
   ASSERT_TRUE(wingdi::ParseTrueType(bytes, &whole));
   EXPECT_EQ(whole.unitsPerEm, 2048);

@@ -18,6 +18,7 @@
 
 namespace {
 
+using testsupport::MemorySpec;
 using testsupport::PictBuilder;
 using testsupport::ZeroOptions;
 using testsupport::ReadPictBytes;
@@ -110,12 +111,9 @@ TEST(PictStart, Version1FrameMustNotBeEmpty) {
 
 TEST(PictStart, FindPictStartKeepsOrRestoresTheFlag) {
   const Bytes bytes = OneRect(1).Build(0, 128);
-  MemoryBlockSpec spec{};
-  spec.tag[1] = 'm';
   void* block = RtMalloc(bytes.size());
   memcpy(block, bytes.data(), bytes.size());
-  spec.data = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block));
-  spec.length = static_cast<int32_t>(bytes.size());
+  MemoryBlockSpec spec = MemorySpec(block, static_cast<int32_t>(bytes.size()));
   Stream* s = StreamOpen(&spec, "rbm");
   ASSERT_NE(s, nullptr);
   FilterOptions options = ZeroOptions();
@@ -494,12 +492,9 @@ std::pair<int16_t, int32_t> Consume(uint16_t op, int version, const Bytes& data,
   if (filler) bytes.insert(bytes.end(), 64, 0xEE);
   if (bytes.empty()) bytes.push_back(0xEE);  // the stream needs a block; cut off below
   const size_t length = filler || !data.empty() ? bytes.size() : 0;
-  MemoryBlockSpec spec{};
-  spec.tag[1] = 'm';
   void* block = RtMalloc(bytes.size());
   memcpy(block, bytes.data(), bytes.size());
-  spec.data = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block));
-  spec.length = static_cast<int32_t>(length);
+  MemoryBlockSpec spec = MemorySpec(block, static_cast<int32_t>(length));
   Stream* stream = StreamOpen(&spec, "rbm");
   InitPictReader();
   gHostBigEndian = 0;

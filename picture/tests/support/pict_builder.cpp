@@ -6,6 +6,7 @@
 #include "picture/entry/options.h"
 #include "picture/pict_reader/pict_reader.h"
 #include "picture/model/stream.h"
+#include "picture/tests/support/memory_blocks.h"
 
 namespace testsupport {
 
@@ -107,13 +108,10 @@ std::vector<uint8_t> PictBuilder::Build(int preamble, int block, bool end, bool 
 
 PictRead ReadPictBytes(const std::vector<uint8_t>& bytes, FilterOptions* options) {
   PictRead result;
-  MemoryBlockSpec spec{};
-  spec.tag[1] = 'm';
   void* block = RtMalloc(bytes.empty() ? 1 : bytes.size());
   if (block == nullptr) return result;
   if (!bytes.empty()) memcpy(block, bytes.data(), bytes.size());
-  spec.data = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block));
-  spec.length = static_cast<int32_t>(bytes.size());
+  MemoryBlockSpec spec = MemorySpec(block, static_cast<int32_t>(bytes.size()));
   Stream* stream = StreamOpen(&spec, "rbm");
   if (stream == nullptr) {
     RtFree(block);

@@ -9,6 +9,7 @@
 #include "kernel/kernel.h"
 #include "picture/model/stream.h"
 #include "picture/model/symbol.h"
+#include "picture/tests/support/memory_blocks.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/temp_dir.h"
 #include "picture/wmf_reader/wmf_reader.h"
@@ -151,13 +152,10 @@ void AddStretchDib(WmfBuilder& wmf, int16_t x, int16_t y, int16_t w, int16_t h, 
 
 int16_t ReadWmfBytes(const std::vector<uint8_t>& bytes, Symbol** head) {
   *head = nullptr;
-  MemoryBlockSpec spec{};
-  spec.tag[1] = 'm';
   void* block = RtMalloc(bytes.empty() ? 1 : bytes.size());
   if (block == nullptr) return -1;
   if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
-  spec.data = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block));
-  spec.length = static_cast<int32_t>(bytes.size());
+  MemoryBlockSpec spec = MemorySpec(block, static_cast<int32_t>(bytes.size()));
   Stream* stream = StreamOpen(&spec, "rbm");
   if (stream == nullptr) {
     RtFree(block);

@@ -5,9 +5,17 @@
 #include "hostif/converter_codes.h"
 #include "picture/model/byteorder.h"
 #include "picture/curves/transform.h"
+#include "picture/model/group_stack.h"
 
 Symbol* pathSymbol = nullptr;
 int16_t pathPending = 0;
+
+void ResetGroupsAndPath() {
+  ResetGroupStack(&gComp);
+  ResetGroupStack(&gPath);
+  pathPending = 0;
+  pathSymbol = nullptr;
+}
 
 // The polygon's count is a 16-bit field.
 static constexpr int32_t kMaxPathPoints = 32767;

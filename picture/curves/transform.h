@@ -52,6 +52,10 @@ void MirrorPictureRect(SymbolRect* rect);
 extern Symbol* pathSymbol;
 extern int16_t pathPending;
 
+// Empties both group stacks and forgets the path polygon: where a writer
+// starts, and where a walk that failed midway may have left them.
+void ResetGroupsAndPath();
+
 // ---- angles and rotations ----------------------------------------------------
 
 // Sine and cosine of a rotation in tenths of a degree. The angle is

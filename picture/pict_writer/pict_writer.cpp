@@ -241,10 +241,7 @@ int16_t WritePict(Stream* destination, Symbol* root) {
   PictWriterState& w = gPictWriter;
   w.stream = destination;
   gHostBigEndian = 0;
-  ResetGroupStack(&gComp);
-  ResetGroupStack(&gPath);
-  pathPending = 0;
-  pathSymbol = nullptr;
+  ResetGroupsAndPath();
   gGroupScaling = 1;
 
   gMirrorFrame = {pictureFrame.left < pictureFrame.right ? pictureFrame.left : pictureFrame.right,

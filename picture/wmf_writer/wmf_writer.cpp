@@ -315,10 +315,7 @@ int16_t WriteWmf(Stream* destination, Symbol* root) {
   w = WmfWriterState{};
   w.lastProgress = lastProgress;
   w.stream = destination;
-  ResetGroupStack(&gComp);
-  ResetGroupStack(&gPath);
-  pathPending = 0;
-  pathSymbol = nullptr;
+  ResetGroupsAndPath();
   gMirrorMode = -1;
 
   w.status = WriteWmfHeader(1, 0);
@@ -329,10 +326,7 @@ int16_t WriteWmf(Stream* destination, Symbol* root) {
     w.status = WriteWmfSymbols(root);
   }
   // A failed walk may leave groups on the stacks and a path collecting.
-  ResetGroupStack(&gComp);
-  ResetGroupStack(&gPath);
-  pathPending = 0;
-  pathSymbol = nullptr;
+  ResetGroupsAndPath();
   if (w.status == 0 && w.stream != nullptr) w.status = FinishWmf(1);
   if (w.status == 0) {
     if (ProgressHookFn hook = ProgressHookOf(gOptions)) hook(gOptions->progressEnd);

@@ -11,7 +11,6 @@
 
 #include "kernel/kernel.h"
 #include "picture/model/byteorder.h"
-#include "picture/model/group_stack.h"
 #include "picture/entry/options.h"
 #include "picture/pict_writer/pict_writer.h"
 #include "picture/model/stream.h"
@@ -45,10 +44,7 @@ inline void ResetPictEnvironment() {
   gMirrorMode = -1;
   gGroupScaling = 1;
   gMirrorFrame = {0, 0, 720, 540};
-  ResetGroupStack(&gComp);
-  ResetGroupStack(&gPath);
-  pathPending = 0;
-  pathSymbol = nullptr;
+  ResetGroupsAndPath();
 }
 
 // Bytes from a list of values 0-255, for golden comparisons.

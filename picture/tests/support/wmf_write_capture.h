@@ -13,7 +13,6 @@
 
 #include "kernel/kernel.h"
 #include "picture/model/byteorder.h"
-#include "picture/model/group_stack.h"
 #include "picture/entry/options.h"
 #include "picture/pict_reader/pict_reader.h"
 #include "picture/model/stream.h"
@@ -36,10 +35,7 @@ inline void ResetWriterWorld() {
   gOrientation = 0;
   gMirrorMode = -1;
   gGroupScaling = 0;
-  ResetGroupStack(&gComp);
-  ResetGroupStack(&gPath);
-  pathPending = 0;
-  pathSymbol = nullptr;
+  ResetGroupsAndPath();
   gWmfWriter = WmfWriterState{};
   gWmfWriter.pen = DefaultWmfPen();
   gWmfWriter.brush = DefaultWmfBrush();

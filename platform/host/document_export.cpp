@@ -34,10 +34,8 @@ int UsageError(const char* why) { return ::UsageError("export", kUsage, why); }
 
 int RunDocumentExport(int argc, char** argv) {
   std::vector<const char*> positional;
-  for (int i = 0; i < argc; ++i) {
-    if (strncmp(argv[i], "--", 2) == 0) return UsageError("unknown option");
-    positional.push_back(argv[i]);
-  }
+  const char* unknown = nullptr;
+  if (!SplitCommandLine(argc, argv, {}, &positional, &unknown)) return UsageError("unknown option");
   if (positional.size() != 3) return UsageError("export takes a library, a listing and an output");
   const char* libraryPath = positional[0];
   const char* listingPath = positional[1];

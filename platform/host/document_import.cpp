@@ -17,6 +17,7 @@
 #include "host/document_listing.h"
 #include "host/document_recording.h"
 #include "host/host_commands.h"
+#include "host/host_files.h"
 #include "host/host_library.h"
 #include "host/output_file.h"
 #include "hostif/document_blocks.h"
@@ -36,23 +37,14 @@ struct ImportArguments {
   bool listing = false;
 };
 
-int UsageError(const char* why) {
-  fprintf(stderr, "%s: %s\nusage: %s import [--listing] <library> <document> [output]\n", kHostProgramName, why,
-          kHostProgramName);
-  return HOST_EXIT_USAGE;
-}
+int UsageError(const char* why) { return ::UsageError("import", "[--listing] <library> <document> [output]", why); }
 
 bool ParseArguments(int argc, char** argv, ImportArguments* args, const char** error) {
   std::vector<const char*> positional;
-  for (int i = 0; i < argc; ++i) {
-    if (strcmp(argv[i], "--listing") == 0) {
-      args->listing = true;
-    } else if (strncmp(argv[i], "--", 2) == 0) {
-      *error = "unknown option";
-      return false;
-    } else {
-      positional.push_back(argv[i]);
-    }
+  const char* unknown = nullptr;
+  if (!SplitCommandLine(argc, argv, {{"--listing", &args->listing}}, &positional, &unknown)) {
+    *error = "unknown option";
+    return false;
   }
   if (positional.size() != 2 && positional.size() != 3) {
     *error = "import takes a library, a document and an optional output";

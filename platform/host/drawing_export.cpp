@@ -39,10 +39,8 @@ void Progress(void*, size_t index, size_t count, const drawhost::DrawingObject& 
 
 int RunDrawingExport(int argc, char** argv) {
   std::vector<const char*> positional;
-  for (int i = 0; i < argc; ++i) {
-    if (strncmp(argv[i], "--", 2) == 0) return UsageError("unknown option");
-    positional.push_back(argv[i]);
-  }
+  const char* unknown = nullptr;
+  if (!SplitCommandLine(argc, argv, {}, &positional, &unknown)) return UsageError("unknown option");
   if (positional.size() != 3) return UsageError("export takes a library, a drawing and an output");
   const char* libraryPath = positional[0];
   const char* drawingPath = positional[1];

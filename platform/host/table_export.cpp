@@ -30,14 +30,9 @@ int UsageError(const char* why) { return ::UsageError("export", kUsage, why); }
 int RunTableExport(int argc, char** argv) {
   bool showCalls = false;
   std::vector<const char*> positional;
-  for (int i = 0; i < argc; ++i) {
-    if (strcmp(argv[i], "--calls") == 0)
-      showCalls = true;
-    else if (strncmp(argv[i], "--", 2) == 0)
-      return UsageError((std::string("unknown option ") + argv[i]).c_str());
-    else
-      positional.push_back(argv[i]);
-  }
+  const char* unknown = nullptr;
+  if (!SplitCommandLine(argc, argv, {{"--calls", &showCalls}}, &positional, &unknown))
+    return UsageError((std::string("unknown option ") + unknown).c_str());
   if (positional.size() != 3) return UsageError("export takes a library, a table description and an output");
   const char* libraryPath = positional[0];
   const char* tablePath = positional[1];

@@ -30,16 +30,9 @@ std::string BaseName(const std::string& path) {
 int RunTableImport(int argc, char** argv) {
   bool showCalls = false, columnMode = false;
   std::vector<const char*> positional;
-  for (int i = 0; i < argc; ++i) {
-    if (strcmp(argv[i], "--calls") == 0)
-      showCalls = true;
-    else if (strcmp(argv[i], "--columns") == 0)
-      columnMode = true;
-    else if (strncmp(argv[i], "--", 2) == 0)
-      return UsageError((std::string("unknown option ") + argv[i]).c_str());
-    else
-      positional.push_back(argv[i]);
-  }
+  const char* unknown = nullptr;
+  if (!SplitCommandLine(argc, argv, {{"--calls", &showCalls}, {"--columns", &columnMode}}, &positional, &unknown))
+    return UsageError((std::string("unknown option ") + unknown).c_str());
   if (positional.size() != 2) return UsageError("import takes a library and a text file");
   const char* libraryPath = positional[0];
   const char* sourcePath = positional[1];

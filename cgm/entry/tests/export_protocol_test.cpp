@@ -190,8 +190,20 @@ TEST(CgmExportProtocol, AFullDiskFailsTheBeginWithTheWriteStatus) {
   EXPECT_EQ(static_cast<int16_t>(Export(&block)), 0);
 }
 
+// WM_CLOSE reaches the default handling, which destroys the window: a
+// procedure that swallowed it would leave the window standing.
 TEST(CgmExportProtocol, WndProcPassesMessagesOn) {
   EXPECT_EQ(WndProc(nullptr, WM_NULL, 0, 0), DefWindowProcA(nullptr, WM_NULL, 0, 0));
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = WndProc;
+  windowClass.lpszClassName = "CgmWndProcTest";
+  ASSERT_NE(RegisterClassA(&windowClass), 0);
+  HWND window = CreateWindowExA(0, "CgmWndProcTest", nullptr, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  WndProc(window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window));
+  if (IsWindow(window)) DestroyWindow(window);
+  UnregisterClassA("CgmWndProcTest", nullptr);
 }
 
 // Memory running out at each allocation of the begin step, and in an

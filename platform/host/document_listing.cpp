@@ -111,7 +111,9 @@ std::string FourNumbers(const int32_t (&values)[4]) {
          std::to_string(values[3]);
 }
 
-void FormatRun(const ListingRun& run, std::string* out) {
+// A run without a tabs line keeps the previous run's tabs, so a run whose
+// tab list is empty after one that had tabs says so with an empty line.
+void FormatRun(const ListingRun& run, bool previousHadTabs, std::string* out) {
   char family[8];
   snprintf(family, sizeof family, "0x%02X", run.fontFamily);
   *out += "run " + Quoted(run.text) + " size=" + Quarters(run.quarterPoints) + " face=" + Quoted(run.faceName) +
@@ -122,7 +124,7 @@ void FormatRun(const ListingRun& run, std::string* out) {
           " line=" + Fixed(p.lineSpacing) + " " + NameOf(kUnitNames, p.lineSpacingUnit) + " before=" +
           Fixed(p.spaceBefore) + " " + NameOf(kUnitNames, p.spaceBeforeUnit) + " after=" + Fixed(p.spaceAfter) + " " +
           NameOf(kUnitNames, p.spaceAfterUnit) + "\n";
-  if (run.tabs.empty()) return;
+  if (run.tabs.empty() && !previousHadTabs) return;
   *out += "  tabs";
   for (const TabEntry& tab : run.tabs) {
     *out += " " + Fixed(tab.tabPosition) + "," + NameOf(kTabNames, tab.tabType);
@@ -534,6 +536,7 @@ std::string FormatDocumentListing(const DocumentListing& listing) {
   } else {
     out += "geometry none\n";
   }
+  bool previousHadTabs = false;
   for (const ListingStory& story : listing.stories) {
     switch (KindOf(story)) {
       case LISTING_MAIN: out += "story main\n"; break;
@@ -541,7 +544,10 @@ std::string FormatDocumentListing(const DocumentListing& listing) {
       case LISTING_FOOTER: out += "story footer " + std::to_string(story.storyKind) + "\n"; break;
       case LISTING_NOTE: out += "story note mark=" + Quoted(story.noteMark) + "\n"; break;
     }
-    for (const ListingRun& run : story.runs) FormatRun(run, &out);
+    for (const ListingRun& run : story.runs) {
+      FormatRun(run, previousHadTabs, &out);
+      previousHadTabs = !run.tabs.empty();
+    }
   }
   return out;
 }

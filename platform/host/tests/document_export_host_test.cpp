@@ -514,6 +514,20 @@ TEST(DocumentListingText, RunsKeepThePreviousFormats) {
   EXPECT_EQ(parsed.stories[1].storyKind, 3);
 }
 
+// An empty tabs line after a run with tabs clears them; the print keeps
+// that line, so the listing reads back with the same tabs on every run.
+TEST(DocumentListingText, ARunWithoutTabsAfterOneWithTabsReadsBackWithout) {
+  DocumentListing parsed;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing("story main\nrun \"a\"\n  tabs 36,right\nrun \"b\"\n  tabs\n", &parsed, &why)) << why;
+  ASSERT_TRUE(parsed.stories[0].runs[1].tabs.empty());
+  DocumentListing again;
+  ASSERT_TRUE(ParseDocumentListing(FormatDocumentListing(parsed), &again, &why)) << why;
+  EXPECT_EQ(again.stories[0].runs[0].tabs.size(), 1u);
+  EXPECT_TRUE(again.stories[0].runs[1].tabs.empty());
+  EXPECT_EQ(FormatDocumentListing(again), FormatDocumentListing(parsed));
+}
+
 TEST(DocumentListingText, BadLinesNameTheirNumberAndReason) {
   struct Case {
     const char* text;

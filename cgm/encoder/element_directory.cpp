@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <array>
+
 namespace {
 
 struct ElementClassNames {
@@ -59,6 +61,50 @@ constexpr ElementGroup kGroups[] = {
 
 bool SameIgnoringCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
+// The writers look elements up by name for every element they write; a
+// scan of the directory costs more than the writing. Names are hashed
+// folded to upper case, and a fixed table, built at compile time from the
+// same lists that fill the directory, gives the row to check.
+constexpr char FoldUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+constexpr uint32_t HashFolded(const char* name) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (; *name != '\0'; ++name) hash = (hash ^ static_cast<uint8_t>(FoldUpper(*name))) * 16777619u;
+  return hash;
+}
+
+struct IndexSlot {
+  uint32_t hash = 0;
+  uint8_t rowPlusOne = 0;  // 0: an empty slot, which ends a probe
+};
+
+constexpr size_t kIndexSlots = 256;  // a power of two, well above the 89 rows
+
+constexpr std::array<IndexSlot, kIndexSlots> BuildIndex() {
+  std::array<IndexSlot, kIndexSlots> index{};
+  int row = 0;
+  for (const ElementGroup& group : kGroups) {
+    for (const char* const* name = group.names; *name != nullptr; ++name, ++row) {
+      const uint32_t hash = HashFolded(*name);
+      size_t slot = hash & (kIndexSlots - 1);
+      while (index[slot].rowPlusOne != 0) slot = (slot + 1) & (kIndexSlots - 1);
+      index[slot] = {hash, static_cast<uint8_t>(row + 1)};
+    }
+  }
+  return index;
+}
+
+constexpr int CountNames() {
+  int count = 0;
+  for (const ElementGroup& group : kGroups)
+    for (const char* const* name = group.names; *name != nullptr; ++name) ++count;
+  return count;
+}
+static_assert(CountNames() == kElementRows - 1, "the directory keeps its last row empty");
+static_assert(CountNames() < 255 && kIndexSlots >= 2 * CountNames());
+
+constexpr std::array<IndexSlot, kIndexSlots> kIndex = BuildIndex();
+
 }  // namespace
 
 void FillElementDirectory(ElementRow* rows) {
@@ -74,8 +120,13 @@ void FillElementDirectory(ElementRow* rows) {
 }
 
 const ElementRow* FindElement(const ElementRow* rows, const char* name) {
-  for (int row = 0; row < kElementRows && rows[row].key[0] != '\0'; ++row) {
-    if (SameIgnoringCase(rows[row].key, name)) return &rows[row];
+  // The index says where FillElementDirectory put a name; the row itself
+  // decides, so a directory not (yet) filled finds nothing.
+  const uint32_t hash = HashFolded(name);
+  for (size_t slot = hash & (kIndexSlots - 1); kIndex[slot].rowPlusOne != 0; slot = (slot + 1) & (kIndexSlots - 1)) {
+    if (kIndex[slot].hash != hash) continue;
+    const ElementRow& row = rows[kIndex[slot].rowPlusOne - 1];
+    if (SameIgnoringCase(row.key, name)) return &row;
   }
   return nullptr;
 }

@@ -7,6 +7,7 @@
 // Fills the first 89 rows of a zero-filled directory of kElementRows rows;
 // the last row stays empty and ends every search.
 void FillElementDirectory(ElementRow* rows);
-// The row whose key equals name ignoring case, searching from the first
-// row up to the first empty key; null when there is none.
+// The row whose key equals name ignoring case; null when there is none.
+// Constant time: a directory filled by FillElementDirectory has each name
+// at a known row, and only that row is compared.
 const ElementRow* FindElement(const ElementRow* rows, const char* name);

@@ -13,56 +13,59 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Splits a line at its unescaped '|' and resolves the escapes; the brace
-// of a typed cell is kept apart by marking whether it was escaped.
-struct RawCell {
-  std::string bytes;
-  bool typed = false;  // began with an unescaped '{'
-};
-
-bool SplitLine(std::string_view line, std::vector<RawCell>* cells, std::string* why) {
-  cells->assign(1, RawCell{});
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    RawCell& cell = cells->back();
-    if (c == '|') {
-      cells->emplace_back();
-      continue;
-    }
-    if (c == '{' && cell.bytes.empty() && !cell.typed) {
-      cell.typed = true;
-      continue;
-    }
-    if (c != '\\') {
-      cell.bytes.push_back(c);
-      continue;
-    }
-    if (++i >= line.size()) {
-      *why = "a backslash ends the line";
-      return false;
-    }
-    switch (line[i]) {
-      case '|': case '\\': case '{': case '}': cell.bytes.push_back(line[i]); break;
-      case 't': cell.bytes.push_back('\t'); break;
-      case 'r': cell.bytes.push_back('\r'); break;
-      case 'n': cell.bytes.push_back('\n'); break;
-      case 'x': {
-        const int high = i + 1 < line.size() ? HexDigit(line[i + 1]) : -1;
-        const int low = i + 2 < line.size() ? HexDigit(line[i + 2]) : -1;
-        if (high < 0 || low < 0) {
-          *why = "\\x needs two hexadecimal digits";
-          return false;
-        }
-        cell.bytes.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
+// Splits a line at its unescaped '|' into the first *count cells and
+// resolves the escapes; a '{' that opens a cell marks it typed. The cells'
+// strings are reused from row to row.
+bool SplitLine(std::string_view line, std::vector<RawCell>* cells, size_t* count, std::string* why) {
+  const size_t n = line.size();
+  size_t used = 0, i = 0;
+  for (;;) {  // one cell a round
+    if (used == cells->size()) cells->emplace_back();
+    RawCell& cell = (*cells)[used++];
+    cell.bytes.clear();
+    cell.typed = i < n && line[i] == '{';
+    if (cell.typed) ++i;
+    for (;;) {
+      size_t run = i;
+      while (run < n && line[run] != '|' && line[run] != '\\') ++run;
+      cell.bytes.append(line.data() + i, run - i);
+      i = run;
+      if (i == n) {
+        *count = used;
+        return true;
+      }
+      if (line[i] == '|') {
+        ++i;
         break;
       }
-      default:
-        *why = std::string("unknown escape \\") + line[i];
+      const size_t escape = i + 1;
+      if (escape >= n) {
+        *why = "a backslash ends the line";
         return false;
+      }
+      i = escape + 1;
+      switch (line[escape]) {
+        case '|': case '\\': case '{': case '}': cell.bytes.push_back(line[escape]); break;
+        case 't': cell.bytes.push_back('\t'); break;
+        case 'r': cell.bytes.push_back('\r'); break;
+        case 'n': cell.bytes.push_back('\n'); break;
+        case 'x': {
+          const int high = escape + 1 < n ? HexDigit(line[escape + 1]) : -1;
+          const int low = escape + 2 < n ? HexDigit(line[escape + 2]) : -1;
+          if (high < 0 || low < 0) {
+            *why = "\\x needs two hexadecimal digits";
+            return false;
+          }
+          cell.bytes.push_back(static_cast<char>(high * 16 + low));
+          i += 2;
+          break;
+        }
+        default:
+          *why = std::string("unknown escape \\") + line[escape];
+          return false;
+      }
     }
   }
-  return true;
 }
 
 // A typed cell's body ("bool:1", "prefixed:text", "kind 5:text") and its
@@ -103,45 +106,119 @@ bool TypedCell(const std::string& body, TableCell* cell, std::string* why) {
   return false;
 }
 
+// The next row's line, comment lines skipped; false at the end of the text.
+bool NextRowLine(std::string_view* text, size_t* lineNumber, std::string_view* line) {
+  while (!text->empty()) {
+    ++*lineNumber;
+    const size_t end = text->find('\n');
+    *line = text->substr(0, end);
+    *text = end == std::string_view::npos ? std::string_view() : text->substr(end + 1);
+    if (!line->empty() && line->back() == '\r') line->remove_suffix(1);
+    if (!line->empty() && line->front() == '#') continue;
+    return true;
+  }
+  return false;
+}
+
+// One row's cells; false with the reason in *why.
+bool ParseRow(std::string_view line, std::vector<RawCell>* raw, std::vector<TableCell>* row, std::string* why) {
+  size_t count = 0;
+  if (!SplitLine(line, raw, &count, why)) {
+    row->clear();
+    return false;
+  }
+  row->resize(count);  // the cells' strings keep their room from the last row
+  for (size_t k = 0; k < count; ++k) {
+    const RawCell& cell = (*raw)[k];
+    TableCell& parsed = (*row)[k];
+    parsed.kind = 0;
+    if (cell.typed && !TypedCell(cell.bytes, &parsed, why)) return false;
+    if (!cell.typed) parsed.bytes.assign(cell.bytes);
+    if (parsed.bytes.size() > static_cast<size_t>(TAB_EXPORT_BUFFER_SIZE)) {
+      *why = "cell " + std::to_string(k + 1) + " is longer than the translator's 4000-byte buffer";
+      return false;
+    }
+  }
+  if (row->size() > kMostRowsOrColumns) {
+    *why = "more than 65535 cells";
+    return false;
+  }
+  return true;
+}
+
+// Reads every row in order, handing each to `take`; false with "line N:
+// why" in *error at the first row that no table holds.
+template <typename Take>
+bool ReadRows(std::string_view text, std::string* error, Take take) {
+  size_t lineNumber = 0, rows = 0;
+  std::string_view line;
+  std::vector<RawCell> raw;
+  std::vector<TableCell> row;
+  while (NextRowLine(&text, &lineNumber, &line)) {
+    std::string why;
+    if (ParseRow(line, &raw, &row, &why) && rows == kMostRowsOrColumns) why = "more than 65535 rows";
+    if (!why.empty()) {
+      *error = "line " + std::to_string(lineNumber) + ": " + why;
+      return false;
+    }
+    ++rows;
+    take(row);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseTableDescription(std::string_view text, TableDescription* table, std::string* error) {
   *table = TableDescription{};
-  size_t lineNumber = 0;
   size_t widest = 0;
-  while (!text.empty()) {
-    ++lineNumber;
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty() && line.front() == '#') continue;
-
-    std::string why;
-    std::vector<RawCell> raw;
-    std::vector<TableCell> row;
-    if (SplitLine(line, &raw, &why)) {
-      for (const RawCell& cell : raw) {
-        TableCell parsed;
-        if (cell.typed && !TypedCell(cell.bytes, &parsed, &why)) break;
-        if (!cell.typed) parsed.bytes = cell.bytes;
-        if (parsed.bytes.size() > static_cast<size_t>(TAB_EXPORT_BUFFER_SIZE)) {
-          why = "cell " + std::to_string(row.size() + 1) + " is longer than the translator's 4000-byte buffer";
-          break;
-        }
-        row.push_back(parsed);
-      }
-    }
-    if (why.empty() && row.size() > kMostRowsOrColumns) why = "more than 65535 cells";
-    if (why.empty() && table->rows.size() == kMostRowsOrColumns) why = "more than 65535 rows";
-    if (!why.empty()) {
-      *error = "line " + std::to_string(lineNumber) + ": " + why;
-      *table = TableDescription{};
-      return false;
-    }
+  const bool read = ReadRows(text, error, [&](std::vector<TableCell>& row) {
     if (row.size() > widest) widest = row.size();
     table->rows.push_back(std::move(row));
+  });
+  if (!read) {
+    *table = TableDescription{};
+    return false;
   }
   table->columns = static_cast<uint16_t>(widest);
   return true;
+}
+
+bool MeasureTableDescription(std::string_view text, TableShape* shape, std::string* error) {
+  *shape = TableShape{};
+  size_t widest = 0;
+  const bool read = ReadRows(text, error, [&](const std::vector<TableCell>& row) {
+    if (row.size() > widest) widest = row.size();
+    ++shape->rows;
+  });
+  if (!read) {
+    *shape = TableShape{};
+    return false;
+  }
+  shape->columns = static_cast<uint16_t>(widest);
+  return true;
+}
+
+const std::vector<TableCell>& TableRowReader::Row(size_t index) {
+  if (next_ > 0 && index == next_ - 1) return row_;  // a row's cells come one by one
+  if (index < next_) Restart();  // only a host that goes back pays for it
+  while (next_ <= index) {
+    std::string_view line;
+    std::string why;
+    if (!NextRowLine(&rest_, &lineNumber_, &line) || !ParseRow(line, &raw_, &row_, &why)) {
+      row_.clear();  // past the end, or a row that was checked before
+      rest_ = std::string_view();
+      next_ = index + 1;
+      return row_;
+    }
+    ++next_;
+  }
+  return row_;
+}
+
+void TableRowReader::Restart() {
+  rest_ = text_;
+  lineNumber_ = 0;
+  next_ = 0;
+  row_.clear();
 }

@@ -31,3 +31,38 @@ struct TableDescription {
 
 // The description's table, or false with "line N: why" in *error.
 bool ParseTableDescription(std::string_view text, TableDescription* table, std::string* error);
+
+// The size of the description's table, every row checked as
+// ParseTableDescription checks it, without keeping the cells: the export
+// asks for the size first and then for the cells in order, so the host
+// needs no more than one row at a time.
+struct TableShape {
+  size_t rows = 0;
+  uint16_t columns = 0;
+};
+bool MeasureTableDescription(std::string_view text, TableShape* shape, std::string* error);
+
+// Splits a line at its unescaped '|' and resolves the escapes; the brace
+// of a typed cell is kept apart by marking whether it was escaped.
+struct RawCell {
+  std::string bytes;
+  bool typed = false;  // began with an unescaped '{'
+};
+
+// The rows of a description that MeasureTableDescription accepted, parsed
+// one at a time as they are asked for, in order.
+class TableRowReader {
+ public:
+  explicit TableRowReader(std::string_view text) : text_(text), rest_(text) {}
+  // Row `index` (0 first); empty past the last row. Valid until the next call.
+  const std::vector<TableCell>& Row(size_t index);
+
+ private:
+  void Restart();
+
+  std::string_view text_, rest_;
+  size_t lineNumber_ = 0;
+  size_t next_ = 0;  // the index of the row after row_
+  std::vector<RawCell> raw_;
+  std::vector<TableCell> row_;
+};

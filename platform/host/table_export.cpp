@@ -43,9 +43,12 @@ int RunTableExport(int argc, char** argv) {
     fprintf(stderr, "%s: cannot read table description %s: %s\n", kHostProgramName, tablePath, strerror(errno));
     return HOST_EXIT_FILE;
   }
-  TableDescription table;
+  // Checked and measured whole first, so that a fault is reported before
+  // the export starts; the cells are parsed again, a row at a time, as the
+  // translator asks for them.
+  TableShape shape;
   std::string error;
-  if (!ParseTableDescription(text, &table, &error)) {
+  if (!MeasureTableDescription(text, &shape, &error)) {
     fprintf(stderr,
             "%s: %s: %s\n"
             "A table description has one line per row with its cells between '|'; '#' starts a comment line.\n"
@@ -70,11 +73,13 @@ int RunTableExport(int argc, char** argv) {
   SetStatusName(&block, outputPath);
 
   printf("library:      %s\n", libraryPath);
-  printf("table:        %s (%zu rows, %u columns)\n", tablePath, table.rows.size(), table.columns);
+  printf("table:        %s (%zu rows, %u columns)\n", tablePath, shape.rows, shape.columns);
   fflush(stdout);
   TableSession session;
   session.showCalls = showCalls;
-  session.table = &table;
+  TableRowReader cells(text);
+  session.cells = &cells;
+  session.shape = shape;
   const int16_t endCode = RunTableEntry(exportEntry, &block, &session);
   const bool closed = _lclose(destination) != HFILE_ERROR;
 

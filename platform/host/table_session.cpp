@@ -32,7 +32,7 @@ std::string Position(const TabularBlock& block) {
 
 // Progress on a terminal only, one line rewritten in place.
 void ShowProgress(TableSession* session, uint32_t counter) {
-  if (session->total == 0 || !isatty(STDERR_FILENO)) return;
+  if (session->total == 0 || !session->terminal) return;
   const unsigned percent = counter >= session->total ? 100u : static_cast<unsigned>(100.0 * counter / session->total);
   fprintf(stderr, "\rprogress: %3u%%", percent);
   session->progressShown = true;
@@ -46,11 +46,11 @@ void EndProgress(TableSession* session) {
 // The export host's answer to a cell request: the description's cell in
 // the translator's buffer, or an empty one past the end of a short row.
 int16_t AnswerCell(TableSession* session, TabularBlock* block) {
-  const TableDescription& table = *session->table;
   block->subSelector = 0;
   block->length = 0;
-  if (block->row >= table.rows.size() || block->column >= table.rows[block->row].size()) return TAB_HOST_OK;
-  const TableCell& cell = table.rows[block->row][block->column];
+  const std::vector<TableCell>& row = session->cells->Row(block->row);
+  if (block->column >= row.size()) return TAB_HOST_OK;
+  const TableCell& cell = row[block->column];
   const size_t room = static_cast<size_t>(TAB_EXPORT_BUFFER_SIZE);
   const size_t length = cell.bytes.size() < room ? cell.bytes.size() : room;
   memcpy(const_cast<void*>(Pointer(block->data)), cell.bytes.data(), length);
@@ -61,7 +61,7 @@ int16_t AnswerCell(TableSession* session, TabularBlock* block) {
 
 int16_t __attribute__((cdecl)) Callback(TabularBlock* block) {
   TableSession* session = gSession;
-  const bool exporting = session->table != nullptr;
+  const bool exporting = session->cells != nullptr;
   if (block->selector == TAB_SEL_STATUS && block->subSelector == TAB_STATUS_TOTAL) session->total = U32At(block->data);
   if (block->selector == TAB_SEL_STATUS && block->subSelector == TAB_STATUS_COUNT) ShowProgress(session, U32At(block->data));
   if (block->selector == TAB_SEL_STATUS &&
@@ -78,8 +78,8 @@ int16_t __attribute__((cdecl)) Callback(TabularBlock* block) {
   }
   if (cell) ++session->cellsSeen;
   if (exporting && block->selector == TAB_SEL_TABLE && block->subSelector == TAB_SIZE_QUERY) {
-    block->row = static_cast<uint16_t>(session->table->rows.size());
-    block->column = session->table->columns;
+    block->row = static_cast<uint16_t>(session->shape.rows);
+    block->column = session->shape.columns;
   }
   int16_t answer = TAB_HOST_OK;
   if (exporting && cell) {
@@ -98,6 +98,8 @@ int16_t __attribute__((cdecl)) Callback(TabularBlock* block) {
 
 int16_t RunTableEntry(TabularEntryProc entry, TabularBlock* block, TableSession* session) {
   gSession = session;
+  // Asked once: the translator reports progress for every cell.
+  session->terminal = isatty(STDERR_FILENO) != 0;
   const int16_t endCode = entry(block, &Callback);
   EndProgress(session);
   gSession = nullptr;

@@ -12,7 +12,9 @@
 
 struct TableSession {
   bool showCalls = false;                 // print every callback
-  const TableDescription* table = nullptr;  // export: the cells handed out
+  TableRowReader* cells = nullptr;        // export: the cells handed out
+  TableShape shape;                       // export: the table's size
+  bool terminal = false;                  // standard error is a terminal: show progress
   uint32_t total = 0;                     // the progress total, once sent
   uint32_t cellsSeen = 0;
   bool progressShown = false;             // a progress line is on the terminal

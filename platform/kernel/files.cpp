@@ -4,9 +4,13 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,41 +24,73 @@ namespace {
 constexpr HFILE kHighestHandle = 0x7FFF;  // fits a signed 16-bit field
 constexpr HFILE kMemoryStreamMark = 4096;
 
+// The modules write a word or a cell at a time; one system call each would
+// cost more than all their own work. Writes to a regular file gather here.
+constexpr size_t kWriteBufferSize = 64 * 1024;
+// Disk space is claimed ahead of the gathered bytes in steps this large, so
+// that a full disk still fails the write call that the caller checks, never
+// a later flush whose result a caller may ignore.
+constexpr off_t kReserveStep = 1024 * 1024;
+
+struct HandleState {
+  int fd = -1;
+  bool buffered = false;  // a regular file open for writing
+  std::unique_ptr<char[]> buffer;
+  size_t pending = 0;     // gathered bytes not yet written
+  bool positionKnown = false;
+  off_t position = 0;     // where the descriptor stands; the pending bytes go there
+  // Space claimed with fallocate: [reservedFrom, reservedTo). Blocks beyond
+  // the file's end stay claimed until released.
+  off_t reservedFrom = 0, reservedTo = 0;
+  bool holdsBeyondEnd = false;
+  int failure = 0;        // errno of a flush that failed; later calls fail with it
+  // Bytes the next writes may simply append: room in the buffer that is
+  // also claimed on disk. 0 sends a write the long way, which sets it again.
+  size_t room = 0;
+};
+
 struct FileTable {
   std::mutex lock;
-  std::vector<int> descriptors = std::vector<int>(kHighestHandle + 1, -1);
+  std::vector<std::unique_ptr<HandleState>> files = std::vector<std::unique_ptr<HandleState>>(kHighestHandle + 1);
   // Handed out round the table, so a closed handle stays dead as long as
   // possible instead of naming the next file opened.
   HFILE next = 1;
 };
 
+void FlushEveryFile();
+
 FileTable& Table() {
-  static FileTable* table = new FileTable;  // never destroyed: used until exit
+  static FileTable* table = [] {
+    // Gathered writes reach their files when the process ends, as a C
+    // runtime's files do.
+    atexit(FlushEveryFile);
+    return new FileTable;  // never destroyed: used until exit
+  }();
   return *table;
 }
 
-HFILE Register(int fd) {
+// The open file under a handle; the table's lock must be held.
+HandleState* Lookup(FileTable& table, HFILE file) {
+  if (file <= 0 || file > kHighestHandle) return nullptr;
+  return table.files[file].get();
+}
+
+HFILE Register(int fd, bool buffered) {
   FileTable& table = Table();
   std::lock_guard<std::mutex> guard(table.lock);
   for (HFILE tries = 0; tries < kHighestHandle; ++tries) {
     HFILE candidate = table.next;
     table.next = candidate == kHighestHandle ? 1 : candidate + 1;
     if (candidate == kMemoryStreamMark) continue;
-    if (table.descriptors[candidate] == -1) {
-      table.descriptors[candidate] = fd;
+    if (table.files[candidate] == nullptr) {
+      auto handle = std::make_unique<HandleState>();
+      handle->fd = fd;
+      handle->buffered = buffered;
+      table.files[candidate] = std::move(handle);
       return candidate;
     }
   }
   return HFILE_ERROR;
-}
-
-int Unregister(HFILE file) {
-  if (file <= 0 || file > kHighestHandle) return -1;
-  FileTable& table = Table();
-  std::lock_guard<std::mutex> guard(table.lock);
-  int fd = table.descriptors[file];
-  table.descriptors[file] = -1;
-  return fd;
 }
 
 // Reads or writes the whole count unless the file ends or fails; returns the
@@ -74,22 +110,156 @@ long long TransferAll(int fd, unsigned long long count, Transfer transfer) {
   return static_cast<long long>(done);
 }
 
+long long WriteThrough(int fd, const char* bytes, unsigned long long count) {
+  return TransferAll(fd, count, [bytes](int d, unsigned long long at, size_t n) {
+    return write(d, bytes + at, n);
+  });
+}
+
+// Writes the gathered bytes where the descriptor stands. A failure is kept:
+// the bytes are gone, so every later call on the handle reports it.
+bool Flush(HandleState& handle) {
+  handle.room = 0;
+  if (handle.failure != 0) {
+    errno = handle.failure;
+    return false;
+  }
+  if (handle.pending == 0) return true;
+  const long long written = WriteThrough(handle.fd, handle.buffer.get(), handle.pending);
+  if (written != static_cast<long long>(handle.pending)) {
+    handle.failure = written < 0 ? errno : EIO;
+    handle.pending = 0;
+    handle.positionKnown = false;
+    errno = handle.failure;
+    return false;
+  }
+  handle.position += static_cast<off_t>(handle.pending);
+  handle.pending = 0;
+  return true;
+}
+
+// Gives back space claimed beyond the file's end. Cutting the file at its
+// own length is what frees such blocks.
+void ReleaseReserve(HandleState& handle) {
+  if (handle.holdsBeyondEnd) {
+    struct stat info;
+    if (fstat(handle.fd, &info) == 0 && info.st_size < handle.reservedTo) {
+      while (ftruncate(handle.fd, info.st_size) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  handle.holdsBeyondEnd = false;
+  handle.reservedFrom = handle.reservedTo = 0;
+  handle.room = 0;
+}
+
+// The largest file this process may write, as the kernel would enforce it.
+off_t FileSizeLimit() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return INT64_MAX;
+  return static_cast<off_t>(limit.rlim_cur);
+}
+
+// Claims the space for bytes [from, to) ahead of writing them. false when it
+// cannot be claimed; the caller then writes directly, so that the write
+// itself meets the full disk or the size limit, as it always has.
+bool Reserve(HandleState& handle, off_t from, off_t to) {
+  if (from >= handle.reservedFrom && to <= handle.reservedTo) return true;
+  const bool extends = from >= handle.reservedFrom && from <= handle.reservedTo && handle.reservedTo > 0;
+  const off_t start = extends ? handle.reservedTo : from;
+  const off_t limit = FileSizeLimit();
+  if (to > limit) return false;
+  off_t end = to - start < kReserveStep ? start + kReserveStep : to;
+  if (end > limit) end = limit;
+  int result;
+  while ((result = fallocate(handle.fd, FALLOC_FL_KEEP_SIZE, start, end - start)) != 0 && errno == EINTR) {
+  }
+  if (result != 0 && end > to) {  // perhaps room for these bytes, not the step
+    end = to;
+    while ((result = fallocate(handle.fd, FALLOC_FL_KEEP_SIZE, start, end - start)) != 0 && errno == EINTR) {
+    }
+  }
+  if (result != 0) {
+    // A file system that cannot claim space ahead gets every write directly.
+    if (errno == EOPNOTSUPP || errno == ENOSYS || errno == ENODEV) handle.buffered = false;
+    return false;
+  }
+  if (!extends) handle.reservedFrom = start;
+  handle.reservedTo = end;
+  handle.holdsBeyondEnd = true;
+  return true;
+}
+
+long long BufferedWrite(HandleState& handle, const char* bytes, unsigned long long count) {
+  if (handle.failure != 0) {
+    errno = handle.failure;
+    return -1;
+  }
+  if (!handle.positionKnown) {
+    const off_t at = lseek(handle.fd, 0, SEEK_CUR);
+    if (at < 0) return -1;
+    handle.position = at;
+    handle.positionKnown = true;
+  }
+  const off_t from = handle.position + static_cast<off_t>(handle.pending);
+  const off_t to = from + static_cast<off_t>(count);
+  const bool reserved = Reserve(handle, from, to);
+  if (!reserved || count >= kWriteBufferSize) {
+    if (!Flush(handle)) return -1;
+    const long long written = WriteThrough(handle.fd, bytes, count);
+    if (written > 0) handle.position += static_cast<off_t>(written);
+    else if (written < 0) handle.positionKnown = false;
+    return written;
+  }
+  if (handle.pending + count > kWriteBufferSize && !Flush(handle)) return -1;
+  if (handle.buffer == nullptr) handle.buffer = std::make_unique<char[]>(kWriteBufferSize);
+  memcpy(handle.buffer.get() + handle.pending, bytes, static_cast<size_t>(count));
+  handle.pending += static_cast<size_t>(count);
+  const off_t end = handle.position + static_cast<off_t>(handle.pending);
+  const off_t claimed = handle.reservedTo - end;
+  handle.room = kWriteBufferSize - handle.pending;
+  if (claimed < static_cast<off_t>(handle.room)) handle.room = claimed < 0 ? 0 : static_cast<size_t>(claimed);
+  return static_cast<long long>(count);
+}
+
 long long ReadAll(HFILE file, void* buffer, unsigned long long count) {
-  int fd = winkernel::DescriptorOf(file);
-  if (fd < 0 || (buffer == nullptr && count != 0)) return -1;
+  FileTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  HandleState* handle = Lookup(table, file);
+  if (handle == nullptr || (buffer == nullptr && count != 0)) return -1;
+  if (!Flush(*handle)) return -1;
+  handle->positionKnown = false;
   char* out = static_cast<char*>(buffer);
-  return TransferAll(fd, count, [out](int d, unsigned long long at, size_t n) {
+  return TransferAll(handle->fd, count, [out](int d, unsigned long long at, size_t n) {
     return read(d, out + at, n);
   });
 }
 
 long long WriteAll(HFILE file, const char* buffer, unsigned long long count) {
-  int fd = winkernel::DescriptorOf(file);
-  if (fd < 0 || (buffer == nullptr && count != 0)) return -1;
+  FileTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  HandleState* handle = Lookup(table, file);
+  if (handle == nullptr || (buffer == nullptr && count != 0)) return -1;
   // A count of 0 writes nothing; it does not cut the file at the position.
-  return TransferAll(fd, count, [buffer](int d, unsigned long long at, size_t n) {
-    return write(d, buffer + at, n);
-  });
+  if (count == 0) return handle->failure != 0 ? -1 : 0;
+  if (count <= handle->room) {  // the common case: a word or a cell
+    memcpy(handle->buffer.get() + handle->pending, buffer, static_cast<size_t>(count));
+    handle->pending += static_cast<size_t>(count);
+    handle->room -= static_cast<size_t>(count);
+    return static_cast<long long>(count);
+  }
+  if (handle->buffered) return BufferedWrite(*handle, buffer, count);
+  return WriteThrough(handle->fd, buffer, count);
+}
+
+void FlushEveryFile() {
+  FileTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  for (auto& handle : table.files) {
+    if (handle == nullptr || !handle->buffered) continue;
+    Flush(*handle);
+    ReleaseReserve(*handle);
+  }
 }
 
 }  // namespace
@@ -124,7 +294,8 @@ HFILE OpenHandle(LPCSTR path, int openFlags, unsigned permissions) {
     errno = EISDIR;
     return HFILE_ERROR;
   }
-  HFILE file = Register(fd);
+  const bool writes = (openFlags & O_ACCMODE) != O_RDONLY;
+  HFILE file = Register(fd, writes && S_ISREG(info.st_mode));
   if (file == HFILE_ERROR) {
     close(fd);
     errno = EMFILE;
@@ -133,11 +304,19 @@ HFILE OpenHandle(LPCSTR path, int openFlags, unsigned permissions) {
 }
 
 int DescriptorOf(HFILE file) {
-  if (file <= 0 || file > kHighestHandle) return -1;
   FileTable& table = Table();
   std::lock_guard<std::mutex> guard(table.lock);
-  return table.descriptors[file];
+  HandleState* handle = Lookup(table, file);
+  if (handle == nullptr) return -1;
+  // The caller works on the file itself (its size, end or times): it must
+  // see every byte written, and no space claimed beyond the end.
+  if (!Flush(*handle)) return -1;
+  ReleaseReserve(*handle);
+  handle->positionKnown = false;
+  return handle->fd;
 }
+
+void FlushAllFiles() { FlushEveryFile(); }
 
 }  // namespace winkernel
 
@@ -177,8 +356,18 @@ LONG _hwrite(HFILE file, const char* buffer, LONG count) {
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
   static const int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-  int fd = winkernel::DescriptorOf(file);
-  if (fd < 0 || origin < 0 || origin > 2) return -1;
+  FileTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  HandleState* handle = Lookup(table, file);
+  if (handle == nullptr || origin < 0 || origin > 2) return -1;
+  // Asking where the handle stands moves nothing: answered without a flush.
+  if (offset == 0 && origin == 1 && handle->positionKnown && handle->failure == 0) {
+    const off_t at = handle->position + static_cast<off_t>(handle->pending);
+    return at > INT32_MAX ? -1 : static_cast<LONG>(at);
+  }
+  if (!Flush(*handle)) return -1;
+  handle->positionKnown = false;
+  const int fd = handle->fd;
   off_t before = lseek(fd, 0, SEEK_CUR);
   off_t after = lseek(fd, offset, kWhence[origin]);
   if (after < 0) return -1;
@@ -186,13 +375,28 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
     if (before >= 0) lseek(fd, before, SEEK_SET);
     return -1;
   }
+  handle->position = after;
+  handle->positionKnown = true;
   return static_cast<LONG>(after);
 }
 
 HFILE _lclose(HFILE file) {
-  int fd = Unregister(file);
-  if (fd < 0) return HFILE_ERROR;
-  return close(fd) == 0 ? 0 : HFILE_ERROR;
+  FileTable& table = Table();
+  std::unique_ptr<HandleState> handle;
+  {
+    std::lock_guard<std::mutex> guard(table.lock);
+    if (Lookup(table, file) == nullptr) return HFILE_ERROR;
+    handle = std::move(table.files[file]);
+    // The last gathered bytes, and a failure kept from an earlier flush,
+    // decide the result as a failed write would have.
+    const bool flushed = Flush(*handle);
+    ReleaseReserve(*handle);
+    if (!flushed) {
+      close(handle->fd);
+      return HFILE_ERROR;
+    }
+  }
+  return close(handle->fd) == 0 ? 0 : HFILE_ERROR;
 }
 
 }  // extern "C"

@@ -20,7 +20,12 @@ size_t BytesAvailable();
 // Opens a Linux file and hands it out under an HFILE; directories are
 // refused. errno tells why on failure.
 HFILE OpenHandle(LPCSTR path, int openFlags, unsigned permissions);
-int DescriptorOf(HFILE file);  // -1 for a handle that is not open
+// The descriptor under a handle, its gathered writes written first and the
+// space claimed ahead released, for calls on the file itself (size, end,
+// times); -1 for a handle that is not open or whose writes failed.
+int DescriptorOf(HFILE file);
+// Writes every handle's gathered bytes, before another program looks.
+void FlushAllFiles();
 // Under a machine root: false (errno EACCES) when a read-only file would be
 // written, truncated or deleted (O_WRONLY marks a deletion).
 bool ReadOnlyAllows(const std::string& host, int openFlags);

@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 
 #include "kernel/kernel.h"
+#include "kernel/kernel_internal.h"
 
 extern char** environ;
 
 UINT WinExec(const char* const* arguments, UINT) {
   if (arguments == nullptr || arguments[0] == nullptr) return 2;
+  winkernel::FlushAllFiles();  // the program may read what this one wrote
   pid_t child = 0;
   if (posix_spawn(&child, arguments[0], nullptr, nullptr, const_cast<char* const*>(arguments), environ) != 0) {
     return 2;

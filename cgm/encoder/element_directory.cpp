@@ -62,14 +62,14 @@ constexpr ElementGroup kGroups[] = {
 bool SameIgnoringCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 // The writers look elements up by name for every element they write; a
-// scan of the directory costs more than the writing. Names are hashed
-// folded to upper case, and a fixed table, built at compile time from the
-// same lists that fill the directory, gives the row to check.
-constexpr char FoldUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
+// scan of the directory costs more than the writing. A fixed table, built
+// at compile time from the same lists that fill the directory, gives the
+// row to check. The hash sets bit 5 of every byte, so names that differ
+// only in the case of their letters hash alike; what else it merges, the
+// comparison of the row sorts out.
 constexpr uint32_t HashFolded(const char* name) {
   uint32_t hash = 2166136261u;  // FNV-1a
-  for (; *name != '\0'; ++name) hash = (hash ^ static_cast<uint8_t>(FoldUpper(*name))) * 16777619u;
+  for (; *name != '\0'; ++name) hash = (hash ^ (static_cast<uint8_t>(*name) | 0x20u)) * 16777619u;
   return hash;
 }
 

@@ -3,6 +3,7 @@
 // the converter reserves 4096 to mark a memory stream.
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +29,9 @@ constexpr HFILE kMemoryStreamMark = 4096;
 // The modules write a word or a cell at a time; one system call each would
 // cost more than all their own work. Writes to a regular file gather here.
 constexpr size_t kWriteBufferSize = 64 * 1024;
+// Larger writes go straight to the file: one system call is little beside
+// their size, and the kernel, not a copy, meets a bad source address.
+constexpr unsigned long long kWriteDirectFrom = 4096;
 // Disk space is claimed ahead of the gathered bytes in steps this large, so
 // that a full disk still fails the write call that the caller checks, never
 // a later flush whose result a caller may ignore.
@@ -49,8 +54,22 @@ struct HandleState {
   size_t room = 0;
 };
 
+// The table's lock. No module writes from two threads, so it is taken
+// uncontended a few million times a run: a flag costs a fraction of a
+// mutex. A waiter yields rather than spinning through another's system call.
+class TableLock {
+ public:
+  void lock() {
+    while (held_.exchange(true, std::memory_order_acquire)) sched_yield();
+  }
+  void unlock() { held_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> held_{false};
+};
+
 struct FileTable {
-  std::mutex lock;
+  TableLock lock;
   std::vector<std::unique_ptr<HandleState>> files = std::vector<std::unique_ptr<HandleState>>(kHighestHandle + 1);
   // Handed out round the table, so a closed handle stays dead as long as
   // possible instead of naming the next file opened.
@@ -77,7 +96,7 @@ HandleState* Lookup(FileTable& table, HFILE file) {
 
 HFILE Register(int fd, bool buffered) {
   FileTable& table = Table();
-  std::lock_guard<std::mutex> guard(table.lock);
+  std::lock_guard<TableLock> guard(table.lock);
   for (HFILE tries = 0; tries < kHighestHandle; ++tries) {
     HFILE candidate = table.next;
     table.next = candidate == kHighestHandle ? 1 : candidate + 1;
@@ -204,7 +223,7 @@ long long BufferedWrite(HandleState& handle, const char* bytes, unsigned long lo
   const off_t from = handle.position + static_cast<off_t>(handle.pending);
   const off_t to = from + static_cast<off_t>(count);
   const bool reserved = Reserve(handle, from, to);
-  if (!reserved || count >= kWriteBufferSize) {
+  if (!reserved || count >= kWriteDirectFrom) {
     if (!Flush(handle)) return -1;
     const long long written = WriteThrough(handle.fd, bytes, count);
     if (written > 0) handle.position += static_cast<off_t>(written);
@@ -224,7 +243,7 @@ long long BufferedWrite(HandleState& handle, const char* bytes, unsigned long lo
 
 long long ReadAll(HFILE file, void* buffer, unsigned long long count) {
   FileTable& table = Table();
-  std::lock_guard<std::mutex> guard(table.lock);
+  std::lock_guard<TableLock> guard(table.lock);
   HandleState* handle = Lookup(table, file);
   if (handle == nullptr || (buffer == nullptr && count != 0)) return -1;
   if (!Flush(*handle)) return -1;
@@ -237,12 +256,12 @@ long long ReadAll(HFILE file, void* buffer, unsigned long long count) {
 
 long long WriteAll(HFILE file, const char* buffer, unsigned long long count) {
   FileTable& table = Table();
-  std::lock_guard<std::mutex> guard(table.lock);
+  std::lock_guard<TableLock> guard(table.lock);
   HandleState* handle = Lookup(table, file);
   if (handle == nullptr || (buffer == nullptr && count != 0)) return -1;
   // A count of 0 writes nothing; it does not cut the file at the position.
   if (count == 0) return handle->failure != 0 ? -1 : 0;
-  if (count <= handle->room) {  // the common case: a word or a cell
+  if (count <= handle->room && count < kWriteDirectFrom) {  // the common case: a word or a cell
     memcpy(handle->buffer.get() + handle->pending, buffer, static_cast<size_t>(count));
     handle->pending += static_cast<size_t>(count);
     handle->room -= static_cast<size_t>(count);
@@ -254,7 +273,7 @@ long long WriteAll(HFILE file, const char* buffer, unsigned long long count) {
 
 void FlushEveryFile() {
   FileTable& table = Table();
-  std::lock_guard<std::mutex> guard(table.lock);
+  std::lock_guard<TableLock> guard(table.lock);
   for (auto& handle : table.files) {
     if (handle == nullptr || !handle->buffered) continue;
     Flush(*handle);
@@ -305,7 +324,7 @@ HFILE OpenHandle(LPCSTR path, int openFlags, unsigned permissions) {
 
 int DescriptorOf(HFILE file) {
   FileTable& table = Table();
-  std::lock_guard<std::mutex> guard(table.lock);
+  std::lock_guard<TableLock> guard(table.lock);
   HandleState* handle = Lookup(table, file);
   if (handle == nullptr) return -1;
   // The caller works on the file itself (its size, end or times): it must
@@ -357,7 +376,7 @@ LONG _hwrite(HFILE file, const char* buffer, LONG count) {
 LONG _llseek(HFILE file, LONG offset, int origin) {
   static const int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   FileTable& table = Table();
-  std::lock_guard<std::mutex> guard(table.lock);
+  std::lock_guard<TableLock> guard(table.lock);
   HandleState* handle = Lookup(table, file);
   if (handle == nullptr || origin < 0 || origin > 2) return -1;
   // Asking where the handle stands moves nothing: answered without a flush.
@@ -384,7 +403,7 @@ HFILE _lclose(HFILE file) {
   FileTable& table = Table();
   std::unique_ptr<HandleState> handle;
   {
-    std::lock_guard<std::mutex> guard(table.lock);
+    std::lock_guard<TableLock> guard(table.lock);
     if (Lookup(table, file) == nullptr) return HFILE_ERROR;
     handle = std::move(table.files[file]);
     // The last gathered bytes, and a failure kept from an earlier flush,

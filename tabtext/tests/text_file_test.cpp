@@ -57,31 +57,31 @@ TEST(TextFile, SizeAndReads) {
 
 TEST(TextFile, Writes) {
   ts::TempDir dir;
-  const HFILE file = OpenWith(dir, "", OF_WRITE);
-  ASSERT_NE(file, HFILE_ERROR);
-  uint32_t count = 4;
-  EXPECT_EQ(TextFileWrite(static_cast<int16_t>(file), "abcd", &count), 0);
-  EXPECT_EQ(count, 0u);  // nothing left unwritten
-
-  // Past the file size limit: a short write gives the count not written.
+  // A disk with room for six bytes, full from the start as the file is
+  // opened: a short write gives the count not written, the next one fails.
+  int16_t firstWrite, shortWrite, failedWrite;
+  uint32_t firstLeft, left, count;
   {
-    int16_t shortWrite, failedWrite;
-    uint32_t left;
-    {
-      ts::FileSizeLimit limit(6);
-      ASSERT_TRUE(limit.ok());
-      count = 5;
-      shortWrite = TextFileWrite(static_cast<int16_t>(file), "efghi", &count);
-      left = count;
-      count = 1;
-      failedWrite = TextFileWrite(static_cast<int16_t>(file), "j", &count);
-    }
-    EXPECT_EQ(shortWrite, FILE_ERR_SHORT);
-    EXPECT_EQ(left, 3u);
-    EXPECT_EQ(failedWrite, FILE_ERR_IO);
-    EXPECT_EQ(count, 0u);
+    ts::FileSizeLimit limit(6);
+    ASSERT_TRUE(limit.ok());
+    const HFILE file = OpenWith(dir, "", OF_WRITE);
+    ASSERT_NE(file, HFILE_ERROR);
+    count = 4;
+    firstWrite = TextFileWrite(static_cast<int16_t>(file), "abcd", &count);
+    firstLeft = count;
+    count = 5;
+    shortWrite = TextFileWrite(static_cast<int16_t>(file), "efghi", &count);
+    left = count;
+    count = 1;
+    failedWrite = TextFileWrite(static_cast<int16_t>(file), "j", &count);
+    _lclose(file);
   }
-  _lclose(file);
+  EXPECT_EQ(firstWrite, 0);
+  EXPECT_EQ(firstLeft, 0u);  // nothing left unwritten
+  EXPECT_EQ(shortWrite, FILE_ERR_SHORT);
+  EXPECT_EQ(left, 3u);
+  EXPECT_EQ(failedWrite, FILE_ERR_IO);
+  EXPECT_EQ(count, 0u);
   const std::vector<uint8_t> bytes = ts::ReadFileBytes(dir.File("f.txt"));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abcdef");
 }

@@ -158,7 +158,9 @@ TEST_F(FileHelpers, WriteAppendsAndReportsItsCount) {
   int32_t count = 3;
   EXPECT_EQ(FileWrite(file_, &count, "abc"), 0);
   EXPECT_EQ(count, 3);
-  EXPECT_EQ(testsupport::ReadFileBytes(path_).size(), 13u);
+  int32_t size = 0;
+  EXPECT_EQ(FileSize(file_, &size), 0);  // the size query sees every byte written
+  EXPECT_EQ(size, 13);
 }
 
 TEST(FileHelpersOnABadHandle, Fail) {

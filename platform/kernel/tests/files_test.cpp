@@ -1,5 +1,8 @@
 // File handles: _lopen/_lcreat semantics, the handle table, OpenFile modes.
+#include <signal.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <set>
@@ -168,6 +171,88 @@ TEST(FileCalls, SeekReadWriteRoundTrip) {
   EXPECT_EQ(GetFileSize(AsHandle(file), &high), 70011u);
   EXPECT_EQ(high, 0u);
   EXPECT_EQ(_lclose(file), 0);
+}
+
+// Writes gather in the handle's buffer; every call that looks at the file
+// through the handle finds them in place, at the right position.
+TEST(FileCalls, GatheredWritesAreInPlaceForEveryCallOnTheHandle) {
+  ScratchDir dir;
+  const std::string path = dir / "gathered.bin";
+  HFILE file = _lcreat(path.c_str(), 0);
+  ASSERT_NE(file, HFILE_ERROR);
+  EXPECT_EQ(_lwrite(file, "hello", 5), 5u);
+  EXPECT_EQ(_llseek(file, 0, 1), 5);  // where the handle stands, bytes gathered or not
+  EXPECT_EQ(GetFileSize(AsHandle(file), nullptr), 5u);
+  EXPECT_EQ(_lwrite(file, " world", 6), 6u);
+  EXPECT_EQ(_llseek(file, 6, 0), 6);
+  char buffer[16] = {};
+  EXPECT_EQ(_lread(file, buffer, sizeof buffer), 5u);
+  EXPECT_EQ(std::string(buffer, 5), "world");
+  EXPECT_EQ(_llseek(file, 0, 0), 0);
+  EXPECT_EQ(_lwrite(file, "J", 1), 1u);  // over the first byte, gathered again
+  EXPECT_EQ(_lread(file, buffer, 4), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "ello");
+  EXPECT_EQ(_lwrite(file, "!", 1), 1u);
+  EXPECT_EQ(_lclose(file), 0);
+  EXPECT_EQ(ReadFile(path), "Jello!world");
+  // No space stays claimed past the end once the handle is closed.
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_LE(info.st_blocks * 512, 64 * 1024);
+}
+
+TEST(FileCallsDeathTest, TheProcessEndWritesWhatIsGathered) {
+  ScratchDir dir;
+  const std::string path = dir / "at-exit.bin";
+  EXPECT_EXIT(
+      {
+        HFILE file = _lcreat(path.c_str(), 0);
+        if (file == HFILE_ERROR || _lwrite(file, "kept", 4) != 4u) abort();
+        exit(0);  // the handle is never closed
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadFile(path), "kept");
+}
+
+// The largest file the process may write, for as long as the object lives;
+// past it a write comes back short and then fails, as on a full disk.
+class FileSizeCap {
+ public:
+  explicit FileSizeCap(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    handler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeCap() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, handler_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit old_{};
+  sighandler_t handler_ = SIG_DFL;
+  bool ok_ = false;
+};
+
+// A full disk fails the write that meets it, as it did before writes were
+// gathered, never only the close that callers may not check.
+TEST(FileCalls, AFullDiskFailsTheWriteItself) {
+  ScratchDir dir;
+  const std::string path = dir / "full.bin";
+  {
+    FileSizeCap cap(6);
+    ASSERT_TRUE(cap.ok());
+    HFILE file = _lcreat(path.c_str(), 0);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(file, "abcd", 4), 4u);
+    EXPECT_EQ(_lwrite(file, "efghij", 6), 2u);  // short: the disk took two bytes
+    EXPECT_EQ(_lwrite(file, "k", 1), static_cast<UINT>(-1));
+    EXPECT_EQ(_lclose(file), 0);
+  }
+  EXPECT_EQ(ReadFile(path), "abcdef");
 }
 
 TEST(OpenFile, ModesAndReports) {

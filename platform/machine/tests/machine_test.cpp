@@ -203,6 +203,27 @@ TEST_F(Machine, FileTimesFromDosDates) {
             INVALID_HANDLE_VALUE);
 }
 
+// Bytes gathered by the handle are in the file before it is cut where the
+// handle stands, and before its times are set: the close that follows
+// writes nothing that would move the time again.
+TEST_F(Machine, GatheredWritesComeBeforeTheEndAndTheTimes) {
+  FILETIME dated;
+  ASSERT_TRUE(DosDateTimeToFileTime(static_cast<WORD>((15 << 9) | (3 << 5) | 14), 0x9800, &dated));
+  ASSERT_TRUE(WriteFileBytes(Host("c/GATHER.TXT"), Bytes("")));
+  HFILE file = _lopen("C:\\gather.txt", OF_READWRITE);
+  ASSERT_NE(file, HFILE_ERROR);
+  const HANDLE handle = reinterpret_cast<HANDLE>(static_cast<intptr_t>(file));
+  EXPECT_EQ(_lwrite(file, "abcdef", 6), 6u);
+  EXPECT_TRUE(SetEndOfFile(handle));  // at 6, where the handle stands
+  EXPECT_EQ(_lwrite(file, "gh", 2), 2u);
+  ASSERT_TRUE(SetFileTime(handle, nullptr, nullptr, &dated));
+  EXPECT_EQ(_lclose(file), 0);
+  EXPECT_EQ(Text(ReadFileBytes(Host("c/GATHER.TXT"))), "abcdefgh");
+  struct stat info;
+  ASSERT_EQ(stat(Host("c/GATHER.TXT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtime, 795207600);
+}
+
 TEST(MachineOff, PathsAreTheHostsWithoutARoot) {
   StandInSetMachineRoot(nullptr);
   TempDir dir;

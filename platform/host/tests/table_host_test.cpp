@@ -203,4 +203,33 @@ TEST(TableDescription, RefusesWhatNoTableHolds) {
   EXPECT_EQ(table.columns, 65535);
 }
 
+// The export reads the description twice: measured and checked whole, then
+// a row at a time as the cells are asked for. Both agree with the parse.
+TEST(TableDescription, MeasuredAndReadRowByRowAsParsed) {
+  const std::string text = "# head\na|{bool:1}|c\n\nx\\|y|{prefixed:p}|{kind 5:k}\r\nlast\n";
+  TableDescription whole;
+  std::string error;
+  ASSERT_TRUE(ParseTableDescription(text, &whole, &error)) << error;
+  TableShape shape;
+  ASSERT_TRUE(MeasureTableDescription(text, &shape, &error)) << error;
+  EXPECT_EQ(shape.rows, whole.rows.size());
+  EXPECT_EQ(shape.columns, whole.columns);
+  TableRowReader reader(text);
+  // In order, each row asked for once a cell, then back to the start and past the end.
+  for (size_t index : {0, 0, 1, 2, 2, 3, 1, 0, 3, 7}) {
+    SCOPED_TRACE(index);
+    const std::vector<TableCell>& row = reader.Row(index);
+    const std::vector<TableCell> expected = index < whole.rows.size() ? whole.rows[index] : std::vector<TableCell>{};
+    ASSERT_EQ(row.size(), expected.size());
+    for (size_t k = 0; k < row.size(); ++k) {
+      EXPECT_EQ(row[k].kind, expected[k].kind);
+      EXPECT_EQ(row[k].bytes, expected[k].bytes);
+    }
+  }
+  TableShape none;
+  EXPECT_FALSE(MeasureTableDescription("ok\nbad\\q\n", &none, &error));
+  EXPECT_EQ(error, "line 2: unknown escape \\q");
+  EXPECT_EQ(none.rows, 0u);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "bench/whole_process.h"
 #include "cgm/entry/exports.h"
 #include "host/drawing_records.h"
 
@@ -124,7 +125,48 @@ void BM_ExportLongCaption(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_ExportDrawing)->Arg(2000)->Unit(benchmark::kMillisecond);
+// A drawing description of `objects` objects as a user writes one: the
+// shapes, lines, arcs, polygons and text a chart is made of.
+std::string DescriptionText(int objects) {
+  std::string text = "picture 0 0 2000 1500\n";
+  char line[200];
+  for (int i = 0; i < objects; ++i) {
+    const int x = (i * 37) % 1800, y = (i * 53) % 1300;
+    const int r = (i * 5) % 256, b = (i * 3) % 256;
+    switch (i % 7) {
+      case 0: snprintf(line, sizeof line, "rect %d %d %d %d pen=#000000 fill=#%02x80%02x\n", x, y, x + 150, y + 120, r, b); break;
+      case 1: snprintf(line, sizeof line, "oval %d %d %d %d fill=#%02x80%02x\n", x, y, x + 150, y + 120, r, b); break;
+      case 2: snprintf(line, sizeof line, "roundrect %d %d %d %d diameter=24 fill=#%02x80%02x\n", x, y, x + 150, y + 120, r, b); break;
+      case 3: snprintf(line, sizeof line, "arc %d %d %d %d start=%d sweep=120 fill=none\n", x, y, x + 150, y + 120, i % 360); break;
+      case 4: snprintf(line, sizeof line, "line %d %d %d %d arrows=end penwidth=2\n", x, y, x + 150, y + 120); break;
+      case 5: snprintf(line, sizeof line, "polygon %d %d %d %d points=0,0;150,0;75,120;10,60 closed fill=#%02x80%02x\n", x, y, x + 150, y + 120, r, b); break;
+      default: snprintf(line, sizeof line, "text %d %d %d %d text=\"Sales %d north\" size=12\n", x, y, x + 150, y + 120, i); break;
+    }
+    text += line;
+  }
+  return text;
+}
+
+// filterhost export of a description, the whole process timed.
+void BM_WholeProcessExport(benchmark::State& state) {
+  const benchsupport::TempText description(DescriptionText(static_cast<int>(state.range(0))));
+  const std::string output = description.path() + ".cgm";
+  if (!description.ok()) {
+    state.SkipWithError("cannot write the description");
+    return;
+  }
+  for (auto _ : state) {
+    if (!benchsupport::RunQuietly({FILTERHOST_PATH, "export", CGMEXPORT_PATH, description.path(), output}))
+      state.SkipWithError("the export failed");
+  }
+  remove(output.c_str());
+  state.counters["objects/s"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// 1x, 4x and 16x: the time should grow in proportion.
+BENCHMARK(BM_ExportDrawing)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeProcessExport)->Arg(25000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportLongCaption)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

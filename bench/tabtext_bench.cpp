@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/whole_process.h"
 #include "kernel/kernel.h"
 #include "tabtext/run_state.h"
 #include "tabtext/table_runs.h"
@@ -91,6 +92,54 @@ void BM_Export(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(TableText().size()));
 }
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond);
+
+// A description (cells between '|') of `rows` rows of 300 cells; tables
+// stop at 65,535 rows, so large ones are wide.
+std::string WideDescription(int rows) {
+  std::string text;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < 300; ++c) {
+      if (c > 0) text += '|';
+      text += CellText(r, c);
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// filterhost export and import, the whole process timed: the description
+// to a table file, and that file read back with every cell printed.
+void BM_WholeProcessExport(benchmark::State& state) {
+  const benchsupport::TempText description(WideDescription(static_cast<int>(state.range(0))));
+  const std::string output = description.path() + ".txt";
+  if (!description.ok()) {
+    state.SkipWithError("cannot write the description");
+    return;
+  }
+  for (auto _ : state) {
+    if (!benchsupport::RunQuietly({FILTERHOST_PATH, "export", TEXTTRANS_PATH, description.path(), output}))
+      state.SkipWithError("the export failed");
+  }
+  remove(output.c_str());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(WideDescription(static_cast<int>(state.range(0))).size()));
+}
+BENCHMARK(BM_WholeProcessExport)->Arg(2000)->Arg(8000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_WholeProcessImport(benchmark::State& state) {
+  const benchsupport::TempText description(WideDescription(static_cast<int>(state.range(0))));
+  const std::string table = description.path() + ".txt";
+  if (!description.ok() ||
+      !benchsupport::RunQuietly({FILTERHOST_PATH, "export", TEXTTRANS_PATH, description.path(), table})) {
+    state.SkipWithError("cannot make the table file");
+    return;
+  }
+  for (auto _ : state) {
+    if (!benchsupport::RunQuietly({FILTERHOST_PATH, "import", TEXTTRANS_PATH, table}))
+      state.SkipWithError("the import failed");
+  }
+  remove(table.c_str());
+}
+BENCHMARK(BM_WholeProcessImport)->Arg(2000)->Arg(8000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,0 +1,61 @@
+// A whole filterhost run as a user starts it, for the benchmarks that time
+// a translator end to end: start, load, read, translate, write, exit.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace benchsupport {
+
+// A file under /tmp holding `text`, removed with the object.
+class TempText {
+ public:
+  explicit TempText(const std::string& text) {
+    char path[] = "/tmp/filterhost-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return;
+    ok_ = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    path_ = path;
+  }
+  ~TempText() {
+    if (!path_.empty()) remove(path_.c_str());
+  }
+  TempText(const TempText&) = delete;
+  TempText& operator=(const TempText&) = delete;
+  bool ok() const { return ok_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool ok_ = false;
+};
+
+// Runs the program with its output to /dev/null; true when it exits with 0.
+inline bool RunQuietly(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return false;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace benchsupport

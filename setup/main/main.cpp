@@ -47,7 +47,7 @@ const char kUsage[] =
     "A response file answers one dialog a line, in the order they come ('#'\n"
     "starts a comment); without one, each is asked here (type the line\n"
     "without its id):\n"
-    "  TYPE 2|3|4|6 [APPDIR=C:\\DIR]    typical, minimum, custom, quit\n"
+    "  TYPE 2|3|4|6 [APPDIR=C:\\DIR]     typical, minimum, custom, quit\n"
     "  CUSTOM 0|1|6 [HELP=0; FONTS=1]   proceed, back, quit; components on or off\n"
     "  1100 CONTINUE|BACK|EXIT [NameOut=NAME; OrgOut=ORGANISATION]\n"
     "                                   personal details (unset: the defaults)\n"

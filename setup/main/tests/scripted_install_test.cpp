@@ -679,5 +679,51 @@ TEST_F(ScriptedInstall, ProgramTriesTooLittleDiskSpaceWithASetting) {
       << Read("summary.txt");
 }
 
+// The README and --help list the same response lines and say the same of
+// the exit statuses.
+// The indented lines that follow `after`, without their indent, up to the
+// first line that is not indented so.
+std::vector<std::string> IndentedLines(const std::string& text, size_t from, const std::string& indent) {
+  std::vector<std::string> lines;
+  size_t at = text.find('\n', from);
+  while (at != std::string::npos && at + 1 < text.size()) {
+    size_t end = text.find('\n', at + 1);
+    std::string line = text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    if (!line.empty() || !lines.empty()) {
+      if (line.compare(0, indent.size(), indent) != 0) break;
+      lines.push_back(line.substr(indent.size()));
+    }
+    at = end;
+  }
+  return lines;
+}
+
+// A paragraph from `start` to its full stop, its line breaks as spaces.
+std::string Paragraph(const std::string& text, const std::string& start) {
+  size_t at = text.find(start);
+  if (at == std::string::npos) return "";
+  size_t end = text.find("(4).", at);
+  std::string words = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  for (char& c : words) c = c == '\n' ? ' ' : c;
+  return words;
+}
+
+TEST(SetupDocs, HelpAndReadmeSayTheSame) {
+  std::string help;
+  testsupport::ToolRun run =
+      testsupport::RunToolCollecting({testsupport::BuildDir() + "/bin/setupmain", "--help"}, &help);
+  ASSERT_TRUE(run.ok()) << run.errors;
+  std::string readme = Text(ReadFileBytes(SourceDir() + "/README.md"));
+  size_t readmeList = readme.find("starts a comment):", readme.find("The response file has one line per dialog"));
+  ASSERT_NE(readmeList, std::string::npos);
+  std::vector<std::string> fromHelp = IndentedLines(help, help.find("without its id):"), "  ");
+  EXPECT_GE(fromHelp.size(), 9u) << help;
+  EXPECT_EQ(fromHelp, IndentedLines(readme, readmeList, "    "));
+  EXPECT_EQ(Paragraph(help, "Exit status:"), Paragraph(readme, "Exit status: 0 installed"));
+  EXPECT_NE(Paragraph(help, "Exit status:"), "");
+  EXPECT_NE(help.find("--free-space X:BYTES"), std::string::npos);
+  EXPECT_NE(readme.find("--free-space C:100000"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace setup

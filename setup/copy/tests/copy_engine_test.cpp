@@ -272,12 +272,16 @@ TEST_F(CopyEngine, AFailedExpansionLeavesNoPartialFileAndKeepsTheOlderOne) {
   remove(plain.c_str());
   remove((plain + "_").c_str());
   ASSERT_GT(whole.size(), 50000u);
+  // The header's length altered to promise more than the data holds.
+  std::vector<uint8_t> longer = whole;
+  longer[12] = static_cast<uint8_t>(longer[12] + 1);
   struct Damage {
     const char* what;
     std::vector<uint8_t> bytes;
   } damages[] = {
       {"data cut", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() * 3 / 4)},
       {"header cut", std::vector<uint8_t>(whole.begin(), whole.begin() + 10)},
+      {"length altered", longer},
   };
   struct Case {
     const char* renameTo;

@@ -1,5 +1,6 @@
-// The 128-byte PCX header: checked, turned into the DIB header, and the
-// tail palette of a version-5 file read when the image may use it.
+// The 128-byte PCX header: checked (against the file's length too),
+// turned into the DIB header, and the tail palette of a version-5 file read
+// when the image may use it.
 #include <string.h>
 
 #include "picture/model/byteorder.h"
@@ -29,18 +30,13 @@ int BitCountFor(int totalBits) {
   return 1;
 }
 
-// The file's size, found by seeking to its end; -1 when a seek fails.
-LONG FileSize(HFILE file) {
-  const LONG end = _llseek(file, 0, 2);
-  return end < 0 ? -1 : end;
-}
-
 // Two bytes of run-length data give at most 63 bytes of a line, so data
 // after the header shorter than 2/63 of the decoded lines cannot hold
 // them: such a header asks for work (and memory) its file does not back.
 bool DataCanHoldImage(LONG fileSize, uint32_t lineBytes, int32_t lines) {
   const uint64_t decoded = static_cast<uint64_t>(lineBytes) * static_cast<uint64_t>(lines);
-  const uint64_t data = fileSize > static_cast<LONG>(kPcxHeaderSize) ? static_cast<uint64_t>(fileSize) - kPcxHeaderSize : 0;
+  const uint64_t data =
+      fileSize > static_cast<LONG>(kPcxHeaderSize) ? static_cast<uint64_t>(fileSize) - kPcxHeaderSize : 0;
   return data >= 2 * decoded / 63;
 }
 
@@ -100,6 +96,11 @@ int16_t ReadPcxHeader(PcxContext* context) {
   // read that many bytes of every plane.
   const int32_t planeBytes = (width * context->bitsPerPlane + 7) / 8;
   if (context->bitsPerPlane == 0 || context->bytesPerLine < planeBytes) return RASTER_ERR_FORMAT;
+  // Every DIB line decodes from one encoded line of all planes.
+  const LONG fileSize = _llseek(context->file, 0, 2);
+  if (fileSize < 0) return RASTER_ERR_READ;
+  const uint32_t lineBytes = static_cast<uint32_t>(context->planes) * static_cast<uint32_t>(context->bytesPerLine);
+  if (!DataCanHoldImage(fileSize, lineBytes, bih.biHeight)) return RASTER_ERR_FORMAT;
 
   bih.biBitCount = static_cast<WORD>(BitCountFor(context->totalBits));
   bih.biCompression = BI_RGB;
@@ -110,11 +111,6 @@ int16_t ReadPcxHeader(PcxContext* context) {
   const int depth = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
   ReleaseDC(nullptr, screen);
   context->reduce = depth <= 8 && context->totalBits == 24;
-
-  const LONG fileSize = FileSize(context->file);
-  if (fileSize < 0) return RASTER_ERR_READ;
-  const uint32_t lineBytes = static_cast<uint32_t>(context->planes) * static_cast<uint32_t>(context->bytesPerLine);
-  if (!DataCanHoldImage(fileSize, lineBytes, bih.biHeight)) return RASTER_ERR_FORMAT;
 
   context->tailPalette[0] = 0;
   if (context->version == 5 && bih.biClrUsed > 16) {

@@ -31,7 +31,7 @@ constexpr HFILE kMemoryStreamMark = 4096;
 constexpr size_t kWriteBufferSize = 64 * 1024;
 // Larger writes go straight to the file: one system call is little beside
 // their size, and the kernel, not a copy, meets a bad source address.
-constexpr unsigned long long kWriteDirectFrom = 4096;
+constexpr size_t kWriteDirectFrom = 4096;
 // Disk space is claimed ahead of the gathered bytes in steps this large, so
 // that a full disk still fails the write call that the caller checks, never
 // a later flush whose result a caller may ignore.
@@ -78,14 +78,24 @@ struct FileTable {
 
 void FlushEveryFile();
 
-FileTable& Table() {
+std::atomic<FileTable*> gTable{nullptr};  // set once, on first use
+
+[[gnu::noinline]] FileTable& MakeTable() {
   static FileTable* table = [] {
     // Gathered writes reach their files when the process ends, as a C
     // runtime's files do.
     atexit(FlushEveryFile);
     return new FileTable;  // never destroyed: used until exit
   }();
+  gTable.store(table, std::memory_order_release);
   return *table;
+}
+
+// Every file call starts here, a few million times a run: after the first
+// call, one load.
+inline FileTable& Table() {
+  FileTable* table = gTable.load(std::memory_order_acquire);
+  return table != nullptr ? *table : MakeTable();
 }
 
 // The open file under a handle; the table's lock must be held.
@@ -254,21 +264,27 @@ long long ReadAll(HFILE file, void* buffer, unsigned long long count) {
   });
 }
 
-long long WriteAll(HFILE file, const char* buffer, unsigned long long count) {
+[[gnu::noinline]] long long WriteSlowly(HandleState& handle, const char* buffer, size_t count) {
+  // A count of 0 writes nothing; it does not cut the file at the position.
+  if (count == 0) return handle.failure != 0 ? -1 : 0;
+  if (handle.buffered) return BufferedWrite(handle, buffer, count);
+  return WriteThrough(handle.fd, buffer, count);
+}
+
+long long WriteAll(HFILE file, const char* buffer, size_t count) {
   FileTable& table = Table();
   std::lock_guard<TableLock> guard(table.lock);
   HandleState* handle = Lookup(table, file);
   if (handle == nullptr || (buffer == nullptr && count != 0)) return -1;
-  // A count of 0 writes nothing; it does not cut the file at the position.
-  if (count == 0) return handle->failure != 0 ? -1 : 0;
-  if (count <= handle->room && count < kWriteDirectFrom) {  // the common case: a word or a cell
-    memcpy(handle->buffer.get() + handle->pending, buffer, static_cast<size_t>(count));
-    handle->pending += static_cast<size_t>(count);
-    handle->room -= static_cast<size_t>(count);
+  if (count - 1 < handle->room && count < kWriteDirectFrom) {  // the common case: a word or a cell
+    char* end = handle->buffer.get() + handle->pending;
+    if (count == 2) memcpy(end, buffer, 2);  // a CGM word: copied in place
+    else memcpy(end, buffer, count);
+    handle->pending += count;
+    handle->room -= count;
     return static_cast<long long>(count);
   }
-  if (handle->buffered) return BufferedWrite(*handle, buffer, count);
-  return WriteThrough(handle->fd, buffer, count);
+  return WriteSlowly(*handle, buffer, count);
 }
 
 void FlushEveryFile() {
@@ -369,7 +385,7 @@ UINT _lwrite(HFILE file, const char* buffer, UINT count) {
 
 LONG _hwrite(HFILE file, const char* buffer, LONG count) {
   if (count < 0) return -1;
-  long long n = WriteAll(file, buffer, static_cast<unsigned long long>(count));
+  long long n = WriteAll(file, buffer, static_cast<size_t>(count));
   return n < 0 ? -1 : static_cast<LONG>(n);
 }
 

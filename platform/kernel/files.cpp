@@ -44,10 +44,10 @@ struct HandleState {
   size_t pending = 0;     // gathered bytes not yet written
   bool positionKnown = false;
   off_t position = 0;     // where the descriptor stands; the pending bytes go there
-  // Space claimed with fallocate: [reservedFrom, reservedTo). Blocks beyond
-  // the file's end stay claimed until released.
+  // Space claimed with fallocate: [reservedFrom, reservedTo), and the end of
+  // all claimed so far. Blocks beyond the file's end stay claimed until released.
   off_t reservedFrom = 0, reservedTo = 0;
-  bool holdsBeyondEnd = false;
+  off_t claimedEnd = 0;
   int failure = 0;        // errno of a flush that failed; later calls fail with it
   // Bytes the next writes may simply append: room in the buffer that is
   // also claimed on disk. 0 sends a write the long way, which sets it again.
@@ -170,14 +170,14 @@ bool Flush(HandleState& handle) {
 // Gives back space claimed beyond the file's end. Cutting the file at its
 // own length is what frees such blocks.
 void ReleaseReserve(HandleState& handle) {
-  if (handle.holdsBeyondEnd) {
+  if (handle.claimedEnd > 0) {
     struct stat info;
-    if (fstat(handle.fd, &info) == 0 && info.st_size < handle.reservedTo) {
+    if (fstat(handle.fd, &info) == 0 && info.st_size < handle.claimedEnd) {
       while (ftruncate(handle.fd, info.st_size) != 0 && errno == EINTR) {
       }
     }
   }
-  handle.holdsBeyondEnd = false;
+  handle.claimedEnd = 0;
   handle.reservedFrom = handle.reservedTo = 0;
   handle.room = 0;
 }
@@ -215,7 +215,7 @@ bool Reserve(HandleState& handle, off_t from, off_t to) {
   }
   if (!extends) handle.reservedFrom = start;
   handle.reservedTo = end;
-  handle.holdsBeyondEnd = true;
+  if (end > handle.claimedEnd) handle.claimedEnd = end;
   return true;
 }
 

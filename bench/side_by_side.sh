@@ -52,7 +52,7 @@ timed() {
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf "%-34s %-26s %9s %9s %7s %10s %s\n" job input ours peer ratio "our peak" "peak/larger of in,out"
+printf "%-34s %-24s %8s %8s %6s %9s %10s %s\n" job input ours peer ratio "our peak" "peak/input" "peak/larger of in,out"
 # row NAME INPUT OUR_OUTPUT OURS PEER: OUR_OUTPUT is "" when ours prints to standard output.
 row() {
   local name=$1 input=$2 output=$3 ours=$4 peer=$5
@@ -68,9 +68,9 @@ row() {
   in=$(size "$input"); out=0
   [ -n "$output" ] && [ -f "$output" ] && out=$(size "$output")
   larger=$(( in > out ? in : out ))
-  printf "%-34s %-26s %8.2fs %8.2fs %7.2f %7.0f MB %6.2fx\n" "$name" "$(basename "$input") $(mb "$in")" \
+  printf "%-34s %-24s %7.2fs %7.2fs %6.2f %6.0f MB %9.2fx %9.2fx\n" "$name" "$(basename "$input") $(mb "$in")" \
     "$o" "$p" "$(awk -v o="$o" -v p="$p" 'BEGIN { print (o > 0) ? p / o : 0 }')" "$(awk -v m="$m" 'BEGIN { print m / 1024 }')" \
-    "$(awk -v m="$m" -v l="$larger" 'BEGIN { print m * 1024 / l }')"
+    "$(awk -v m="$m" -v l="$in" 'BEGIN { print m * 1024 / l }')" "$(awk -v m="$m" -v l="$larger" 'BEGIN { print m * 1024 / l }')"
 }
 
 wants() { [[ $1 =~ $ONLY ]]; }

@@ -35,11 +35,13 @@ int UsageError(const char* why) { return ::UsageError("export", kUsage, why); }
 int RunDocumentExport(int argc, char** argv) {
   std::vector<const char*> positional;
   const char* unknown = nullptr;
-  if (!SplitCommandLine(argc, argv, {}, &positional, &unknown)) return UsageError("unknown option");
+  if (!SplitCommandLine(argc, argv, {}, &positional, &unknown))
+    return UsageError((std::string("unknown option ") + unknown).c_str());
   if (positional.size() != 3) return UsageError("export takes a library, a listing and an output");
   const char* libraryPath = positional[0];
   const char* listingPath = positional[1];
   const char* outputPath = positional[2];
+  if (int refused = CheckSourceAndOutput(listingPath, outputPath)) return refused;
 
   std::string text;
   if (!ReadWholeFile(listingPath, &text)) {
@@ -50,7 +52,7 @@ int RunDocumentExport(int argc, char** argv) {
   std::string why;
   if (!ParseDocumentListing(text, &listing, &why)) {
     fprintf(stderr, "%s: %s is not a document listing: %s\n", kHostProgramName, listingPath, why.c_str());
-    return HOST_EXIT_FILE;
+    return HOST_EXIT_MALFORMED;
   }
 
   LoadedLibrary library;

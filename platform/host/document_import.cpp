@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/compound_helper.h"
 #include "host/document_listing.h"
 #include "host/document_recording.h"
 #include "host/host_commands.h"
@@ -39,11 +40,11 @@ struct ImportArguments {
 
 int UsageError(const char* why) { return ::UsageError("import", "[--listing] <library> <document> [output]", why); }
 
-bool ParseArguments(int argc, char** argv, ImportArguments* args, const char** error) {
+bool ParseArguments(int argc, char** argv, ImportArguments* args, std::string* error) {
   std::vector<const char*> positional;
   const char* unknown = nullptr;
   if (!SplitCommandLine(argc, argv, {{"--listing", &args->listing}}, &positional, &unknown)) {
-    *error = "unknown option";
+    *error = std::string("unknown option ") + unknown;
     return false;
   }
   if (positional.size() != 2 && positional.size() != 3) {
@@ -209,12 +210,27 @@ int WriteResult(const ImportArguments& args, const std::string& text) {
   return HOST_EXIT_OK;
 }
 
+// The lines every command prints when it is done; on stderr when the text
+// itself went to stdout, so a pipe gets the text alone.
+void PrintSummary(const ImportArguments& args, size_t textBytes) {
+  FILE* out = args.output != nullptr ? stdout : stderr;
+  fprintf(out, "library:      %s\n", args.library);
+  fprintf(out, "document:     %s\n", args.document);
+  fprintf(out, "result:       OK\n");
+  if (args.output != nullptr)
+    fprintf(out, "output:       %s (%ld bytes)\n", args.output, FileLength(args.output));
+  else
+    fprintf(out, "output:       standard output (%zu bytes)\n", textBytes);
+  fflush(out);
+}
+
 }  // namespace
 
 int RunDocumentImport(int argc, char** argv) {
   ImportArguments args;
-  const char* error = nullptr;
-  if (!ParseArguments(argc, argv, &args, &error)) return UsageError(error);
+  std::string error;
+  if (!ParseArguments(argc, argv, &args, &error)) return UsageError(error.c_str());
+  if (int refused = CheckSourceAndOutput(args.document, args.output)) return refused;
 
   HostSession session;
   size_t documentLength = strlen(args.document);
@@ -248,7 +264,8 @@ int RunDocumentImport(int argc, char** argv) {
   }
   if (match(static_cast<uint32_t>(document), 0, 0) != 1) {
     _lclose(document);
-    fprintf(stderr, "%s: %s is not a document %s reads\n", kHostProgramName, args.document, args.library);
+    fprintf(stderr, "%s: %s is not a document %s reads%s\n", kHostProgramName, args.document, args.library,
+            EmptyFileNote(args.document).c_str());
     return HOST_EXIT_IMPORT_FAILED;
   }
   session.block.fileHandle = static_cast<int16_t>(document);
@@ -262,8 +279,13 @@ int RunDocumentImport(int argc, char** argv) {
   // The translator may have closed the handle already (word6trans does at
   // close); closing it again is harmless.
   _lclose(document);
-  if (!imported) return HOST_EXIT_IMPORT_FAILED;
+  if (!imported) {
+    ExplainMissingCompoundHelper(libraryPath, args.document);
+    return HOST_EXIT_IMPORT_FAILED;
+  }
 
   std::string text = args.listing ? FormatDocumentListing(ListingOf(recording)) : PlainText(recording);
-  return WriteResult(args, text);
+  const int written = WriteResult(args, text);
+  if (written == HOST_EXIT_OK) PrintSummary(args, text.size());
+  return written;
 }

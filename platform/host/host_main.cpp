@@ -11,7 +11,7 @@ namespace {
 constexpr HostCommand kCommands[] = {
     {"describe", "[--bitmaps <dir>] <library>",
      "show the translator's format descriptor (ZEPHDESC) and its bytes; for a resource library without one, "
-     "its texts, with its bitmaps written as BMP files (into <dir>, else the current directory)",
+     "its texts and the sizes of its bitmaps (--bitmaps: each bitmap also written as a BMP file into <dir>)",
      RunDescribeCommand},
     {"import", "<library> ...", "drive the library's Import as the host does for its kind (below)",
      RunImportCommand},

@@ -104,7 +104,7 @@ std::set<std::string> Options(const std::string& text) {
 TEST(HelpAndReadme, ExitCodesMeanTheSame) {
   const std::string help = ts::RunFilterhost({"--help"}).out;
   const auto helpCodes = HelpRows(Section(help, "exit codes:", "\n\n"));
-  const auto readmeCodes = TableRows(Section(Readme(), "Exit codes:", "###"), 2);
+  const auto readmeCodes = TableRows(Section(Readme(), "Exit codes (", "###"), 2);
   EXPECT_EQ(helpCodes.size(), 8u) << help;
   EXPECT_EQ(helpCodes, readmeCodes);
 }

@@ -77,6 +77,14 @@ TEST(HostErrors, ADirectoryAsTheSourceIsOneMessageAndExitSeven) {
       EXPECT_EQ(run.out, "");
     }
   }
+  // A directory where the library belongs is named as one too.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"describe", folder}, {"import", folder, output, output}}) {
+    SCOPED_TRACE(Trace(args));
+    const ts::HostRun run = ts::RunFilterhost(args);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, "filterhost: library " + folder + " is a directory\n");
+  }
   EXPECT_EQ(ts::DirectoryEntries(dir.path()), std::vector<std::string>{"folder"});
 }
 

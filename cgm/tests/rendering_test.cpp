@@ -376,7 +376,8 @@ TEST(CgmImages, CellsHoldTheColoursImageMagickReadsFromTheSource) {
 
 TEST_F(CgmRendering, TextIsReadBack) {
   const std::string cgm = Export(dir_, "text", std::string(kFrame) +
-      "text 20 40 460 200 text=\"Quarterly results\\nsecond line\" size=24 colour=#800000\n");
+      "text 20 40 460 200 text=\"Quarterly results\\nsecond line\\nGr\xC3\xB6\xC3\x9F" "e \xE2\x80\x93 "
+      "caf\xC3\xA9 \xE2\x82\xAC" "5\" size=24 colour=#800000\n");
   const testsupport::ToolRun converted =
       testsupport::ConvertWithLibreOffice({cgm}, "svg", dir_.path(), dir_.File("profile"));
   ASSERT_TRUE(converted.ok()) << converted.errors;
@@ -384,6 +385,9 @@ TEST_F(CgmRendering, TextIsReadBack) {
   const std::string text(svg.begin(), svg.end());
   EXPECT_NE(text.find("Quarterly results"), std::string::npos);
   EXPECT_NE(text.find("second line"), std::string::npos);
+  // The description's UTF-8 reaches the picture as the host's Windows-1252,
+  // which LibreOffice reads back to the same characters.
+  EXPECT_NE(text.find(">Gr\xC3\xB6\xC3\x9F" "e \xE2\x80\x93 caf\xC3\xA9 \xE2\x82\xAC" "5<"), std::string::npos);
 }
 
 // A text piece as LibreOffice's SVG places it: its string, the centre of

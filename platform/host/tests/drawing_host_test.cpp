@@ -1,6 +1,7 @@
 // filterhost's drawing export: the description parser, the records it
 // builds, and the command as a person runs it on the built cgmexport.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -213,6 +214,30 @@ TEST(DrawingExportCommand, WritesTheMetafileAndReportsEachStep) {
   EXPECT_EQ(bytes[bytes.size() - 1], 0x40);  // END METAFILE
   // Nothing is left beside the output.
   EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), std::vector<std::string>({"d.txt", "out.cgm"}));
+}
+
+// The host unloads cgmexport, and with it the USER stand-in whose window
+// class the export registered, before it exits: in a sanitizer build
+// LeakSanitizer must find nothing of either left behind.
+TEST(DrawingExportCommand, UnloadingTheModuleLeavesNothingBehind) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "not a sanitizer build";
+#endif
+  testsupport::TempDir dir;
+  const std::string drawing = dir.File("d.txt");
+  const std::string text = "picture 0 0 100 100\noval 10 10 90 60 fill=#ff0000\n";
+  ASSERT_TRUE(testsupport::WriteFileBytes(drawing, std::vector<uint8_t>(text.begin(), text.end())));
+  const char* before = getenv("ASAN_OPTIONS");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
+  const testsupport::HostRun run = testsupport::RunFilterhost({"export", Cgmexport(), drawing, dir.File("o.cgm")});
+  if (before != nullptr) {
+    setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("LeakSanitizer"), std::string::npos) << run.err;
 }
 
 TEST(DrawingExportCommand, FailuresSayWhyAndKeepAnExistingOutput) {

@@ -27,6 +27,13 @@ struct PropertyRun {
   uint8_t pad;
 };
 
+// The two meanings of a lone 7 inside a table.
+enum : uint8_t {
+  TABLE_MARK_NONE = 0,
+  TABLE_MARK_CELL = 1,
+  TABLE_MARK_ROW_END = 2,
+};
+
 constexpr uint32_t kNoRun = 0xFFFFFFFFu;
 
 struct RunTable {
@@ -92,6 +99,9 @@ struct WordReader {
   bool noteMarkDue = false;  // a note without Word's own number mark
   bool paragraphEnded = false;
   uint8_t pendingNonBreaking = 0;  // '-' or ' ' still to deliver
+  // A table's cell mark or row end read but not yet delivered: its code
+  // depends on the paragraph that follows it.
+  uint8_t pendingTableMark = 0;  // TABLE_MARK_*
   int32_t lastNumberTextPos = -1;
 };
 

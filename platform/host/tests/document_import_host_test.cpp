@@ -57,45 +57,41 @@ class InOwnDirectory {
   bool dir_ok_ = true;
 };
 
-const uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// filterhost prints the host's Windows ANSI bytes as UTF-8; back to bytes.
-std::string HostBytes(const std::string& utf8) {
-  std::string bytes;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char c = utf8[i];
-    uint32_t code = c;
-    int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : 3;
-    if (length == 2) code = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-    if (length == 3) code = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-    i += length;
-    if (code >= 0x80 && code < 0xA0 && code != 0x81 && code != 0x8D && code != 0x8F && code != 0x90 &&
-        code != 0x9D) {
-      continue;  // not a character the mapping produces
-    }
-    if (code < 0x100) {
-      bytes.push_back(static_cast<char>(code));
-      continue;
-    }
-    for (int k = 0; k < 32; ++k) {
-      if (kCp1252High[k] == code) bytes.push_back(static_cast<char>(0x80 + k));
-    }
-  }
-  return bytes;
-}
-
-// The text without white space (LibreOffice lays table cells and breaks out
-// its own way), with the translator's one rewrite applied: a '_' right after
-// a tab reads as a blank.
+// The text without white space, with the translator's one rewrite
+// applied: a '_' right after a tab reads as a blank. For texts cut out of
+// a document (a section, the bold characters), whose pieces meet anywhere.
 std::string Comparable(const std::string& bytes) {
   std::string out;
   for (size_t i = 0; i < bytes.size(); ++i) {
     unsigned char c = bytes[i];
     if (c == '_' && i > 0 && bytes[i - 1] == '\t') continue;
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == 0xA0) continue;
+    out.push_back(static_cast<char>(c));
+  }
+  return out;
+}
+
+// The words of a UTF-8 text, each with its boundaries kept, one blank
+// between them: LibreOffice lays table cells and breaks out its own way, so
+// the kind of white space is not compared, only where it stands. A no-break
+// space is a blank, and the translator's rewrite applies ('_' after a tab).
+std::string WordsOf(const std::string& utf8) {
+  std::string out;
+  bool blank = true;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    unsigned char c = utf8[i];
+    bool white = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' ||
+                 (c == '_' && i > 0 && utf8[i - 1] == '\t');
+    if (utf8.compare(i, 2, "\xC2\xA0") == 0) {
+      white = true;
+      ++i;
+    }
+    if (white) {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) out.push_back(' ');
+    blank = false;
     out.push_back(static_cast<char>(c));
   }
   return out;
@@ -150,7 +146,8 @@ TEST(DocumentImportCorpus, TextEqualsLibreOfficesOrIsRefusedWithItsReason) {
 
   for (const CorpusCase& c : kCorpus) {
     SCOPED_TRACE(c.file);
-    HostRun run = RunFilterhost({"import", Word6trans(), corpus + "/" + c.file});
+    // Printed from the document's own code page, as LibreOffice reads it.
+    HostRun run = RunFilterhost({"import", std::string("--code-page=") + c.codePage, Word6trans(), corpus + "/" + c.file});
     EXPECT_FALSE(testsupport::FileExists(here.dir().File("__xls.$$$")));
     if (c.refused) {
       EXPECT_EQ(run.exitCode, 6);
@@ -159,15 +156,24 @@ TEST(DocumentImportCorpus, TextEqualsLibreOfficesOrIsRefusedWithItsReason) {
       continue;
     }
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    // LibreOffice's text in the document's own code page, its mark dropped.
     std::vector<uint8_t> utf8 = ReadFileBytes(lo + "/" + StemOf(c.file) + ".txt");
     ASSERT_GT(utf8.size(), 3u);
     size_t skip = utf8[0] == 0xEF && utf8[1] == 0xBB && utf8[2] == 0xBF ? 3 : 0;
-    std::string expected;
-    ASSERT_TRUE(InCodePage(here, std::string(utf8.begin() + static_cast<long>(skip), utf8.end()), c.codePage, &expected));
-    std::string ours = Comparable(HostBytes(run.out));
+    const std::string expected(utf8.begin() + static_cast<long>(skip), utf8.end());
+    std::string ours = WordsOf(run.out);
     EXPECT_GT(ours.size(), 20u);
-    EXPECT_EQ(ours, Comparable(expected));
+    EXPECT_EQ(ours, WordsOf(expected));
+    // Without the code page the bytes are read as Windows-1252's characters.
+    if (strcmp(c.codePage, "CP1252") != 0) {
+      HostRun western = RunFilterhost({"import", Word6trans(), corpus + "/" + c.file});
+      ASSERT_EQ(western.exitCode, 0) << western.err;
+      std::string bytes;
+      ASSERT_TRUE(InCodePage(here, western.out, "WINDOWS-1252", &bytes));
+      std::string again;
+      ASSERT_TRUE(InCodePage(here, run.out, c.codePage, &again));
+      EXPECT_EQ(bytes, again);
+      EXPECT_NE(western.out, run.out);
+    }
   }
 }
 
@@ -475,6 +481,11 @@ TEST(DocumentImportOutput, WritesTheOutputWholeOrLeavesItAlone) {
       {{"import", Word6trans(), here.dir().File("missing.doc")}, 7, "cannot open document"},
       {{"import", Word6trans(), corpus + "/poi_Word6.doc", here.dir().File("no/such/dir/out.txt")}, 7,
        "cannot write output"},
+      {{"import", "--code-page=NO-SUCH-PAGE", Word6trans(), corpus + "/poi_Word6.doc"}, 2,
+       "unknown code page \"NO-SUCH-PAGE\""},
+      {{"import", Word6trans(), corpus + "/poi_Word6.doc", "--code-page="}, 2, "--code-page= needs a code page name"},
+      {{"import", "--listing", "--code-page=CP1251", Word6trans(), corpus + "/poi_Word6.doc"}, 2,
+       "a listing keeps the document's bytes"},
   };
   for (const Failure& f : failures) {
     run = RunFilterhost(f.args);

@@ -8,6 +8,7 @@
 #include "kernel/kernel.h"
 #include "word6/properties/property_engine.h"
 #include "word6/reader/fib.h"
+#include "word6/reader/handoff_lock.h"
 #include "word6/support/fixed_block.h"
 
 // Kinds of the run table's entries.
@@ -77,6 +78,9 @@ struct WordReader {
   uint32_t document = 0;  // the handle read from: the host's, or the extracted file's
   bool documentOpen = false;
   bool extracted = false;  // the document is the helper's "__xls.$$$"
+  // Held from before a stale hand-off file is removed until the close has
+  // deleted this import's own.
+  HandoffLock handoffLock;
   bool opened = false;     // the open succeeded: stories may be asked for
   Fib fib{};
   int32_t fileSize = 0;

@@ -6,13 +6,18 @@
 // directory of its own: the helper's file lives in the current directory.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/document_listing.h"
@@ -432,6 +437,67 @@ TEST(DocumentImportHelper, NeverTakesAStaleOrLinkedFileAndRemovesItsOwn) {
   EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
   struct stat info;
   EXPECT_NE(lstat(stale.c_str(), &info), 0);
+}
+
+// Imports started together in one directory share the hand-off file's
+// name: each takes the directory's lock, so each prints its own document,
+// and a plain Word file's import never removes another one's file.
+TEST(DocumentImportHelper, ImportsStartedTogetherInOneDirectoryEachReadTheirOwnDocument) {
+  std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  InOwnDirectory here;
+  ASSERT_TRUE(here.ok());
+  const std::string flat = here.dir().File("flat.doc");
+  ASSERT_TRUE(WriteFileBytes(flat, FlatDocument(here, corpus + "/poi_Word6_sections.doc")));
+  const std::vector<std::string> documents = {corpus + "/poi_Word6.doc", corpus + "/poi_TestMickey.doc", flat};
+  std::vector<std::string> expected;
+  for (const std::string& document : documents) {
+    HostRun alone = RunFilterhost({"import", Word6trans(), document});
+    ASSERT_EQ(alone.exitCode, 0) << alone.err;
+    expected.push_back(alone.out);
+  }
+  // Each round starts every import at once from one shell.
+  std::string round;
+  for (size_t i = 0; i < documents.size(); ++i) {
+    const std::string n = std::to_string(i);
+    round += "( '" + testsupport::Filterhost() + "' import '" + Word6trans() + "' '" + documents[i] + "' >out" + n +
+             " 2>err" + n + "; echo $? >rc" + n + " ) & ";
+  }
+  round += "wait";
+  for (int r = 0; r < 20; ++r) {
+    const int status = system(("sh -c \"" + round + "\"").c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (size_t i = 0; i < documents.size(); ++i) {
+      SCOPED_TRACE("round " + std::to_string(r) + ": " + documents[i]);
+      const std::vector<uint8_t> rc = ReadFileBytes(here.dir().File("rc" + std::to_string(i)));
+      const std::vector<uint8_t> err = ReadFileBytes(here.dir().File("err" + std::to_string(i)));
+      ASSERT_EQ(std::string(rc.begin(), rc.end()), "0\n") << std::string(err.begin(), err.end());
+      const std::vector<uint8_t> out = ReadFileBytes(here.dir().File("out" + std::to_string(i)));
+      ASSERT_EQ(std::string(out.begin(), out.end()), expected[i]);
+    }
+  }
+  EXPECT_FALSE(testsupport::FileExists(here.dir().File("__xls.$$$")));
+}
+
+// An import finds the directory locked by another one: it waits for it and
+// then reads its own document.
+TEST(DocumentImportHelper, WaitsWhileAnotherImportHoldsTheDirectory) {
+  std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  InOwnDirectory here;
+  ASSERT_TRUE(here.ok());
+  // Not inherited by filterhost, or the lock would outlive its close here.
+  const int directory = open(here.dir().path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
+  ASSERT_EQ(flock(directory, LOCK_EX), 0);
+  std::thread release([directory] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    close(directory);
+  });
+  HostRun run = RunFilterhost({"import", Word6trans(), corpus + "/poi_Word6.doc"});
+  release.join();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "The quick brown fox jumps over the lazy dog\n");
 }
 
 TEST(DocumentImportHelper, DocumentNamesReachTheHelperUnchanged) {

@@ -325,6 +325,30 @@ TEST_F(DocumentExportHost, AFooterListedBeforeTheHeaderKeepsBoth) {
   EXPECT_EQ(PrintableText(after, LISTING_MAIN), "Body");
 }
 
+// A listing with a run of 257 characters, as the reader can print one,
+// exports, and its text reads back.
+TEST_F(DocumentExportHost, AListedRunOfMoreThan256CharactersExports) {
+  const InDirectory here(dir.path());
+  ASSERT_TRUE(here.entered());
+  const std::string source = dir.File("long.txt"), written = dir.File("long.doc"), again = dir.File("again.txt");
+  WriteText(source, "story main\nrun \"" + std::string(255, 'x') + "\\x0D\\x0Dy\" size=12\n");
+  testsupport::HostRun run = testsupport::RunFilterhost({"export", Word6trans(), source, written});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(testsupport::HasLine(run.out, "listing:      " + source + " (1 stories, 2 runs sent)")) << run.out;
+  run = testsupport::RunFilterhost({"import", "--listing", Word6trans(), written, again});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  DocumentListing after;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing(ReadTextFile(again), &after, &why)) << why;
+  std::string text;
+  for (const ListingStory& story : after.stories) {
+    for (const ListingRun& r : story.runs) {
+      if (KindOf(story) == LISTING_MAIN) text += r.text;
+    }
+  }
+  EXPECT_EQ(text, std::string(255, 'x') + "\r\ry");
+}
+
 // Notes sent without their own reference code start their text with it,
 // as Word writes them, so that reading back keeps the mark and the text's
 // first letter: an automatic one ("" with Word's character 2) and a custom
@@ -503,6 +527,45 @@ TEST(DocumentExportDriverOrder, StoriesNotesAndMainTextInTheHostsOrder) {
   gSeen = nullptr;
 }
 
+// The reader may hand over 257 characters in a run (a code that became two
+// at the end of a full run), and any run import prints must export: a long
+// run goes in pieces of at most 256 characters, each with the run's formats
+// and tabs, and each reference with its own note's mark.
+TEST(DocumentExportDriverOrder, LongRunsGoInPiecesWithTheirFormats) {
+  const std::string text = std::string(255, 'a') + "\x05" + std::string(300, 'b') + "\x05" + "\r\r";
+  DocumentListing listing;
+  std::string why;
+  std::string quoted;
+  for (unsigned char c : text) quoted += c == 5 ? std::string("\\x05") : c == '\r' ? std::string("\\x0D") : std::string(1, c);
+  ASSERT_TRUE(ParseDocumentListing("geometry resolution=72,72 page=0,0,612,792 paper=0,0,612,792\n"
+                                   "story note mark=\"*\"\nrun \"\\x03 one\"\nstory note mark=\"\"\nrun \"\\x03 two\"\n"
+                                   "story main\nrun \"" + quoted + "\" size=11\n  tabs 36,left\n",
+                                   &listing, &why))
+      << why;
+  std::vector<SeenRequest> seen;
+  gSeen = &seen;
+  gFailAt = -1;
+  DocumentExportDriver driver(FakeExport, listing);
+  EXPECT_TRUE(driver.Run(5));
+  gSeen = nullptr;
+  std::vector<SeenRequest> runs;
+  for (const SeenRequest& r : seen) {
+    if (r.selector == DOC_EXPORT_RUN && r.storyKind == DOC_STORY_MAIN) runs.push_back(r);
+  }
+  ASSERT_EQ(runs.size(), 3u);
+  std::string joined;
+  for (const SeenRequest& r : runs) {
+    EXPECT_LE(r.text.size(), 256u);
+    EXPECT_EQ(r.quarterPoints, 44);
+    EXPECT_EQ(r.firstTabPosition, 36 << 16);
+    joined += r.text;
+  }
+  EXPECT_EQ(joined, text);
+  EXPECT_EQ(runs[0].noteMark, "*");  // the first reference is the piece's
+  EXPECT_EQ(runs[2].noteMark, "");   // the second in a piece of its own
+  EXPECT_EQ(driver.runs(), 5);
+}
+
 // ---- the listing -------------------------------------------------------------
 
 DocumentListing FullListing() {
@@ -621,11 +684,6 @@ TEST(DocumentListingText, BadLinesNameTheirNumberAndReason) {
     EXPECT_FALSE(ParseDocumentListing(c.text, &parsed, &why)) << c.text;
     EXPECT_EQ(why, c.error) << c.text;
   }
-  std::string longRun = "story main\nrun \"" + std::string(257, 'x') + "\"\n";
-  DocumentListing parsed;
-  std::string why;
-  EXPECT_FALSE(ParseDocumentListing(longRun, &parsed, &why));
-  EXPECT_EQ(why, "line 2: a run holds at most 256 characters");
 }
 
 }  // namespace

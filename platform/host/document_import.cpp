@@ -46,26 +46,8 @@ int UsageError(const char* why) {
 }
 
 bool ParseArguments(int argc, char** argv, ImportArguments* args, const char** error) {
-  // --code-page=<name> carries its value in the one argument, so that the
-  // library is still the first argument that is not an option.
-  static constexpr char kCodePageOption[] = "--code-page=";
-  const size_t optionLength = strlen(kCodePageOption);
   std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    if (strncmp(argv[i], kCodePageOption, optionLength) != 0) {
-      rest.push_back(argv[i]);
-      continue;
-    }
-    if (args->codePage != nullptr) {
-      *error = "--code-page given twice";
-      return false;
-    }
-    args->codePage = argv[i] + optionLength;
-    if (*args->codePage == '\0') {
-      *error = "--code-page= needs a code page name";
-      return false;
-    }
-  }
+  if (!TakeCodePageOption(argc, argv, &rest, &args->codePage, error)) return false;
   std::vector<const char*> positional;
   const char* unknown = nullptr;
   if (!SplitCommandLine(static_cast<int>(rest.size()), rest.data(), {{"--listing", &args->listing}}, &positional,

@@ -1,10 +1,12 @@
-// filterhost import [--listing] <library> <document> [output]: the
+// filterhost import [--listing | --code-page=<name>] <library> <document> [output]: the
 // word-processing import as the host drives it. The document is opened and
 // matched, then opened by the translator; every header and footer story is
 // asked for (each followed by its rewind request), then the main text, then
 // the notes one by one, each read run by run; then the import is closed.
-// What comes back is printed as plain text, or with --listing as a listing
-// of runs with their formats, stories and page setup.
+// What comes back is printed as plain text in UTF-8, from the code page
+// named with --code-page= (the host receives the document's bytes as they
+// are), or with --listing as a listing of runs with their formats, stories
+// and page setup, its bytes as they are.
 #include <errno.h>
 #include <limits.h>
 #include <stdio.h>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/document_code_page.h"
 #include "host/document_listing.h"
 #include "host/document_recording.h"
 #include "host/host_commands.h"
@@ -35,14 +38,20 @@ struct ImportArguments {
   const char* document = nullptr;
   const char* output = nullptr;
   bool listing = false;
+  const char* codePage = nullptr;  // of the printed text; null: the default
 };
 
-int UsageError(const char* why) { return ::UsageError("import", "[--listing] <library> <document> [output]", why); }
+int UsageError(const char* why) {
+  return ::UsageError("import", "[--listing | --code-page=<name>] <library> <document> [output]", why);
+}
 
 bool ParseArguments(int argc, char** argv, ImportArguments* args, const char** error) {
+  std::vector<char*> rest;
+  if (!TakeCodePageOption(argc, argv, &rest, &args->codePage, error)) return false;
   std::vector<const char*> positional;
   const char* unknown = nullptr;
-  if (!SplitCommandLine(argc, argv, {{"--listing", &args->listing}}, &positional, &unknown)) {
+  if (!SplitCommandLine(static_cast<int>(rest.size()), rest.data(), {{"--listing", &args->listing}}, &positional,
+                        &unknown)) {
     *error = "unknown option";
     return false;
   }
@@ -53,6 +62,10 @@ bool ParseArguments(int argc, char** argv, ImportArguments* args, const char** e
   args->library = positional[0];
   args->document = positional[1];
   args->output = positional.size() == 3 ? positional[2] : nullptr;
+  if (args->listing && args->codePage != nullptr) {
+    *error = "--code-page sets how the text is printed; a listing keeps the document's bytes (\\xNN)";
+    return false;
+  }
   return true;
 }
 
@@ -215,6 +228,10 @@ int RunDocumentImport(int argc, char** argv) {
   ImportArguments args;
   const char* error = nullptr;
   if (!ParseArguments(argc, argv, &args, &error)) return UsageError(error);
+  const char* codePage = args.codePage != nullptr ? args.codePage : kDefaultCodePage;
+  std::string text, why;
+  // An unknown name is refused before the document is read.
+  if (!CodePageToUtf8("", codePage, &text, &why)) return UsageError(why.c_str());
 
   HostSession session;
   size_t documentLength = strlen(args.document);
@@ -264,6 +281,11 @@ int RunDocumentImport(int argc, char** argv) {
   _lclose(document);
   if (!imported) return HOST_EXIT_IMPORT_FAILED;
 
-  std::string text = args.listing ? FormatDocumentListing(ListingOf(recording)) : PlainText(recording);
+  if (args.listing) {
+    text = FormatDocumentListing(ListingOf(recording));
+  } else if (!CodePageToUtf8(PlainText(recording), codePage, &text, &why)) {
+    fprintf(stderr, "%s: %s\n", kHostProgramName, why.c_str());
+    return HOST_EXIT_USAGE;
+  }
   return WriteResult(args, text);
 }

@@ -416,7 +416,6 @@ class Parser {
     // A run keeps the formats of the one before it unless it says otherwise.
     ListingRun run = story.runs.empty() ? previous_ : story.runs.back();
     run.text = tokens[1].value;
-    if (run.text.size() > 256) return Fail(why, "a run holds at most 256 characters");
     for (size_t i = 2; i < tokens.size(); ++i) {
       const Token& t = tokens[i];
       int32_t value;

@@ -5,26 +5,6 @@
 
 namespace {
 
-// Windows-1252's characters 0x80 to 0x9F; the five it leaves undefined keep
-// their own code point, so no byte is lost.
-const uint16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void AppendUtf8(uint32_t code, std::string* out) {
-  if (code < 0x80) {
-    out->push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
-
 void AppendRunText(const std::string& text, std::string* out) {
   for (unsigned char c : text) {
     switch (c) {
@@ -38,7 +18,7 @@ void AppendRunText(const std::string& text, std::string* out) {
         out->push_back('\t');
         break;
       default:
-        if (c >= 32) AppendUtf8(c >= 0x80 && c < 0xA0 ? kHighControls[c - 0x80] : c, out);
+        if (c >= 32) out->push_back(static_cast<char>(c));
         break;
     }
   }

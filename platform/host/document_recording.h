@@ -50,10 +50,10 @@ void RecordPageSetup(const DocumentImportBlock& block, DocumentRecording* record
 // One run as the block, its paragraph record and tabs hold it.
 RecordedRun RecordRun(const DocumentImportBlock& block);
 
-// The main text, then every note, as plain text in UTF-8: paragraph ends and
-// line breaks become new lines, tabs tabs, page and column breaks new lines;
-// the host's other codes (page number, note marks, pictures, dates) are left
-// out. Windows ANSI characters become their UTF-8 form.
+// The main text, then every note, as plain text: paragraph ends and line
+// breaks become new lines, tabs tabs, page and column breaks new lines; the
+// host's other codes (page number, note marks, pictures, dates) are left
+// out. The characters stay bytes in the document's code page.
 std::string PlainText(const DocumentRecording& recording);
 
 // The recording in the listing's terms, for `filterhost import --listing`.

@@ -42,9 +42,33 @@ bool ReadTable(WordReader& reader, const FcLcb& table, int32_t dataSize, int16_t
   return true;
 }
 
-bool ReadPage(WordReader& reader, int32_t page, uint8_t* bytes) {
-  return ReadWhole(reader.document, page * kPageSize, bytes, kPageSize);
-}
+// The property pages of one kind, read a batch at a time: they follow each
+// other in the file, and a document has thousands of them.
+class PageBatch {
+ public:
+  PageBatch(WordReader& reader, int32_t first, int32_t pages) : reader_(reader), first_(first), pages_(pages) {}
+
+  // Page `index` (0 = `first`) whole; null when it is not in the file.
+  const uint8_t* Page(int32_t index) {
+    if (index < loadedFrom_ || index >= loadedFrom_ + loadedCount_) {
+      int32_t wanted = pages_ - index < kBatchPages ? pages_ - index : kBatchPages;
+      int32_t read = ReadAt(reader_.document, (first_ + index) * kPageSize, bytes_, wanted * kPageSize);
+      loadedFrom_ = index;
+      loadedCount_ = read < 0 ? 0 : read / kPageSize;  // whole pages only
+      if (loadedCount_ == 0) return nullptr;
+    }
+    return bytes_ + (index - loadedFrom_) * kPageSize;
+  }
+
+ private:
+  static constexpr int32_t kBatchPages = 32;
+  WordReader& reader_;
+  int32_t first_;
+  int32_t pages_;
+  int32_t loadedFrom_ = 0;
+  int32_t loadedCount_ = 0;
+  uint8_t bytes_[kBatchPages * kPageSize];
+};
 
 int PageCount(const uint8_t* page, bool paragraphs) {
   int count = page[kPageSize - 1];
@@ -57,10 +81,11 @@ bool ReadFkpRuns(WordReader& reader, bool paragraphs, bool forMainText) {
   int32_t pages = paragraphs ? fib.cpnBtePap : fib.cpnBteChp;
   int32_t entrySize = paragraphs ? 7 : 1;
   int32_t headerStart = reader.headerStoryCount > 0 ? reader.headerStories[0].position : 0;
-  uint8_t page[kPageSize];
+  PageBatch batch(reader, first, pages);
   for (int32_t p = 0; p < pages; ++p) {
     int32_t pageNumber = first + p;
-    if (!ReadPage(reader, pageNumber, page)) return false;
+    const uint8_t* page = batch.Page(p);
+    if (page == nullptr) return false;
     int count = PageCount(page, paragraphs);
     const uint8_t* offsets = page + 4 * (count + 1);
     for (int k = 0; k < count; ++k) {
@@ -102,13 +127,14 @@ bool LoadFkpRuns(WordReader& reader, bool paragraphs, bool forMainText) {
 bool AllocateRunTable(WordReader& reader) {
   const Fib& fib = reader.fib;
   int64_t total = 0;
-  uint8_t page[kPageSize];
   for (int kind = 0; kind < 2; ++kind) {
     bool paragraphs = kind == 1;
     int32_t first = paragraphs ? fib.pnPapFirst : fib.pnChpFirst;
     int32_t pages = paragraphs ? fib.cpnBtePap : fib.cpnBteChp;
+    PageBatch batch(reader, first, pages);
     for (int32_t p = 0; p < pages; ++p) {
-      if (!ReadPage(reader, first + p, page)) return false;
+      const uint8_t* page = batch.Page(p);
+      if (page == nullptr) return false;
       total += PageCount(page, paragraphs);
     }
   }

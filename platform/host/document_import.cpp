@@ -193,7 +193,7 @@ bool ImportStory(HostSession& session, int16_t selector, int16_t storyKind, Docu
 
 // The protocol, printing as it goes; the output is opened once the
 // translator has opened the document. The exit code.
-int RunProtocol(HostSession& session, ImportOutput* output, DocumentPrinter* printer) {
+int RunProtocol(HostSession& session, DocumentPrintForm form, ImportOutput* output, DocumentPrinter* printer) {
   session.Request(DOC_IMPORT_OPEN, DOC_STORY_MAIN);
   if (session.block.errorCode != 0) {
     fprintf(stderr, "%s: the translator cannot open the document: %s\n", kHostProgramName,
@@ -201,7 +201,7 @@ int RunProtocol(HostSession& session, ImportOutput* output, DocumentPrinter* pri
     return HOST_EXIT_IMPORT_FAILED;
   }
   if (!output->Open()) return HOST_EXIT_FILE;
-  StartPrinting(printer, printer->form, output->file());
+  StartPrinting(printer, form, output->file());
   PrintPageSetup(printer, session.block);
   // Headers (requests 2-4, kinds 1-3) and footers (5-7, kinds 4-6), each
   // followed by its rewind request.
@@ -277,8 +277,7 @@ int RunDocumentImport(int argc, char** argv) {
 
   ImportOutput output(args.output);
   DocumentPrinter printer;
-  printer.form = args.listing ? PRINT_LISTING : PRINT_PLAIN_TEXT;
-  int result = RunProtocol(session, &output, &printer);
+  int result = RunProtocol(session, args.listing ? PRINT_LISTING : PRINT_PLAIN_TEXT, &output, &printer);
   session.Request(DOC_IMPORT_CLOSE, DOC_STORY_MAIN);
   // The translator may have closed the handle already (word6trans does at
   // close); closing it again is harmless.

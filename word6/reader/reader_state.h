@@ -126,6 +126,11 @@ void FreeReaderTables(WordReader& reader);
 void CloseWordDocument(WordReader& reader);
 
 bool BuildRunTable(WordReader& reader, bool forMainText);
+// Adds an entry after those read so far (dropped when the table is full).
+void AppendRun(RunTable& runs, const PropertyRun& run);
+// Puts the entries from `from` on among those before them by file position;
+// among equal positions, in the order they were added.
+void MergeRuns(RunTable& runs, uint32_t from);
 // Applies every run table entry that starts at the current text position.
 void ApplyRunBoundary(WordReader& reader);
 // The index of the first entry at or after `position`.

@@ -1,0 +1,118 @@
+// Documents laid out as WordPerfect lays them out, read by this reader and
+// by libwpd's wpd2text side by side: text across page ends, tables, and
+// every extended character the character table knows.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testsupport/oracle_tools.h"
+#include "testsupport/temp_dir.h"
+#include "testsupport/text_words.h"
+#include "wp51/format/wp_charset.h"
+#include "wp51/tests/support/ansi_text.h"
+#include "wp51/tests/support/recording_host.h"
+#include "wp51/tests/support/wp_file_builder.h"
+
+namespace {
+
+using testsupport::Words;
+using wp51test::Bytes;
+using wp51test::WpFileBuilder;
+
+class Wp51ReaderOracle : public ::testing::Test {
+ protected:
+  void SetUp() override { SKIP_WITHOUT_TOOL("wpd2text"); }
+  // The main text as this reader gives it, and as wpd2text does.
+  void ReadBoth(const WpFileBuilder& builder, std::string* ours, std::string* libwpd) {
+    std::string path = dir_.File("doc.wp");
+    ASSERT_TRUE(wp51test::WriteFile(path, builder.Build()));
+    wp51test::RecordedDocument doc = wp51test::ImportWpFile(path);
+    ASSERT_EQ(doc.openError, 0);
+    const wp51test::RecordedStory* main = doc.Find(DOC_STORY_MAIN);
+    ASSERT_NE(main, nullptr);
+    *ours = wp51test::PlainText(*main);
+    ASSERT_TRUE(testsupport::RunToolCollecting({"wpd2text", path}, libwpd).ok());
+  }
+  testsupport::TempDir dir_;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A court opinion's paragraphs broken over pages the way WordPerfect breaks
+// them: a soft return at a page end inside a sentence, a hard return at a
+// page end between paragraphs, and a hard page.
+TEST_F(Wp51ReaderOracle, TextAcrossPageEnds) {
+  WpFileBuilder b;
+  b.Text("The court has considered those").Byte(0x0B).Text("portions of the record that bear on").Byte(0x0D);
+  b.Text("the medical").Byte(0x0B).Text("evidence, and finds no error.").Byte(0x8C);
+  b.Text("Second paragraph begins on the next page and ends on it.").Byte(0x0A);
+  b.Text("A last line before a hard page.").Byte(0x0C).Text("After the break.").Byte(0x0A);
+  std::string ours, libwpd;
+  ReadBoth(b, &ours, &libwpd);
+  EXPECT_EQ(Words(ours), Words(libwpd));
+  EXPECT_NE(Words(ours).find("those portions"), std::string::npos) << ours;
+  // The paragraphs stay apart, as libwpd's lines show them.
+  EXPECT_EQ(Lines(ours).size(), Lines(libwpd).size()) << ours << "\n--\n" << libwpd;
+}
+
+// A table of two rows, then one that ends at a page end (0xDD 2); libwpd
+// prints each cell on a line of its own, this reader parts cells by tabs
+// and rows by line breaks: the words, with their boundaries, are the same.
+TEST_F(Wp51ReaderOracle, TablesKeepTheirCellsApart) {
+  const Bytes cell = {0, 1, 1, 0, 0, 0, 0, 0};
+  const Bytes row = wp51test::Zeros(12);
+  WpFileBuilder b;
+  b.Text("Figures for the year:").Byte(0x0A).Group(0xD2, 11, wp51test::Zeros(60));
+  b.Group(0xDC, 1, row).Group(0xDC, 0, cell).Text("567,845.56").Group(0xDC, 0, cell).Text("Centered");
+  b.Group(0xDC, 1, row).Group(0xDC, 0, cell).Text("Right Aligned").Group(0xDC, 0, cell).Text("67,887.47");
+  b.Group(0xDC, 2, wp51test::Zeros(8)).Text("Between the tables.").Byte(0x0A).Group(0xD2, 11, wp51test::Zeros(60));
+  b.Group(0xDC, 1, row).Group(0xDC, 0, cell).Text("last").Group(0xDC, 0, cell).Text("row");
+  b.Group(0xDD, 2, wp51test::Zeros(8)).Text("Closing words.").Byte(0x0A);
+  std::string ours, libwpd;
+  ReadBoth(b, &ours, &libwpd);
+  EXPECT_EQ(Words(ours), Words(libwpd));
+  EXPECT_NE(Words(ours).find("567,845.56 Centered Right Aligned 67,887.47 Between"), std::string::npos) << ours;
+  EXPECT_NE(Words(ours).find("row Closing"), std::string::npos) << ours;
+}
+
+// Every pair of the character table, one to a paragraph: this reader gives
+// the ANSI character that libwpd shows (or its named stand-in), and nothing
+// for the box that stands in for missing characters.
+TEST_F(Wp51ReaderOracle, EveryExtendedCharacterReadsAsLibwpdReadsIt) {
+  std::set<std::pair<int, int>> seen;
+  std::vector<WpChar> pairs;
+  for (const WpChar& pair : kAnsiWpCharTable) {
+    if (seen.insert({pair.charset, pair.character}).second) pairs.push_back(pair);
+  }
+  WpFileBuilder b;
+  for (const WpChar& pair : pairs) b.Text("<").Raw({0xC0, pair.character, pair.charset, 0xC0}).Text(">").Byte(0x0A);
+  std::string ours, libwpd;
+  ReadBoth(b, &ours, &libwpd);
+  std::vector<std::string> ourLines = Lines(ours), theirLines = Lines(libwpd);
+  ASSERT_EQ(ourLines.size(), pairs.size());
+  ASSERT_EQ(theirLines.size(), pairs.size());
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    std::string pair = std::to_string(pairs[i].charset) + "," + std::to_string(pairs[i].character);
+    ASSERT_GE(ourLines[i].size(), 2u) << pair;
+    std::string read = ourLines[i].substr(1, ourLines[i].size() - 2);
+    if (pairs[i].charset == kWpPlaceholder.charset && pairs[i].character == kWpPlaceholder.character) {
+      EXPECT_EQ(read, "") << pair;
+      EXPECT_EQ(theirLines[i], "<\xE2\x96\xA1>") << pair;  // a box
+      continue;
+    }
+    ASSERT_EQ(read.size(), 1u) << pair;
+    EXPECT_EQ(theirLines[i], "<" + wp51test::LibwpdShowsFor(static_cast<uint8_t>(read[0])) + ">")
+        << pair << " read as 0x" << std::hex << (static_cast<int>(read[0]) & 0xFF);
+  }
+}
+
+}  // namespace

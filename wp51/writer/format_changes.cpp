@@ -11,6 +11,12 @@
 
 namespace {
 
+// What a reader takes back: at most 44 lines added to each line, lines at
+// most 720 points high, and a font size whose 1/3600 inch fit 16 bits.
+constexpr int32_t kWpMaxLineSpacing = 44 << 16;
+constexpr int32_t kWpMaxLineHeightUnits = 12000;
+constexpr int32_t kWpMaxQuarterPoints = 0xFFFF / 50 * 4;
+
 struct AttributeCode {
   int32_t flag;
   uint8_t attribute;
@@ -54,12 +60,6 @@ void EmitJustification(WpWriterState* w, int32_t alignment) {
   w->alignment = alignment;
 }
 
-// Host units arrive as 16.16 numbers of any size; the format holds u16.
-int32_t ToU16Units(int32_t fixed) {
-  int32_t units = FixedToWpUnits(fixed);
-  return units < 0 ? 0 : units > 0xFFFF ? 0xFFFF : units;
-}
-
 void EmitFirstLineIndent(WpWriterState* w, const ParagraphRecord& p) {
   if (!w->firstLineIndentPending) return;
   int32_t d = FixedToWpUnits(p.firstLineIndent);
@@ -83,8 +83,8 @@ void EmitTabs(WpWriterState* w, const uint8_t* tabs) {
   for (int i = 0; i < kDocTabCount; ++i) {
     WpTab tab = GetPackedTab(tabs, i);
     if (tab.position == -1) break;
-    int32_t units = ToU16Units(tab.position) + w->baseLeft;
-    positions[i] = static_cast<uint16_t>(units > 0xFFFE ? 0xFFFE : units);
+    int32_t units = FixedToWpPosition(tab.position) + w->baseLeft;
+    positions[i] = static_cast<uint16_t>(units > kWpMaxPositionUnits ? kWpMaxPositionUnits : units);
     uint8_t nibble = TabNibble(tab);
     types[i / 2] |= static_cast<uint8_t>((i % 2 == 0) ? nibble << 4 : nibble);
   }
@@ -108,8 +108,11 @@ void EmitTabs(WpWriterState* w, const uint8_t* tabs) {
 
 void EmitSpacing(WpWriterState* w, const ParagraphRecord& p) {
   if (p.lineSpacingUnit == DOC_UNIT_LINES) {
-    int32_t fraction = (p.lineSpacing >> 8) & 0xFF;
-    int32_t integer = ((p.lineSpacing >> 16) + 1) & 0xFF;
+    // The lines added to each line, as far as a reader takes them: the
+    // integer byte holds one more, and a 0 there would mean points.
+    int32_t lines = p.lineSpacing < 0 ? 0 : p.lineSpacing > kWpMaxLineSpacing ? kWpMaxLineSpacing : p.lineSpacing;
+    int32_t fraction = (lines >> 8) & 0xFF;
+    int32_t integer = (lines >> 16) + 1;
     if (fraction == w->spacingFraction && integer == w->spacingInteger) return;
     // After a note forgot them (-1) the old values read 0.
     uint8_t data[4] = {static_cast<uint8_t>(w->spacingFraction < 0 ? 0 : w->spacingFraction),
@@ -130,7 +133,7 @@ void EmitSpacing(WpWriterState* w, const ParagraphRecord& p) {
     case 4: height = static_cast<int64_t>(whole) * 120000 / 254; break;
     default: height = 0; break;
   }
-  int32_t h = height < 0 ? 0 : height > 0xFFFF ? 0xFFFF : static_cast<int32_t>(height);
+  int32_t h = height < 0 ? 0 : height > kWpMaxLineHeightUnits ? kWpMaxLineHeightUnits : static_cast<int32_t>(height);
   if (h == w->lineHeight) return;
   uint8_t data[4];
   PutLE16(data, static_cast<uint32_t>(w->lineHeight < 0 ? 0 : w->lineHeight));
@@ -145,6 +148,7 @@ void EmitFont(WpWriterState* w, const DocumentExportBlock* block) {
                                           hasFamily ? *block->fontFamilyRef : 0);
   int32_t size = *block->fontSizeRef;
   if (size < 0) size = 0;
+  if (size > kWpMaxQuarterPoints) size = kWpMaxQuarterPoints;
   if (codes.code == w->fontCode && size == w->fontSize) return;
   uint8_t body[31] = {};
   PutLE16(body + 3, static_cast<uint32_t>(size / 4 * 10));
@@ -200,9 +204,10 @@ void EmitWpFormatChanges(WpWriterState* w, const DocumentExportBlock* block) {
   EmitColor(w, *block->colorIndexRef);
   EmitJustification(w, *block->alignmentRef);
   const ParagraphRecord& p = *block->paragraphRef;
-  int32_t left = ToU16Units(p.leftIndent) + w->baseLeft;
-  int32_t right = ToU16Units(p.rightIndent) + w->baseRight;
-  EmitWpMargins(w, left > 0xFFFF ? 0xFFFF : left, right > 0xFFFF ? 0xFFFF : right);
+  int32_t left = FixedToWpPosition(p.leftIndent) + w->baseLeft;
+  int32_t right = FixedToWpPosition(p.rightIndent) + w->baseRight;
+  EmitWpMargins(w, left > kWpMaxPositionUnits ? kWpMaxPositionUnits : left,
+                right > kWpMaxPositionUnits ? kWpMaxPositionUnits : right);
   EmitFirstLineIndent(w, p);
   EmitTabs(w, reinterpret_cast<const uint8_t*>(block->tabsRef));
   EmitSpacing(w, p);

@@ -428,3 +428,32 @@ TEST_F(Wp51WriterBytes, AHeaderLeftOpenEndsAtTheNextStory) {
 }
 
 }  // namespace
+
+namespace {
+
+// Note texts are written ahead and the main text is written over them, so
+// a header or footer that starts after a note would be lost: the writer
+// refuses it and writes nothing of it (nor of any later run).
+TEST_F(Wp51WriterBytes, AHeaderAfterANoteIsRefused) {
+  for (bool endNote : {true, false}) {
+    std::string path = dir_.File("late-header.wp");
+    RawExport host(path);
+    ASSERT_TRUE(host.opened());
+    host.Request(DOC_EXPORT_START, DOC_STORY_MAIN);
+    host.Request(DOC_EXPORT_NOTE, DOC_STORY_NOTE);
+    host.Request(DOC_EXPORT_RUN, DOC_STORY_NOTE, "the note");
+    if (endNote) host.Request(DOC_EXPORT_NOTE_END, DOC_STORY_NOTE);
+    host.Request(DOC_EXPORT_HEADER_FOOTER_FIRST + 2, 3);
+    host.Request(DOC_EXPORT_RUN, 3, "late header");
+    host.Request(DOC_EXPORT_HEADER_FOOTER_END_FIRST + 2, 3);
+    host.Request(DOC_EXPORT_MAIN_TEXT, DOC_STORY_MAIN);
+    host.Request(DOC_EXPORT_RUN, DOC_STORY_MAIN, "body\x05");
+    wp51test::RecordedDocument doc;
+    EXPECT_EQ(host.Finish(&doc), DOC_ERR_BAD_FILE) << endNote;
+    Bytes bytes = testsupport::ReadFileBytes(path);
+    EXPECT_FALSE(Has(bytes, {0xD5})) << endNote;
+    EXPECT_FALSE(Has(bytes, {'l', 'a', 't', 'e'})) << endNote;
+  }
+}
+
+}  // namespace

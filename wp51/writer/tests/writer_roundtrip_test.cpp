@@ -11,11 +11,13 @@
 #include "testsupport/render_compare.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/text_words.h"
+#include "wp51/format/wp_units.h"
 #include "wp51/tests/support/recording_host.h"
 
 namespace {
 
 using wp51test::ExportRun;
+using wp51test::ExportSetup;
 using wp51test::ExportStory;
 using wp51test::RecordedDocument;
 
@@ -252,6 +254,58 @@ TEST_F(Wp51WriterRoundTrip, LibreOfficeReadsTheHeadersFooterAndNotes) {
   }
   // Each note's text comes after the main text that refers to it.
   EXPECT_LT(html.find("after the note."), html.find("First note text.")) << html;
+}
+
+}  // namespace
+
+namespace {
+
+// What the writer writes must read back: values past what the file's
+// fields hold are clamped to the largest that reads back, not wrapped into
+// another value (or a negative one), and strikeout comes back.
+TEST_F(Wp51WriterRoundTrip, ValuesReadBackWithinWhatTheFileHolds) {
+  ExportSetup setup;
+  setup.marginTop = 5000 << 16;
+  setup.marginBottom = 1000 << 16;
+  ExportRun huge = TextRun("huge", DOC_CHAR_STRIKEOUT);
+  huge.quarterPoints = 2000 * 4;
+  huge.paragraph.leftIndent = 5000 << 16;
+  huge.tabs = {TabEntry{DOC_TAB_LEFT, ' ', 3000 << 16, '.', 0}};
+  ExportRun tall = TextRun("tall");
+  tall.quarterPoints = 24 * 4;
+  tall.paragraph.lineSpacing = 2000 << 16;
+  tall.paragraph.lineSpacingUnit = DOC_UNIT_POINTS;
+  ExportRun spaced = TextRun("spaced");
+  spaced.quarterPoints = 8 * 4;
+  spaced.paragraph.lineSpacing = 255 << 16;
+  std::string path = dir_.File("out.wp");
+  ASSERT_EQ(wp51test::ExportWpFile(path, {ExportStory{DOC_STORY_MAIN, {huge, tall, spaced}}}, setup), 0);
+  RecordedDocument doc = wp51test::ImportWpFile(path);
+  ASSERT_EQ(doc.openError, 0);
+  const int32_t kLargest = WpUnitsToFixed(kWpMaxPositionUnits);  // about 1966 points
+  EXPECT_EQ(+doc.afterOpen.marginTop, kLargest);
+  EXPECT_EQ(+doc.afterOpen.marginBottom, WpUnitsToFixed(FixedToWpUnits(1000 << 16)));
+  const wp51test::RecordedStory* main = doc.Find(DOC_STORY_MAIN);
+  ASSERT_NE(main, nullptr);
+  ASSERT_EQ(main->runs.size(), 3u);
+  const wp51test::RecordedRun& h = main->runs[0];
+  EXPECT_EQ(h.flags, DOC_CHAR_STRIKEOUT);
+  EXPECT_EQ(h.fontSize, 1310);  // 65535 / 50 points
+  EXPECT_GT(h.paragraph.leftIndent, 1900 << 16);
+  EXPECT_EQ(+h.tabs[0].tabPosition, kLargest);
+  EXPECT_EQ(main->runs[1].flags, 0);
+  EXPECT_EQ(main->runs[1].fontSize, 24);
+  EXPECT_EQ(main->runs[1].paragraph.lineSpacing, 720 << 16);
+  EXPECT_EQ(+main->runs[1].paragraph.lineSpacingUnit, DOC_UNIT_POINTS);
+  EXPECT_EQ(main->runs[2].fontSize, 8);
+  EXPECT_EQ(main->runs[2].paragraph.lineSpacing, 44 << 16);
+  EXPECT_EQ(+main->runs[2].paragraph.lineSpacingUnit, DOC_UNIT_LINES);
+
+  // 24 columns (the most the writer writes) read back as the reader's 10.
+  ExportSetup columns;
+  columns.columns = 24;
+  ASSERT_EQ(wp51test::ExportWpFile(path, {ExportStory{DOC_STORY_MAIN, {TextRun("x")}}}, columns), 0);
+  EXPECT_EQ(wp51test::ImportWpFile(path).afterOpen.columnCount, 10);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // (libwpd's wpd2text and wpd2raw, LibreOffice).
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "testsupport/temp_dir.h"
 #include "testsupport/text_words.h"
 #include "wp51/format/wp_units.h"
+#include "wp51/tests/support/ansi_text.h"
 #include "wp51/tests/support/recording_host.h"
 
 namespace {
@@ -306,6 +308,42 @@ TEST_F(Wp51WriterRoundTrip, ValuesReadBackWithinWhatTheFileHolds) {
   columns.columns = 24;
   ASSERT_EQ(wp51test::ExportWpFile(path, {ExportStory{DOC_STORY_MAIN, {TextRun("x")}}}, columns), 0);
   EXPECT_EQ(wp51test::ImportWpFile(path).afterOpen.columnCount, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// Every ANSI character from 0x80 to 0xFF, one to a paragraph, written and
+// read by wpd2text: each shows as itself, or as the named stand-in where
+// WordPerfect 5.1 has no such character. Each one libwpd shows as itself
+// also comes back through this translator's reader.
+TEST_F(Wp51WriterRoundTrip, EveryAnsiCharacterReadsInLibwpdAsWritten) {
+  SKIP_WITHOUT_TOOL("wpd2text");
+  std::string text;
+  for (int c = 0x80; c <= 0xFF; ++c) {
+    text += '<';
+    text += static_cast<char>(c);
+    text += ">\r";
+  }
+  std::vector<ExportRun> runs;
+  for (size_t at = 0; at < text.size(); at += 200) runs.push_back(TextRun(text.substr(at, 200)));
+  std::string path = Write({ExportStory{DOC_STORY_MAIN, runs}});
+  std::string libwpd;
+  ASSERT_TRUE(testsupport::RunToolCollecting({"wpd2text", path}, &libwpd).ok());
+  RecordedDocument doc = wp51test::ImportWpFile(path);
+  ASSERT_NE(doc.Find(DOC_STORY_MAIN), nullptr);
+  std::istringstream theirs(libwpd), ours(wp51test::PlainText(*doc.Find(DOC_STORY_MAIN)));
+  for (int c = 0x80; c <= 0xFF; ++c) {
+    std::string their, our;
+    ASSERT_TRUE(std::getline(theirs, their)) << std::hex << c;
+    ASSERT_TRUE(std::getline(ours, our)) << std::hex << c;
+    const std::string shown = wp51test::LibwpdShowsFor(static_cast<uint8_t>(c));
+    EXPECT_EQ(their, "<" + shown + ">") << "0x" << std::hex << c;
+    if (shown == wp51test::AnsiToUtf8(static_cast<uint8_t>(c))) {
+      EXPECT_EQ(our, "<" + std::string(1, static_cast<char>(c)) + ">") << "0x" << std::hex << c;
+    }
+  }
 }
 
 }  // namespace

@@ -181,6 +181,7 @@ void FinishWpDocument(WpWriterState* w) {
   EndOpenWpStory(w);
   EmitRemainingWpNotes(w);
   FlushWpOutput(w);
+  WriteWpFontList(w);
 }
 
 }  // namespace
@@ -198,6 +199,7 @@ void FreeWpWriter() {
   FreeLocked(&w->work);
   FreeLocked(&w->notes);
   FreeLocked(&w->noteTexts);
+  FreeLocked(&w->fonts);
   FreeLocked(&gWpWriter);
 }
 

@@ -17,6 +17,9 @@ constexpr int32_t kWpMaxLineSpacing = 44 << 16;
 constexpr int32_t kWpMaxLineHeightUnits = 12000;
 constexpr int32_t kWpMaxQuarterPoints = 0xFFFF / 50 * 4;
 
+const char kIndentFace[] = "Courier";
+constexpr uint16_t kIndentSize = 500;  // 10 points in 1/3600 inch
+
 struct AttributeCode {
   int32_t flag;
   uint8_t attribute;
@@ -66,7 +69,12 @@ void EmitFirstLineIndent(WpWriterState* w, const ParagraphRecord& p) {
   if (d > 0x7FFF) d = 0x7FFF;
   if (d < -0x8000) d = -0x8000;
   if (d == 0) return;
-  PutWpBytes(w, kWpIndentFontTemplate, sizeof(kWpIndentFontTemplate));
+  // The template's font group is Courier at 10 points; it names the font's
+  // place in the font list, like every font group.
+  uint8_t indent[sizeof(kWpIndentFontTemplate)];
+  memcpy(indent, kWpIndentFontTemplate, sizeof(indent));
+  indent[kWpIndentFontListAt] = WpFontListIndex(w, kIndentFace, WpFontNumberForFace(kIndentFace, true, 0), kIndentSize);
+  PutWpBytes(w, indent, sizeof(indent));
   for (int32_t i = 0; i < d / 100 + 1; ++i) PutWpByte(w, ' ');
   w->fontSize = 10;  // the template's font: the run's own font group follows
 }
@@ -149,7 +157,10 @@ void EmitFont(WpWriterState* w, const DocumentExportBlock* block) {
   int32_t size = *block->fontSizeRef;
   if (size < 0) size = 0;
   if (size > kWpMaxQuarterPoints) size = kWpMaxQuarterPoints;
-  if (codes.code == w->fontCode && size == w->fontSize) return;
+  // The group names its face by its place in the font list: two faces with
+  // one code are two fonts.
+  uint8_t listed = WpFontListIndex(w, block->faceNameRef, codes, static_cast<uint16_t>(size / 4 * 50));
+  if (codes.code == w->fontCode && size == w->fontSize && listed == w->fontListed) return;
   uint8_t body[31] = {};
   PutLE16(body + 3, static_cast<uint32_t>(size / 4 * 10));
   PutLE16(body + 5, 5630);
@@ -158,11 +169,13 @@ void EmitFont(WpWriterState* w, const DocumentExportBlock* block) {
   PutLE16(body + 14, codes.code);
   body[16] = codes.typeByte;
   body[17] = codes.fontNumber;
+  body[25] = listed;
   PutLE16(body + 28, static_cast<uint32_t>(size / 4 * 50));
   body[30] = codes.typeByte;
   PutWpGroup(w, 0xD1, 1, body, sizeof(body));
   w->fontCode = codes.code;
   w->fontSize = size;
+  w->fontListed = listed;
 }
 
 }  // namespace

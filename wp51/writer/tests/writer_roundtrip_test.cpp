@@ -347,3 +347,90 @@ TEST_F(Wp51WriterRoundTrip, EveryAnsiCharacterReadsInLibwpdAsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SizedRun {
+  const char* text;
+  int16_t points;
+  const char* face;
+  uint8_t family;
+};
+
+const SizedRun kSizedRuns[] = {
+    {"Normal words", 12, "Times New Roman", 0x10},
+    {"Big words", 24, "Arial", 0x20},
+    {"Small words", 8, "Garamond", 0x10},
+};
+
+std::string WriteSizedRuns(const std::string& path) {
+  std::vector<ExportRun> runs;
+  for (const SizedRun& r : kSizedRuns) {
+    ExportRun run = TextRun(std::string(r.text) + "\r");
+    run.quarterPoints = static_cast<int16_t>(r.points * 4);
+    run.face = r.face;
+    run.family = r.family;
+    runs.push_back(run);
+  }
+  EXPECT_EQ(wp51test::ExportWpFile(path, {ExportStory{DOC_STORY_MAIN, runs}}), 0);
+  return path;
+}
+
+// Font sizes and faces reach other readers: WordPerfect names each font
+// group's font by its place in the document's font list, and libwpd (with
+// LibreOffice on it) takes a font group only from a document that has one.
+TEST_F(Wp51WriterRoundTrip, FontSizesAndFacesReachLibwpd) {
+  SKIP_WITHOUT_TOOL("wpd2raw");
+  std::string path = WriteSizedRuns(dir_.File("sized.wp"));
+  std::string raw;
+  ASSERT_TRUE(testsupport::RunToolCollecting({"wpd2raw", path}, &raw).ok());
+  for (const SizedRun& r : kSizedRuns) {
+    size_t text = raw.find(std::string("insertText(text: ") + r.text + ")");
+    ASSERT_NE(text, std::string::npos) << raw;
+    size_t span = raw.rfind("openSpan(", text);
+    ASSERT_NE(span, std::string::npos) << raw;
+    std::string format = raw.substr(span, raw.find('\n', span) - span);
+    EXPECT_NE(format.find("fo:font-size: " + std::to_string(r.points) + ".0000pt"), std::string::npos) << format;
+    EXPECT_NE(format.find(std::string("style:font-name: ") + r.face), std::string::npos) << format;
+  }
+  // This translator's reader takes the same sizes, and the faces by name.
+  RecordedDocument doc = wp51test::ImportWpFile(path);
+  const wp51test::RecordedStory* main = doc.Find(DOC_STORY_MAIN);
+  ASSERT_NE(main, nullptr);
+  for (const SizedRun& r : kSizedRuns) {
+    bool found = false;
+    for (const auto& run : main->runs) {
+      if (run.text != r.text) continue;
+      found = true;
+      EXPECT_EQ(run.fontSize, r.points) << r.text;
+      EXPECT_EQ(run.face, r.face) << r.text;
+    }
+    EXPECT_TRUE(found) << r.text;
+  }
+}
+
+TEST_F(Wp51WriterRoundTrip, FontSizesAndFacesReachLibreOffice) {
+  SKIP_WITHOUT_TOOL("soffice");
+  std::string path = WriteSizedRuns(dir_.File("sized.wp"));
+  testsupport::TempDir profile;
+  testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({path}, "fodt", dir_.path(), profile.path());
+  ASSERT_TRUE(run.ok()) << run.errors;
+  std::vector<uint8_t> bytes = testsupport::ReadFileBytes(dir_.File("sized.fodt"));
+  std::string fodt(bytes.begin(), bytes.end());
+  for (const SizedRun& r : kSizedRuns) {
+    // The span that holds the text, and its text style.
+    size_t text = fodt.find(std::string(">") + r.text + "<");
+    ASSERT_NE(text, std::string::npos) << r.text << " in\n" << fodt;
+    size_t name = fodt.rfind("text:style-name=\"", text);
+    ASSERT_NE(name, std::string::npos);
+    name += 17;
+    std::string style = fodt.substr(name, fodt.find('"', name) - name);
+    size_t at = fodt.find("<style:style style:name=\"" + style + "\"");
+    ASSERT_NE(at, std::string::npos) << style;
+    std::string definition = fodt.substr(at, fodt.find("</style:style>", at) - at);
+    EXPECT_NE(definition.find("fo:font-size=\"" + std::to_string(r.points) + "pt\""), std::string::npos) << r.text << ": " << definition;
+    EXPECT_NE(definition.find(std::string("style:font-name=\"") + r.face + "\""), std::string::npos) << r.text << ": " << definition;
+  }
+}
+
+}  // namespace

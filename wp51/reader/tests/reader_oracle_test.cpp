@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testsupport/oracle_tools.h"
+#include "testsupport/render_compare.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/text_words.h"
 #include "wp51/format/wp_charset.h"
@@ -50,24 +51,17 @@ std::vector<std::string> Lines(const std::string& text) {
 // A court opinion's paragraphs broken over pages the way WordPerfect breaks
 // them: a soft return at a page end inside a sentence, a hard return at a
 // page end between paragraphs, and a hard page.
-TEST_F(Wp51ReaderOracle, TextAcrossPageEnds) {
+WpFileBuilder PageEnds() {
   WpFileBuilder b;
   b.Text("The court has considered those").Byte(0x0B).Text("portions of the record that bear on").Byte(0x0D);
   b.Text("the medical").Byte(0x0B).Text("evidence, and finds no error.").Byte(0x8C);
   b.Text("Second paragraph begins on the next page and ends on it.").Byte(0x0A);
   b.Text("A last line before a hard page.").Byte(0x0C).Text("After the break.").Byte(0x0A);
-  std::string ours, libwpd;
-  ReadBoth(b, &ours, &libwpd);
-  EXPECT_EQ(Words(ours), Words(libwpd));
-  EXPECT_NE(Words(ours).find("those portions"), std::string::npos) << ours;
-  // The paragraphs stay apart, as libwpd's lines show them.
-  EXPECT_EQ(Lines(ours).size(), Lines(libwpd).size()) << ours << "\n--\n" << libwpd;
+  return b;
 }
 
-// A table of two rows, then one that ends at a page end (0xDD 2); libwpd
-// prints each cell on a line of its own, this reader parts cells by tabs
-// and rows by line breaks: the words, with their boundaries, are the same.
-TEST_F(Wp51ReaderOracle, TablesKeepTheirCellsApart) {
+// A table of two rows, then one that ends at a page end (0xDD 2).
+WpFileBuilder Tables() {
   const Bytes cell = {0, 1, 1, 0, 0, 0, 0, 0};
   const Bytes row = wp51test::Zeros(12);
   WpFileBuilder b;
@@ -77,11 +71,47 @@ TEST_F(Wp51ReaderOracle, TablesKeepTheirCellsApart) {
   b.Group(0xDC, 2, wp51test::Zeros(8)).Text("Between the tables.").Byte(0x0A).Group(0xD2, 11, wp51test::Zeros(60));
   b.Group(0xDC, 1, row).Group(0xDC, 0, cell).Text("last").Group(0xDC, 0, cell).Text("row");
   b.Group(0xDD, 2, wp51test::Zeros(8)).Text("Closing words.").Byte(0x0A);
+  return b;
+}
+
+TEST_F(Wp51ReaderOracle, TextAcrossPageEnds) {
   std::string ours, libwpd;
-  ReadBoth(b, &ours, &libwpd);
+  ReadBoth(PageEnds(), &ours, &libwpd);
+  EXPECT_EQ(Words(ours), Words(libwpd));
+  EXPECT_NE(Words(ours).find("those portions"), std::string::npos) << ours;
+  // The paragraphs stay apart, as libwpd's lines show them.
+  EXPECT_EQ(Lines(ours).size(), Lines(libwpd).size()) << ours << "\n--\n" << libwpd;
+}
+
+// libwpd prints each cell on a line of its own, this reader parts cells by
+// tabs and rows by line breaks: the words, with their boundaries, are the
+// same.
+TEST_F(Wp51ReaderOracle, TablesKeepTheirCellsApart) {
+  std::string ours, libwpd;
+  ReadBoth(Tables(), &ours, &libwpd);
   EXPECT_EQ(Words(ours), Words(libwpd));
   EXPECT_NE(Words(ours).find("567,845.56 Centered Right Aligned 67,887.47 Between"), std::string::npos) << ours;
   EXPECT_NE(Words(ours).find("row Closing"), std::string::npos) << ours;
+}
+
+// LibreOffice's text export of the text across page ends holds the same
+// words. (Its text export keeps only the first column of a table whose
+// definition declares no columns, as these fixtures' do: wpd2text, the
+// reader it builds on, is the table's oracle above.)
+TEST_F(Wp51ReaderOracle, LibreOfficeReadsTheSameWords) {
+  SKIP_WITHOUT_TOOL("soffice");
+  std::string path = dir_.File("pages.wp");
+  ASSERT_TRUE(wp51test::WriteFile(path, PageEnds().Build()));
+  wp51test::RecordedDocument doc = wp51test::ImportWpFile(path);
+  ASSERT_NE(doc.Find(DOC_STORY_MAIN), nullptr);
+  testsupport::TempDir profile;
+  testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({path}, "txt", dir_.path(), profile.path());
+  ASSERT_TRUE(run.ok()) << run.errors;
+  std::vector<uint8_t> bytes = testsupport::ReadFileBytes(dir_.File("pages.txt"));
+  std::string text(bytes.begin(), bytes.end());
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // the byte-order mark it puts first
+  EXPECT_GT(Words(text).size(), 50u) << text;
+  EXPECT_EQ(Words(wp51test::PlainText(*doc.Find(DOC_STORY_MAIN))), Words(text));
 }
 
 // Every pair of the character table, one to a paragraph: this reader gives

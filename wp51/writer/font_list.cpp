@@ -78,7 +78,9 @@ uint8_t WpFontListIndex(WpWriterState* w, const char* face, const WpFontCodes& c
 }
 
 void WriteWpFontList(WpWriterState* w) {
-  if (w->fontCount == 0 || (w->errorRef != nullptr && *w->errorRef != 0)) return;
+  // A second finish must not put a second list in front of the first.
+  if (w->fontCount == 0 || w->fontListWritten || (w->errorRef != nullptr && *w->errorRef != 0)) return;
+  w->fontListWritten = 1;
   int32_t poolLength = 0;
   for (int32_t i = 0; i < w->fontCount; ++i) poolLength += static_cast<int32_t>(strlen(w->fonts[i].name)) + 1;
   int32_t descriptorsLength = kDescriptorBytes * w->fontCount;

@@ -86,6 +86,7 @@ struct WpWriterState {
   WpOutFont* fonts;         // the document's font list, as the runs use fonts
   int32_t fontCount;
   int32_t fontCapacity;
+  int32_t fontListWritten;
 };
 
 extern WpWriterState* gWpWriter;

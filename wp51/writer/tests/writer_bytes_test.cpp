@@ -106,6 +106,32 @@ TEST_F(Wp51WriterBytes, TheFontListHolds256Faces) {
   EXPECT_EQ(main->runs[256].text, "f256 f257 f258 f259 ");
 }
 
+// A host that finishes twice gets one font list, and the text stays whole.
+TEST_F(Wp51WriterBytes, ASecondFinishKeepsOneFontList) {
+  std::string path = dir_.File("twice.wp");
+  HFILE file = _lcreat(path.c_str(), 0);
+  ASSERT_NE(file, HFILE_ERROR);
+  {
+    wp51test::ExportHost host(file);
+    host.Request(DOC_EXPORT_START, DOC_STORY_MAIN);
+    host.Request(DOC_EXPORT_MAIN_TEXT, DOC_STORY_MAIN);
+    host.SetRun(TextRun("whole text"));
+    host.Request(DOC_EXPORT_RUN, DOC_STORY_MAIN);
+    host.Request(DOC_EXPORT_FINISH, DOC_STORY_MAIN);
+    host.Request(DOC_EXPORT_FINISH, DOC_STORY_MAIN);
+    host.Request(DOC_EXPORT_FREE, DOC_STORY_MAIN);
+    EXPECT_EQ(host.error(), 0);
+  }
+  _lclose(file);
+  Bytes bytes = testsupport::ReadFileBytes(path);
+  size_t first = Find(bytes, {'T', 'i', 'm', 'e', 's'});
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(Find(bytes, {'T', 'i', 'm', 'e', 's'}, first + 1), std::string::npos);
+  wp51test::RecordedDocument doc = ReadBack(bytes);
+  ASSERT_NE(doc.Find(DOC_STORY_MAIN), nullptr);
+  EXPECT_EQ(doc.Find(DOC_STORY_MAIN)->Text(), "whole text");
+}
+
 TEST_F(Wp51WriterBytes, CharactersAndFormatCodes) {
   ExportRun centred = TextRun("c");
   centred.alignment = DOC_ALIGN_CENTER;

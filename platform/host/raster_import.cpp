@@ -23,6 +23,9 @@
 namespace {
 
 constexpr char kUsage[] = "<library> <image> <output.wmf>";
+// The raster filters' source record: 124 bytes with the terminator.
+constexpr size_t kRasterSourcePathBytes = 124;
+static_assert(kRasterSourcePathBytes <= sizeof GraphicsImportBlock::sourcePath);
 
 // The steps the filter sent, shown as they come when a person watches.
 std::vector<int> gSteps;
@@ -89,9 +92,12 @@ int RunRasterImport(int argc, char** argv) {
 
   GraphicsImportBlock block;
   memset(&block, 0, sizeof block);
-  if (strlen(image) >= sizeof block.sourcePath) {
-    fprintf(stderr, "%s: image path too long for the import block (at most %zu bytes): %s\n", kHostProgramName,
-            sizeof block.sourcePath - 1, image);
+  // The filters copy the path into a record of their own, shorter than the
+  // block's field, and answer a longer one only with "not a readable image".
+  const size_t pathBytes = strlen(image);
+  if (pathBytes >= kRasterSourcePathBytes) {
+    fprintf(stderr, "%s: image path too long: a raster filter takes at most %zu bytes, this one has %zu: %s\n",
+            kHostProgramName, kRasterSourcePathBytes - 1, pathBytes, image);
     return HOST_EXIT_FILE;
   }
   if (access(image, R_OK) != 0) {

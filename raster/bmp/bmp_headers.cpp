@@ -77,14 +77,22 @@ int16_t LoadBmpHeaders(BmpContext* context) {
   context->dataSize = static_cast<uint32_t>(fileSize) - context->bfOffBits;
 
   if (bih.biCompression != BI_RGB) {
+    // Run-length data is as long as the file makes it.
     bih.biSizeImage = context->dataSize;
-  } else {
-    // A picture of no lines, or a top-down one, has no image size here;
-    // it is refused when its band is made.
-    const uint64_t bytes = static_cast<uint64_t>(DibStride(bih.biBitCount, bih.biWidth)) *
-                           static_cast<uint64_t>(bih.biHeight > 0 ? bih.biHeight : 0);
-    bih.biSizeImage = bytes > UINT32_MAX ? 0 : static_cast<DWORD>(bytes);
+    return RASTER_OK;
   }
+  // A picture of no lines, or a top-down one, has no image size here; it
+  // is refused when its band is made.
+  const uint64_t bytes = static_cast<uint64_t>(DibStride(bih.biBitCount, bih.biWidth)) *
+                         static_cast<uint64_t>(bih.biHeight > 0 ? bih.biHeight : 0);
+  // Uncompressed pixels are all in the file, from where they are read on:
+  // a header that declares more asks for memory and work its file does not
+  // back.
+  const uint64_t start = context->bfOffBits != 0
+                             ? context->bfOffBits
+                             : kBmpFileHeaderSize + kBmpInfoHeaderSize + uint64_t{4} * bih.biClrUsed;
+  if (start + bytes > static_cast<uint64_t>(fileSize)) return RASTER_ERR_FORMAT;
+  bih.biSizeImage = static_cast<DWORD>(bytes);
   return RASTER_OK;
 }
 

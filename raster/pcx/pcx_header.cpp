@@ -1,5 +1,6 @@
-// The 128-byte PCX header: checked, turned into the DIB header, and the
-// tail palette of a version-5 file read when the image may use it.
+// The 128-byte PCX header: checked (against the file's length too),
+// turned into the DIB header, and the tail palette of a version-5 file read
+// when the image may use it.
 #include <string.h>
 
 #include "picture/model/byteorder.h"
@@ -29,11 +30,19 @@ int BitCountFor(int totalBits) {
   return 1;
 }
 
+// Two bytes of run-length data give at most 63 bytes of a line, so data
+// after the header shorter than 2/63 of the decoded lines cannot hold
+// them: such a header asks for work (and memory) its file does not back.
+bool DataCanHoldImage(LONG fileSize, uint32_t lineBytes, int32_t lines) {
+  const uint64_t decoded = static_cast<uint64_t>(lineBytes) * static_cast<uint64_t>(lines);
+  const uint64_t data =
+      fileSize > static_cast<LONG>(kPcxHeaderSize) ? static_cast<uint64_t>(fileSize) - kPcxHeaderSize : 0;
+  return data >= 2 * decoded / 63;
+}
+
 // The tail palette lies in the file's last 769 bytes; a file too short to
 // hold one after its header has none.
-int16_t ReadTailPalette(PcxContext* context) {
-  const LONG end = _llseek(context->file, 0, 2);
-  if (end < 0) return RASTER_ERR_READ;
+int16_t ReadTailPalette(PcxContext* context, LONG end) {
   if (end >= static_cast<LONG>(kPcxHeaderSize + kPcxTailPaletteSize)) {
     if (_llseek(context->file, end - static_cast<LONG>(kPcxTailPaletteSize), 0) < 0) return RASTER_ERR_READ;
     if (_lread(context->file, context->tailPalette, kPcxTailPaletteSize) != kPcxTailPaletteSize) {
@@ -41,7 +50,6 @@ int16_t ReadTailPalette(PcxContext* context) {
       return RASTER_ERR_READ;
     }
   }
-  if (_llseek(context->file, kPcxHeaderSize, 0) != static_cast<LONG>(kPcxHeaderSize)) return RASTER_ERR_READ;
   return RASTER_OK;
 }
 
@@ -81,10 +89,18 @@ int16_t ReadPcxHeader(PcxContext* context) {
   if (context->planes == 1 && context->bitsPerPlane != 1 && context->bitsPerPlane != 4 &&
       context->bitsPerPlane != 8)
     return RASTER_ERR_FORMAT;
+  // True colour is a red, a green and a blue plane of 8 bits; other planes
+  // whose bits make 24 have no colour layout to draw.
+  if (context->totalBits == 24 && (context->planes != 3 || context->bitsPerPlane != 8)) return RASTER_ERR_FORMAT;
   // Each plane's part of a line must hold the line's pixels: the decoders
   // read that many bytes of every plane.
   const int32_t planeBytes = (width * context->bitsPerPlane + 7) / 8;
   if (context->bitsPerPlane == 0 || context->bytesPerLine < planeBytes) return RASTER_ERR_FORMAT;
+  // Every DIB line decodes from one encoded line of all planes.
+  const LONG fileSize = _llseek(context->file, 0, 2);
+  if (fileSize < 0) return RASTER_ERR_READ;
+  const uint32_t lineBytes = static_cast<uint32_t>(context->planes) * static_cast<uint32_t>(context->bytesPerLine);
+  if (!DataCanHoldImage(fileSize, lineBytes, bih.biHeight)) return RASTER_ERR_FORMAT;
 
   bih.biBitCount = static_cast<WORD>(BitCountFor(context->totalBits));
   bih.biCompression = BI_RGB;
@@ -97,6 +113,9 @@ int16_t ReadPcxHeader(PcxContext* context) {
   context->reduce = depth <= 8 && context->totalBits == 24;
 
   context->tailPalette[0] = 0;
-  if (context->version == 5 && bih.biClrUsed > 16) return ReadTailPalette(context);
+  if (context->version == 5 && bih.biClrUsed > 16) {
+    if (int16_t code = ReadTailPalette(context, fileSize)) return code;
+  }
+  if (_llseek(context->file, kPcxHeaderSize, 0) != static_cast<LONG>(kPcxHeaderSize)) return RASTER_ERR_READ;
   return RASTER_OK;
 }

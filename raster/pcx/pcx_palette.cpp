@@ -54,8 +54,10 @@ int16_t BuildPcxPalette(PcxContext* context, GlobalBlock* inverseMap) {
       bih.biClrUsed = 256;
       return BuildReducedPalette(context, colours, inverseMap);
     }
+    // No colour table, as 24-bit BMP files carry none: some readers take
+    // a table in a 24-bit DIB for its first pixels.
     bih.biBitCount = 24;
-    bih.biClrUsed = 1;
+    bih.biClrUsed = 0;
     return RASTER_OK;
   }
   if (version == 3 || ((version == 2 || version == 5) && context->totalBits == 1)) {

@@ -53,10 +53,7 @@ TEST(PlaceableMetafile, HeaderCarriesFrameResolutionAndChecksum) {
 
 // Which independent renderers read a case's metafile. libwmf refuses
 // run-length DIBs whose last line ends with an end-of-line mark before the
-// end-of-bitmap mark (ImageMagick writes them so; Windows draws them), and
-// LibreOffice skips the colour table a 24-bit DIB with a colour count
-// carries (the PCX filter gives 24-bit pictures one entry), so it draws
-// every pixel a byte out of place.
+// end-of-bitmap mark (ImageMagick writes them so; Windows draws them).
 enum Renderers { LIBWMF = 1, LIBREOFFICE = 2 };
 
 struct HostCase {
@@ -65,6 +62,7 @@ struct HostCase {
   std::vector<std::string> make;  // the tool and its options; source and output follow as it needs
   bool writesToStdout;
   int renderers;
+  int unitsPerInch;  // the placeable header's: the file's, or the screen's 96
 };
 
 class RasterHostImport : public ::testing::TestWithParam<HostCase> {};
@@ -98,7 +96,7 @@ TEST_P(RasterHostImport, WritesAMetafileThatRendersLikeTheImage) {
   EXPECT_EQ(Le16(file, 0) | static_cast<uint32_t>(Le16(file, 2)) << 16, kPlaceableKey);
   EXPECT_EQ(Le16(file, 10), width);
   EXPECT_EQ(Le16(file, 12), height);
-  EXPECT_EQ(Le16(file, 14), 96);  // the screen's resolution: neither file gives one
+  EXPECT_EQ(Le16(file, 14), c.unitsPerInch);
   EXPECT_EQ(Le16(file, 22), 1);   // the metafile's own header follows
 
   for (const char* tool : {"convert", "compare"}) SKIP_WITHOUT_TOOL(tool);
@@ -126,13 +124,22 @@ TEST_P(RasterHostImport, WritesAMetafileThatRendersLikeTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RasterHostImport,
-    ::testing::Values(HostCase{"pcx24", "pcximport", {"ppmtopcx", "-quiet", "-24bit"}, true, LIBWMF},
+    ::testing::Values(HostCase{"pcx24", "pcximport", {"ppmtopcx", "-quiet", "-24bit"}, true,
+                               LIBWMF | LIBREOFFICE, 96},
                       HostCase{"pcx8", "pcximport", {"convert", "-colors", "200", "PCX:"}, false,
-                               LIBWMF | LIBREOFFICE},
+                               LIBWMF | LIBREOFFICE, 96},
                       HostCase{"bmp24", "bmpimport", {"ppmtobmp", "-quiet", "-bpp", "24"}, true,
-                               LIBWMF | LIBREOFFICE},
+                               LIBWMF | LIBREOFFICE, 96},
                       HostCase{"rle8", "bmpimport", {"convert", "-colors", "200", "-compress", "RLE", "BMP3:"},
-                               false, LIBREOFFICE}),
+                               false, LIBREOFFICE, 96},
+                      // Files that give their resolution: 300 dots per inch
+                      // across, 150 down; a BMP's 11,811 per metre are 299.
+                      HostCase{"pcx300", "pcximport",
+                               {"convert", "-units", "PixelsPerInch", "-density", "300x150", "-colors", "200", "PCX:"},
+                               false, LIBWMF, 300},
+                      HostCase{"bmp300", "bmpimport",
+                               {"convert", "-units", "PixelsPerInch", "-density", "300x150", "BMP3:"}, false, LIBWMF,
+                               299}),
     [](const ::testing::TestParamInfo<HostCase>& info) { return info.param.name; });
 
 TEST(RasterHostImport, FailuresSayWhyAndLeaveTheOutputAlone) {
@@ -201,6 +208,68 @@ TEST(RasterHostImport, AnOutputThatCannotBeWrittenSaysWhy) {
   // The last DIB's bits, then the end record.
   EXPECT_EQ(std::vector<uint8_t>(file.end() - 14, file.end()),
             (std::vector<uint8_t>{10, 20, 30, 40, 50, 60, 0, 0, 3, 0, 0, 0, 0, 0}));
+}
+
+// A true-colour ramp from red on the left to blue on the right stays so
+// in both renderers: the 24-bit picture carries no colour table that a
+// renderer could take for pixels.
+TEST(RasterHostImport, TrueColourRampKeepsItsColours) {
+  SKIP_WITHOUT_TOOL("ppmtopcx");
+  for (const char* tool : {"convert", "compare"}) SKIP_WITHOUT_TOOL(tool);
+  ts::TempDir dir;
+  ts::RgbImage ramp;
+  ramp.width = 64;
+  ramp.height = 16;
+  for (int y = 0; y < ramp.height; ++y)
+    for (int x = 0; x < ramp.width; ++x) ramp.rgb.insert(ramp.rgb.end(), {static_cast<uint8_t>(255 - 4 * x), 0, static_cast<uint8_t>(4 * x)});
+  ASSERT_TRUE(ts::WriteFileBytes(dir.File("ramp.ppm"), ts::PpmBytes(ramp)));
+  ASSERT_TOOL_RUNS({"ppmtopcx", "-quiet", "-24bit"}, dir.File("ramp.ppm"), dir.File("ramp.pcx"));
+  const ts::HostRun run = ts::RunFilterhost({"import", Module("pcximport"), dir.File("ramp.pcx"), dir.File("ramp.wmf")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  std::vector<std::string> renderings;
+  if (!ts::FindTool("wmf2gd").empty()) {
+    ASSERT_TOOL_RUNS({"wmf2gd", "-t", "png", "-o", dir.File("libwmf.png"), dir.File("ramp.wmf")});
+    renderings.push_back(dir.File("libwmf.png"));
+  }
+  if (!ts::FindTool("soffice").empty()) {
+    ts::RenderWithLibreOffice({dir.File("ramp.wmf")}, dir.path(), dir.File("profile"));
+    renderings.push_back(dir.File("ramp.png"));
+  }
+  if (renderings.empty()) GTEST_SKIP() << "no renderer of metafiles is installed";
+  for (const std::string& rendering : renderings) {
+    SCOPED_TRACE(rendering);
+    const double difference =
+        ts::RenderingDifference(dir.File("ramp.ppm"), rendering, dir.path(), ts::RENDER_COLOURS, "64x16!");
+    ASSERT_GE(difference, 0.0);
+    EXPECT_LT(difference, 0.06);
+  }
+}
+
+// The filters copy the image's path into a record of 124 bytes: a longer
+// path is refused by filterhost with the reason, one that fits imports.
+TEST(RasterHostImport, PathsLongerThanTheFiltersTakeSayTheyAreTooLong) {
+  ts::TempDir dir;
+  const std::string name = "/tiny.bmp";
+  ASSERT_LT(dir.path().size() + 1 + name.size(), 123u);
+  const std::string folder = dir.path() + "/" + std::string(123 - dir.path().size() - 1 - name.size(), 'd');
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string fits = folder + name;
+  ASSERT_EQ(fits.size(), 123u);
+  ASSERT_TRUE(ts::WriteFileBytes(fits, TinyBmp()));
+  const std::string longer = folder + "/" + "tiny-.bmp";
+  ASSERT_TRUE(ts::WriteFileBytes(longer, TinyBmp()));
+
+  const ts::HostRun good = ts::RunFilterhost({"import", Module("bmpimport"), fits, dir.File("out.wmf")});
+  EXPECT_EQ(good.exitCode, 0) << good.err;
+  ASSERT_TRUE(ts::WriteFileBytes(dir.File("kept.wmf"), {1, 2, 3}));
+  const ts::HostRun run = ts::RunFilterhost({"import", Module("bmpimport"), longer, dir.File("kept.wmf")});
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_NE(run.err.find("image path too long: a raster filter takes at most 123 bytes, this one has 124: " + longer),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("GFX_ERR_FILE"), std::string::npos) << run.err;
+  EXPECT_EQ(ts::ReadFileBytes(dir.File("kept.wmf")), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 }  // namespace

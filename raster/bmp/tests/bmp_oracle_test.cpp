@@ -63,6 +63,42 @@ TEST_P(BmpFromNetpbm, PictureEqualsBmptopnm) {
 INSTANTIATE_TEST_SUITE_P(Depths, BmpFromNetpbm, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<BmpCase>& info) { return info.param.name; });
 
+// Bytes between the colour table and the pixels: a netpbm file with a gap
+// put in front of its pixels and its data offset moved past it draws what
+// bmptopnm decodes from it, which is the image without the gap.
+TEST(BmpDataOffset, GapBeforeThePixelsEqualsBmptopnm) {
+  SKIP_WITHOUT_TOOL("ppmtobmp");
+  SKIP_WITHOUT_TOOL("bmptopnm");
+  ts::TempDir dir;
+  const ts::RgbImage source = PaletteImage(31, 17, 40);
+  ASSERT_TRUE(WritePpm(dir.File("source.ppm"), source));
+  for (const char* bits : {"8", "24"}) {
+    SCOPED_TRACE(bits);
+    ASSERT_TOOL_RUNS({"ppmtobmp", "-quiet", "-bpp", bits}, dir.File("source.ppm"), dir.File("image.bmp"));
+    std::vector<uint8_t> file = ts::ReadFileBytes(dir.File("image.bmp"));
+    ASSERT_GT(file.size(), 54u);
+    const uint32_t offset = file[10] | file[11] << 8 | file[12] << 16 | static_cast<uint32_t>(file[13]) << 24;
+    ASSERT_LT(offset, file.size());
+    const std::vector<uint8_t> gap(37, 0x5A);
+    file.insert(file.begin() + offset, gap.begin(), gap.end());
+    const uint32_t moved = offset + static_cast<uint32_t>(gap.size());
+    for (int i = 0; i < 4; ++i) file[10 + i] = static_cast<uint8_t>(moved >> (8 * i));
+    const uint32_t size = static_cast<uint32_t>(file.size());
+    for (int i = 0; i < 4; ++i) file[2 + i] = static_cast<uint8_t>(size >> (8 * i));
+    ASSERT_TRUE(ts::WriteFileBytes(dir.File("gap.bmp"), file));
+
+    ts::RgbImage oracle;
+    std::string why;
+    ASSERT_TRUE(DecodeWithTool({"bmptopnm", "-quiet", dir.File("gap.bmp")}, dir.path(), &oracle, &why)) << why;
+    ASSERT_EQ(ImageDifference(source, oracle), "");
+    const ImportRun run = RunModule("bmpimport", dir.File("gap.bmp"));
+    MetafileRecords records;
+    Picture picture;
+    ASSERT_TRUE(PictureOf(run, &records, &picture));
+    EXPECT_EQ(ImageDifference(oracle, picture.rgb), "");
+  }
+}
+
 // ImageMagick's run-length BMP3 files: one StretchDIBits with the data as
 // it lies in the file, drawing what ImageMagick decodes.
 TEST(BmpRunLength, ImageMagickRle8EqualsImageMagick) {

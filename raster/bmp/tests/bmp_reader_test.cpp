@@ -192,18 +192,78 @@ TEST_F(BmpReader, BandsHalveWhileMemoryIsShort) {
   EXPECT_EQ(records.dibs[0].yDest, 1000 - 218);
 }
 
-TEST_F(BmpReader, MissingPixelDataDrawsWhatTheBufferHeld) {
-  // Half the lines in the file, then nothing: the rest stays zero.
+// Uncompressed pixels are all in the file from where they are read (the
+// data offset, or right after the colour table when it is 0): a file that
+// ends before them cannot hold the picture, and is refused before the
+// picture's memory is asked for (the memory here is too short for it).
+TEST_F(BmpReader, UncompressedDataCutShortIsNotTheFormat) {
+  struct Case {
+    const char* name;
+    BmpSpec spec;
+    size_t dataBytes;
+    int code;
+  };
+  auto with = [](BmpSpec s, auto change) {
+    change(s);
+    return s;
+  };
+  const Case kCases[] = {
+      {"whole", EightBit(4, 4), 16, 0},
+      {"a byte short", EightBit(4, 4), 15, GFX_ERR_FILE},
+      {"half the lines", EightBit(4, 4), 8, GFX_ERR_FILE},
+      {"no pixel data", EightBit(4, 4), 0, GFX_ERR_FILE},
+      {"whole after the table, offset 0", with(EightBit(4, 4), [](BmpSpec& s) { s.dataOffset = 0; }), 16, 0},
+      {"a byte short, offset 0", with(EightBit(4, 4), [](BmpSpec& s) { s.dataOffset = 0; }), 15, GFX_ERR_FILE},
+      // 1.3 KB declaring 20,000 x 20,000 at 8 bits.
+      {"400 MB declared", EightBit(20000, 20000), 250, GFX_ERR_FILE},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = StandInMemoryInUse();
+    StandInSetMemoryLimit(before + (64u << 10));
+    const ImportRun run = RunImportOfBytes(Bmp(), BmpFile(c.spec, std::vector<uint8_t>(c.dataBytes, 9)));
+    StandInSetMemoryLimit(SIZE_MAX);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.memoryAfter, before);
+    if (c.code != 0) {
+      EXPECT_EQ(run.steps, (std::vector<int>{0, 1, 2, 101}));
+    }
+  }
+}
+
+// Run-length data is as long as its file: data that ends early draws what
+// it holds, and no data at all (a data size of 0) still imports.
+TEST_F(BmpReader, RunLengthDataEndingEarlyStillImports) {
   BmpSpec spec = EightBit(4, 4);
-  const ImportRun half = RunImportOfBytes(Bmp(), BmpFile(spec, std::vector<uint8_t>(8, 9)));
+  spec.compression = 1;  // RLE8
+  // The bottom line: 4 pixels of colour 9; then the data ends, with no
+  // end-of-line or end-of-bitmap mark.
+  const ImportRun cut = RunImportOfBytes(Bmp(), BmpFile(spec, {4, 9}));
   MetafileRecords records;
-  Picture picture;
-  ASSERT_TRUE(PictureOf(half, &records, &picture));
-  EXPECT_EQ(picture.index, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 9, 9, 9, 9, 9}));
-  // No pixel data at all: the data size is 0.
+  std::string why;
+  ASSERT_EQ(cut.code, 0);
+  ASSERT_TRUE(ParseMetafile(cut.metafile, &records, &why)) << why;
+  ASSERT_EQ(records.dibs.size(), 1u);
+  EXPECT_EQ(records.dibs[0].header.biSizeImage, 2u);
+  EXPECT_EQ(records.dibs[0].bits, (std::vector<uint8_t>{4, 9}));
   const ImportRun none = RunImportOfBytes(Bmp(), BmpFile(spec, {}));
   EXPECT_EQ(none.code, 0);
   EXPECT_EQ(none.steps, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 99, 99, 99, 101}));
+}
+
+// The pixel data starts at the data offset, wherever that is: bytes
+// between the colour table and it are not pixels.
+TEST_F(BmpReader, PixelsStartAtTheDataOffset) {
+  BmpSpec spec = EightBit(4, 2);
+  spec.dataOffset = 54 + 1024 + 6;
+  std::vector<uint8_t> data = {200, 201, 202, 203, 204, 205};  // the gap
+  Append(&data, {1, 2, 3, 4, 5, 6, 7, 8});
+  const ImportRun run = RunImportOfBytes(Bmp(), BmpFile(spec, data));
+  MetafileRecords records;
+  Picture picture;
+  ASSERT_TRUE(PictureOf(run, &records, &picture));
+  // The file holds the bottom line first.
+  EXPECT_EQ(picture.index, (std::vector<int>{5, 6, 7, 8, 1, 2, 3, 4}));
 }
 
 TEST_F(BmpReader, ResolutionFromTheHeaderOrTheScreen) {
@@ -215,6 +275,7 @@ TEST_F(BmpReader, ResolutionFromTheHeaderOrTheScreen) {
   for (const auto& c : kCases) {
     BmpSpec spec = EightBit(2, 1);
     spec.xPelsPerMeter = c.pelsPerMeter;
+    spec.yPelsPerMeter = 5906;  // 150 dots per inch across: only the horizontal counts
     EXPECT_EQ(RunImportOfBytes(Bmp(), BmpFile(spec, {1, 2, 0, 0})).unitsPerInch, c.unitsPerInch) << c.pelsPerMeter;
   }
 }

@@ -6,6 +6,7 @@
 // filter's table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "raster/tests/support/import_run.h"
@@ -126,6 +127,54 @@ TEST_P(PcxFromNetpbm, PictureEqualsPcxtoppm) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PcxFromNetpbm, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<PcxCase>& info) { return info.param.name; });
+
+// The bound on short files, on files netpbm writes: an all-black 1-bit line
+// of 504 pixels (63 bytes) is one run of 2 bytes, so such a file's data is
+// exactly 2/63 of its decoded lines and imports whole; a byte less cannot
+// hold the picture. A line of 512 pixels takes 3 bytes: cut to the bound,
+// the file imports with its missing tail read as 0xFF (white).
+TEST(PcxBound, NetpbmFilesAtAndBelowTheBound) {
+  SKIP_WITHOUT_TOOL("ppmtopcx");
+  ts::TempDir dir;
+  const int height = 63;
+  struct Case {
+    int width;
+    size_t keptData;     // data bytes kept (0: all)
+    int code;
+    size_t blackPixels;
+  } const kCases[] = {
+      {504, 0, 0, 504 * 63},
+      {504, 125, GFX_ERR_FILE, 0},
+      {512, 0, 0, 512 * 63},
+      {512, 128, 0, 512 * 42 + 504},  // 42 lines of 3 bytes, then one run
+      {512, 127, GFX_ERR_FILE, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.width << " pixels, " << c.keptData << " bytes");
+    std::string pbm = "P4\n" + std::to_string(c.width) + " " + std::to_string(height) + "\n";
+    pbm.append(static_cast<size_t>(c.width / 8) * height, '\xFF');
+    ASSERT_TRUE(ts::WriteFileBytes(dir.File("black.pbm"), std::vector<uint8_t>(pbm.begin(), pbm.end())));
+    ASSERT_TOOL_RUNS({"ppmtopcx", "-quiet"}, dir.File("black.pbm"), dir.File("black.pcx"));
+    std::vector<uint8_t> file = ts::ReadFileBytes(dir.File("black.pcx"));
+    ASSERT_EQ(file[65], 1);  // one plane of 1 bit
+    ASSERT_EQ(file[3], 1);
+    const size_t data = file.size() - 128;
+    ASSERT_EQ(data, static_cast<size_t>(c.width == 504 ? 2 : 3) * height);
+    if (c.keptData != 0) file.resize(128 + c.keptData);
+    ASSERT_TRUE(ts::WriteFileBytes(dir.File("cut.pcx"), file));
+    const ImportRun run = RunModule("pcximport", dir.File("cut.pcx"));
+    ASSERT_EQ(run.code, c.code);
+    if (c.code != 0) continue;
+    MetafileRecords records;
+    Picture picture;
+    ASSERT_TRUE(PictureOf(run, &records, &picture));
+    EXPECT_EQ(run.right, c.width);
+    EXPECT_EQ(run.bottom, height);
+    EXPECT_EQ(static_cast<size_t>(std::count(picture.index.begin(), picture.index.end(), 0)), c.blackPixels);
+    EXPECT_EQ(picture.index[0], 0);
+    EXPECT_EQ(picture.index.back(), c.blackPixels == picture.index.size() ? 0 : 1);
+  }
+}
 
 // ImageMagick's own PCX writer: 8-bit with a tail palette for few colours,
 // 24-bit planes for many.

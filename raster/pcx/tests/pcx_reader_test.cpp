@@ -3,6 +3,8 @@
 // resolution, and the planar packing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "raster/pcx/pcx_reader.h"
 #include "raster/tests/support/fixtures.h"
 #include "raster/tests/support/import_run.h"
@@ -69,6 +71,11 @@ TEST(PcxHeader, RefusedLayoutsAndExtents) {
       {"span wraps 16 bits", spec([](PcxSpec& s) { s.xMin = -30000; s.xMax = 30000; s.bytesPerLine = 30000; }), 0},
       {"bytesPerLine short of the width", spec([](PcxSpec& s) { s.bytesPerLine = 9; }), 0},
       {"negative bytesPerLine", spec([](PcxSpec& s) { s.bytesPerLine = -2; }), 0},
+      // Only a red, a green and a blue plane of 8 bits are true colour.
+      {"24 planes of 1 bit", spec([](PcxSpec& s) { s.planes = 24; s.bitsPerPlane = 1; s.bytesPerLine = 2; }), 0},
+      {"8 planes of 3 bits", spec([](PcxSpec& s) { s.planes = 8; s.bitsPerPlane = 3; s.bytesPerLine = 4; }), 0},
+      {"6 planes of 4 bits", spec([](PcxSpec& s) { s.planes = 6; s.bitsPerPlane = 4; s.bytesPerLine = 5; }), 0},
+      {"4 planes of 6 bits", spec([](PcxSpec& s) { s.planes = 4; s.bitsPerPlane = 6; s.bytesPerLine = 8; }), 0},
       {"doubled height past 16 bits",
        spec([](PcxSpec& s) { s.planes = 2; s.bitsPerPlane = 1; s.yMax = 19999; s.bytesPerLine = 2; }), 0},
       {"header cut short", spec([](PcxSpec&) {}), 100},
@@ -82,6 +89,111 @@ TEST(PcxHeader, RefusedLayoutsAndExtents) {
     EXPECT_EQ(run.code, GFX_ERR_FILE);
     EXPECT_EQ(run.handle, 0u);
     EXPECT_EQ(run.liveMetafilesAfter, 0);
+  }
+}
+
+// Two bytes of data give at most 63 decoded bytes: a header whose lines
+// need more than its data can give is refused after the header, before the
+// picture's memory is asked for (the memory here is too short for it) and
+// before any line is decoded (no step past 2).
+TEST(PcxBound, HeadersTheirDataCannotFillAreRefusedAtOnce) {
+  struct Case {
+    const char* name;
+    PcxSpec spec;
+    size_t dataBytes;
+  };
+  auto spec = [](int width, int height, uint8_t planes, uint8_t bits, int bytesPerLine) {
+    PcxSpec s;
+    s.xMax = static_cast<int16_t>(width - 1);
+    s.yMax = static_cast<int16_t>(height - 1);
+    s.planes = planes;
+    s.bitsPerPlane = bits;
+    s.bytesPerLine = static_cast<int16_t>(bytesPerLine);
+    return s;
+  };
+  const Case kCases[] = {
+      // 328 bytes declaring 32,767 x 32,767 at 8 bits.
+      {"largest 8-bit picture", spec(32767, 32767, 1, 8, 32767), 200},
+      {"largest true-colour picture", spec(32767, 32767, 3, 8, 32767), 4000},
+      // A few pixels, but lines of 26,985 bytes a plane to decode.
+      {"long padded lines", spec(8, 26887, 4, 1, 26985), 0},
+      {"2 planes count both", spec(504, 100, 2, 1, 63), 399},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> file = PcxHeader(c.spec);
+    for (size_t i = 0; i < c.dataBytes / 2; ++i) Append(&file, {0xFF, 0x00});
+    if (c.dataBytes % 2 != 0) file.push_back(0x00);
+    const size_t before = StandInMemoryInUse();
+    StandInSetMemoryLimit(before + (64u << 10));
+    const ImportRun run = RunImportOfBytes(Pcx(), file);
+    StandInSetMemoryLimit(SIZE_MAX);
+    EXPECT_EQ(run.code, GFX_ERR_FILE);
+    EXPECT_EQ(run.steps, (std::vector<int>{0, 1, 2, 101}));
+    EXPECT_EQ(run.memoryAfter, before);
+  }
+}
+
+// A file at the bound is whole: 2 planes of 63 bytes a line, each plane's
+// part one run of 63 black bytes, 4 bytes for each of the header's lines.
+TEST(PcxBound, TwoPlaneFileAtTheBoundImports) {
+  PcxSpec spec;
+  spec.version = 2;
+  spec.bitsPerPlane = 1;
+  spec.planes = 2;
+  spec.xMax = 503;
+  spec.yMax = 99;
+  spec.bytesPerLine = 63;
+  std::vector<uint8_t> file = PcxHeader(spec);
+  for (int i = 0; i < 200; ++i) Append(&file, {0xFF, 0x00});
+  const ImportRun run = RunImportOfBytes(Pcx(), file);
+  MetafileRecords records;
+  Picture picture;
+  ASSERT_TRUE(PictureOf(run, &records, &picture));
+  EXPECT_EQ(run.bottom, 200);
+  EXPECT_EQ(std::count(picture.index.begin(), picture.index.end(), 0), 504 * 200);
+}
+
+TEST(PcxProgress, OneStepForEachNewPercentOfLinesDone) {
+  struct Case {
+    const char* name;
+    PcxSpec spec;
+    std::vector<int> lineSteps;  // between steps 5 and 100
+  };
+  auto spec = [](int height, uint8_t planes, uint8_t bits, int bytesPerLine) {
+    PcxSpec s;
+    s.xMax = 7;
+    s.yMax = static_cast<int16_t>(height - 1);
+    s.planes = planes;
+    s.bitsPerPlane = bits;
+    s.bytesPerLine = static_cast<int16_t>(bytesPerLine);
+    return s;
+  };
+  std::vector<int> everyPercent;
+  for (int step = 6; step <= 99; ++step) everyPercent.push_back(step);
+  const Case kCases[] = {
+      // One line: the count before it is 0, so no step.
+      {"one line", spec(1, 1, 8, 8), {}},
+      {"ten lines", spec(10, 1, 8, 8), {10, 20, 30, 40, 50, 60, 70, 80, 90}},
+      // The 2-plane layout counts its doubled lines.
+      {"five lines of 2 planes", spec(5, 2, 1, 1), {10, 20, 30, 40, 50, 60, 70, 80, 90}},
+      // Two bands (30 lines and 1): the count runs on over both.
+      {"31 lines of 3 planes", spec(31, 3, 1, 1),
+       {7, 10, 13, 16, 20, 23, 26, 29, 32, 36, 39, 42, 45, 48, 52, 55, 58, 61, 64, 68, 71, 74, 77, 80, 84, 87, 90,
+        93, 96}},
+      {"1000 true-colour lines", spec(1000, 3, 8, 8), everyPercent},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> file = PcxHeader(c.spec);
+    const size_t lineBytes = static_cast<size_t>(c.spec.planes) * c.spec.bytesPerLine;
+    Append(&file, PcxLiteral(std::vector<uint8_t>(lineBytes * (c.spec.yMax + 1), 1)));
+    const ImportRun run = RunImportOfBytes(Pcx(), file);
+    ASSERT_EQ(run.code, 0);
+    std::vector<int> expected = {0, 1, 2, 3, 4, 5};
+    expected.insert(expected.end(), c.lineSteps.begin(), c.lineSteps.end());
+    expected.insert(expected.end(), {100, 101});
+    EXPECT_EQ(run.steps, expected);
   }
 }
 
@@ -261,6 +373,9 @@ TEST(PcxLayout, TrueColourOfAnyVersionKeepsItsColours) {
   ASSERT_TRUE(PictureOf(run, &records, &picture));
   EXPECT_EQ(picture.rgb.rgb, (std::vector<uint8_t>{10, 40, 70, 20, 50, 80, 30, 60, 90}));
   EXPECT_EQ(records.dibs[0].header.biBitCount, 24);
+  // No colour table, as in 24-bit BMP files: the bits follow the header.
+  EXPECT_EQ(records.dibs[0].header.biClrUsed, 0u);
+  EXPECT_TRUE(records.dibs[0].colours.empty());
 }
 
 TEST(PcxResolution, HeaderOrTheScreens) {

@@ -67,7 +67,7 @@ std::vector<uint8_t> BmpFile(const BmpSpec& spec, const std::vector<uint8_t>& da
   Put16(h + 14, spec.bitCount);
   Put32(h + 16, spec.compression);
   Put32(h + 24, static_cast<uint32_t>(spec.xPelsPerMeter));
-  Put32(h + 28, static_cast<uint32_t>(spec.xPelsPerMeter));
+  Put32(h + 28, static_cast<uint32_t>(spec.yPelsPerMeter >= 0 ? spec.yPelsPerMeter : spec.xPelsPerMeter));
   Put32(h + 32, spec.colourCount);
   for (uint32_t i = 0; i < spec.tableEntries; ++i) {
     file[54 + 4 * i] = static_cast<uint8_t>(i);

@@ -36,6 +36,7 @@ struct BmpSpec {
   uint32_t colourCount = 0;     // biClrUsed
   uint32_t tableEntries = 0;    // colour entries written (entry i = (i, 2i, 3i) as blue, green, red)
   int32_t xPelsPerMeter = 0;
+  int32_t yPelsPerMeter = -1;   // -1: as xPelsPerMeter
   int64_t dataOffset = -1;      // -1: right after the table
 };
 

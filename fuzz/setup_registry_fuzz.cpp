@@ -1,9 +1,13 @@
 // Reads each input as the registry file: what is read and written again
-// reads back the same, so a saved registry never drifts.
+// reads back the same, so a saved registry never drifts; and the text
+// written is no more than a few times the size of what was read, however
+// deep its keys.
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "advapi/registry_file.h"
 
@@ -13,12 +17,34 @@ void Check(bool holds) {
   if (!holds) abort();
 }
 
+bool Given(int argc, char** argv, const char* flag) {
+  for (int i = 1; i < argc; ++i)
+    if (strncmp(argv[i], flag, strlen(flag)) == 0) return true;
+  return false;
+}
+
 }  // namespace
+
+// Deep key lines only cost something once they are long: the runs may
+// reach a few KB at once, rather than growing their inputs slowly from a
+// few bytes. Flags given on the command line win.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<char*> args(*argv, *argv + *argc);
+  static char maxLen[] = "-max_len=4096";
+  static char lenControl[] = "-len_control=0";
+  if (!Given(*argc, *argv, "-max_len=")) args.push_back(maxLen);
+  if (!Given(*argc, *argv, "-len_control=")) args.push_back(lenControl);
+  *argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  *argv = args.data();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   std::string once = advapi::FormatRegistry(advapi::ParseRegistry(text));
   std::string twice = advapi::FormatRegistry(advapi::ParseRegistry(once));
   Check(once == twice);
+  Check(once.size() <= 4 * size + 16);
   return 0;
 }

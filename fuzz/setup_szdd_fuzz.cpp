@@ -38,7 +38,10 @@ std::vector<uint8_t> Expand(winlz::SzddDecoder& decoder, size_t chunk, bool& fai
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   winlz::SzddHeader header;
-  if (winlz::ParseSzddHeader(data, size, header) != winlz::HeaderCheck::Szdd) return 0;
+  winlz::HeaderCheck check = winlz::ParseSzddHeader(data, size, header);
+  // Only a file too short for the header it starts is cut.
+  if (check == winlz::HeaderCheck::Cut) Check(size < winlz::kSzddHeaderSize && size >= 8);
+  if (check != winlz::HeaderCheck::Szdd) return 0;
   const uint8_t* body = data + winlz::kSzddHeaderSize;
   size_t bodySize = size - winlz::kSzddHeaderSize;
   size_t at = 0;

@@ -112,7 +112,7 @@ LONG OpenKey(HKEY key, LPCSTR subKey, PHKEY result, bool create) {
   advapi::Registry registry = Load();
   if (path != base && advapi::FindKey(registry, path) == nullptr) {
     if (!create) return ERROR_FILE_NOT_FOUND;
-    advapi::MakeKey(registry, path);
+    if (advapi::MakeKey(registry, path) == nullptr) return ERROR_BADKEY;
     if (!Save(registry)) return ERROR_ACCESS_DENIED;
   }
   *result = NewHandle(path);
@@ -142,12 +142,9 @@ LONG ADVAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE*
   if (HasLineBreak(value.name) || (type == REG_SZ && HasLineBreak(value.data))) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::recursive_mutex> guard(TheHandles().lock);
   advapi::Registry registry = Load();
-  advapi::RegistryKey& target = advapi::MakeKey(registry, path);
-  if (advapi::RegistryValue* existing = advapi::FindValue(target, value.name)) {
-    *existing = value;
-  } else {
-    target.values.push_back(value);
-  }
+  advapi::RegistryKey* target = advapi::MakeKey(registry, path);
+  if (target == nullptr) return ERROR_BADKEY;
+  advapi::SetValue(*target, value);
   return Save(registry) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
@@ -208,8 +205,7 @@ LONG ADVAPI RegDeleteKeyA(HKEY key, LPCSTR subKey) {
   std::lock_guard<std::recursive_mutex> guard(TheHandles().lock);
   advapi::Registry registry = Load();
   if (advapi::FindKey(registry, path) == nullptr) return ERROR_FILE_NOT_FOUND;
-  if (advapi::HasSubKeys(registry, path)) return ERROR_ACCESS_DENIED;
-  advapi::RemoveKey(registry, path);
+  if (!advapi::RemoveKey(registry, path)) return ERROR_ACCESS_DENIED;  // it has sub-keys
   return Save(registry) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 

@@ -74,19 +74,109 @@ bool ParseData(const std::string& text, RegistryValue& value) {
 
 }  // namespace
 
+namespace {
+
+// The names below a key, or the top names for -1.
+std::unordered_map<std::string, int>& NamesBelow(Registry& registry, int parent) {
+  return parent < 0 ? registry.tops : registry.keys[static_cast<size_t>(parent)].children;
+}
+
+void List(Registry& registry, int index) {
+  RegistryKey& key = registry.keys[static_cast<size_t>(index)];
+  if (key.listed) return;
+  key.listed = true;
+  registry.order.push_back(index);
+}
+
+// The key a path names, -1 when it has no name or (without `create`) is
+// missing. Keys made on the way are listed when `listMade` is set.
+int Walk(Registry& registry, const std::string& path, bool create, bool listMade) {
+  int at = -1;
+  bool named = false;
+  size_t from = 0;
+  while (from <= path.size()) {
+    size_t slash = path.find('\\', from);
+    if (slash == std::string::npos) slash = path.size();
+    if (slash > from) {
+      std::string name = path.substr(from, slash - from);
+      std::string upper = setuptext::Upper(name);
+      auto found = NamesBelow(registry, at).find(upper);
+      int child;
+      if (found != NamesBelow(registry, at).end()) {
+        child = found->second;
+      } else {
+        if (!create) return -1;
+        child = static_cast<int>(registry.keys.size());
+        RegistryKey made;
+        made.name = std::move(name);
+        made.parent = at;
+        registry.keys.push_back(std::move(made));  // moves the maps: looked up again below
+        NamesBelow(registry, at).emplace(std::move(upper), child);
+        if (listMade) List(registry, child);
+      }
+      at = child;
+      named = true;
+    }
+    from = slash + 1;
+  }
+  return named ? at : -1;
+}
+
+void Unlink(Registry& registry, int index) {
+  RegistryKey& key = registry.keys[static_cast<size_t>(index)];
+  NamesBelow(registry, key.parent).erase(setuptext::Upper(key.name));
+  key.removed = true;
+  key.listed = false;
+  key.values.clear();
+  key.valueIndex.clear();
+}
+
+}  // namespace
+
+std::vector<std::string> SplitKeyPath(const std::string& path) {
+  std::vector<std::string> names;
+  size_t from = 0;
+  while (from <= path.size()) {
+    size_t slash = path.find('\\', from);
+    if (slash == std::string::npos) slash = path.size();
+    if (slash > from) names.push_back(path.substr(from, slash - from));
+    from = slash + 1;
+  }
+  return names;
+}
+
+std::string KeyPath(const Registry& registry, const RegistryKey& key) {
+  std::vector<const std::string*> names;
+  size_t length = 0;
+  for (const RegistryKey* at = &key;; at = &registry.keys[static_cast<size_t>(at->parent)]) {
+    names.push_back(&at->name);
+    length += at->name.size() + 1;
+    if (at->parent < 0) break;
+  }
+  std::string path;
+  path.reserve(length);
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    if (!path.empty()) path += '\\';
+    path += **name;
+  }
+  return path;
+}
+
 Registry ParseRegistry(const std::string& text) {
   Registry registry;
-  RegistryKey* current = nullptr;
+  int current = -1;
   setuptext::ForEachLine(text, [&](const std::string& raw) {
     std::string line = Trim(raw);
     if (line.empty() || line[0] == ';') return;
     if (line[0] == '[') {
       size_t close = line.rfind(']');
       std::string path = close == std::string::npos ? "" : line.substr(1, close - 1);
-      current = path.empty() ? nullptr : &MakeKey(registry, path);
+      // The keys above it are there too, but only this one is listed.
+      current = Walk(registry, path, true, false);
+      if (current >= 0) List(registry, current);
       return;
     }
-    if (current == nullptr) return;
+    if (current < 0) return;
     RegistryValue value;
     size_t pos = 0;
     if (line[0] == '@') {
@@ -97,19 +187,17 @@ Registry ParseRegistry(const std::string& text) {
     pos = line.find_first_not_of(" \t", pos);
     if (pos == std::string::npos || line[pos] != '=') return;
     if (!ParseData(Trim(line.substr(pos + 1)), value)) return;
-    if (RegistryValue* existing = FindValue(*current, value.name)) {
-      *existing = value;
-    } else {
-      current->values.push_back(value);
-    }
+    SetValue(registry.keys[static_cast<size_t>(current)], value);
   });
   return registry;
 }
 
 std::string FormatRegistry(const Registry& registry) {
   std::string out = "REGEDIT4\r\n";
-  for (const RegistryKey& key : registry.keys) {
-    out += "\r\n[" + key.path + "]\r\n";
+  for (int index : registry.order) {
+    const RegistryKey& key = registry.keys[static_cast<size_t>(index)];
+    if (!key.listed || key.removed) continue;
+    out += "\r\n[" + KeyPath(registry, key) + "]\r\n";
     for (const RegistryValue& value : key.values) {
       out += value.name.empty() ? "@" : Quoted(value.name);
       out += "=";
@@ -136,40 +224,46 @@ std::string FormatRegistry(const Registry& registry) {
 }
 
 RegistryKey* FindKey(Registry& registry, const std::string& path) {
-  for (RegistryKey& key : registry.keys)
-    if (setuptext::SameName(key.path, path)) return &key;
-  return nullptr;
+  int index = Walk(registry, path, false, false);
+  return index < 0 ? nullptr : &registry.keys[static_cast<size_t>(index)];
 }
 
 RegistryValue* FindValue(RegistryKey& key, const std::string& name) {
-  for (RegistryValue& value : key.values)
-    if (setuptext::SameName(value.name, name)) return &value;
-  return nullptr;
+  auto found = key.valueIndex.find(setuptext::Upper(name));
+  return found == key.valueIndex.end() ? nullptr : &key.values[found->second];
 }
 
-RegistryKey& MakeKey(Registry& registry, const std::string& path) {
-  size_t slash = path.rfind('\\');
-  if (slash != std::string::npos && slash > 0) MakeKey(registry, path.substr(0, slash));
-  if (RegistryKey* found = FindKey(registry, path)) return *found;
-  registry.keys.push_back(RegistryKey{path, {}});
-  return registry.keys.back();
-}
-
-bool HasSubKeys(const Registry& registry, const std::string& path) {
-  for (const RegistryKey& key : registry.keys)
-    if (key.path.size() > path.size() + 1 && key.path[path.size()] == '\\' &&
-        setuptext::SameName(key.path.substr(0, path.size()), path))
-      return true;
-  return false;
-}
-
-void RemoveKey(Registry& registry, const std::string& path) {
-  for (size_t i = 0; i < registry.keys.size(); ++i) {
-    if (setuptext::SameName(registry.keys[i].path, path)) {
-      registry.keys.erase(registry.keys.begin() + static_cast<long>(i));
-      return;
-    }
+void SetValue(RegistryKey& key, const RegistryValue& value) {
+  auto [at, added] = key.valueIndex.emplace(setuptext::Upper(value.name), key.values.size());
+  if (added) {
+    key.values.push_back(value);
+  } else {
+    key.values[at->second] = value;
   }
+}
+
+RegistryKey* MakeKey(Registry& registry, const std::string& path) {
+  int index = Walk(registry, path, true, true);
+  if (index < 0) return nullptr;
+  List(registry, index);
+  return &registry.keys[static_cast<size_t>(index)];
+}
+
+bool RemoveKey(Registry& registry, const std::string& path) {
+  int index = Walk(registry, path, false, false);
+  if (index < 0 || !registry.keys[static_cast<size_t>(index)].children.empty()) return false;
+  int parent = registry.keys[static_cast<size_t>(index)].parent;
+  Unlink(registry, index);
+  // A key that was there only for the one below it goes with it, as it
+  // would be gone once the file is read again.
+  while (parent >= 0) {
+    RegistryKey& above = registry.keys[static_cast<size_t>(parent)];
+    if (above.listed || !above.children.empty()) break;
+    int next = above.parent;
+    Unlink(registry, parent);
+    parent = next;
+  }
+  return true;
 }
 
 }  // namespace advapi

@@ -14,6 +14,7 @@ namespace {
 
 struct Expansion {
   HFILE file;
+  // None for a file cut inside its header: every read of it fails.
   std::unique_ptr<winlz::SzddDecoder> decoder;
 };
 
@@ -75,9 +76,12 @@ int LZOpenFileA(LPSTR path, OFSTRUCT* info, WORD style) {
     }
     return file;  // plain bytes, read as they are
   }
+  // A cut header opens like any damaged compressed file, so the copy
+  // reports it as one when it reads, instead of installing the bytes.
   auto expansion = std::make_shared<Expansion>();
   expansion->file = file;
-  expansion->decoder = std::make_unique<winlz::SzddDecoder>(SourceOf(file), header.expandedLength);
+  if (check == winlz::HeaderCheck::Szdd)
+    expansion->decoder = std::make_unique<winlz::SzddDecoder>(SourceOf(file), header.expandedLength);
   LzTable& table = Table();
   std::lock_guard<std::mutex> guard(table.lock);
   table.open[file] = std::move(expansion);
@@ -91,6 +95,7 @@ int LZRead(int file, char* buffer, int count) {
     UINT got = _lread(file, buffer, static_cast<UINT>(count));
     return got == static_cast<UINT>(-1) ? LZERROR_BADINHANDLE : static_cast<int>(got);
   }
+  if (expansion->decoder == nullptr) return LZERROR_READ;
   long got = expansion->decoder->Read(reinterpret_cast<uint8_t*>(buffer), static_cast<size_t>(count));
   return got < 0 ? LZERROR_READ : static_cast<int>(got);
 }
@@ -101,6 +106,7 @@ LONG LZSeek(int file, LONG offset, int origin) {
     LONG at = _llseek(file, offset, origin);
     return at < 0 ? LZERROR_BADINHANDLE : at;
   }
+  if (expansion->decoder == nullptr) return LZERROR_READ;
   winlz::SzddDecoder& decoder = *expansion->decoder;
   long long base = origin == 0 ? 0 : origin == 1 ? decoder.position() : origin == 2 ? decoder.length() : -1;
   if (base < 0) return LZERROR_BADVALUE;

@@ -18,8 +18,9 @@ constexpr unsigned kWindowStart = 4096 - 16;
 }  // namespace
 
 HeaderCheck ParseSzddHeader(const uint8_t* bytes, size_t size, SzddHeader& header) {
-  if (bytes == nullptr || size < kSzddHeaderSize || memcmp(bytes, kMagic, sizeof kMagic) != 0)
+  if (bytes == nullptr || size < sizeof kMagic || memcmp(bytes, kMagic, sizeof kMagic) != 0)
     return HeaderCheck::NotSzdd;
+  if (size < kSzddHeaderSize) return HeaderCheck::Cut;
   header.mode = bytes[8];
   header.missingChar = bytes[9];
   header.expandedLength = GetLE32(bytes + 10);

@@ -19,7 +19,9 @@ struct SzddHeader {
   uint32_t expandedLength = 0;  // bytes the data expands to
 };
 
-enum class HeaderCheck { Szdd, NotSzdd, UnknownAlgorithm };
+// Cut: the signature is there but the file ends inside the header, so the
+// file is compressed and damaged, not plain bytes that happen to match.
+enum class HeaderCheck { Szdd, NotSzdd, UnknownAlgorithm, Cut };
 
 // Whether the bytes begin with an SZDD header of algorithm 'A'.
 HeaderCheck ParseSzddHeader(const uint8_t* bytes, size_t size, SzddHeader& header);

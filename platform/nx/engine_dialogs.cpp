@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "nx/engine_state.h"
@@ -23,6 +24,24 @@ void SelectType(int type) {
     component.selected = std::find(component.types.begin(), component.types.end(), type) != component.types.end();
 }
 
+bool Offered(int answer, std::initializer_list<int> offered) {
+  return std::find(offered.begin(), offered.end(), answer) != offered.end();
+}
+
+// The custom dialog's question: every component, whether it is on now, and
+// what answers it.
+std::string CustomPrompt() {
+  std::string prompt = "components: 0 proceed, 1 back, 6 quit [<COMPONENT>=1 or 0; ...]";
+  size_t width = 0;
+  for (const nx::Component& component : nx::Engine().config.components) width = std::max(width, component.name.size());
+  for (const nx::Component& component : nx::Engine().config.components) {
+    prompt += "\n  " + component.name + std::string(width - component.name.size(), ' ');
+    prompt += component.selected ? "  on   " : "  off  ";
+    prompt += component.title;
+  }
+  return prompt;
+}
+
 std::string SelectedNames() {
   std::string names;
   for (const nx::Component& component : nx::Engine().config.components) {
@@ -39,12 +58,17 @@ extern "C" {
 
 int NXAPI NXInstallTypeDialog(HWND, int comingBack) {
   setupkit::DialogAnswer answer;
-  if (!setupkit::TakeDialogAnswer("TYPE", "installation type: 2 typical, 3 minimum, 4 custom, 6 quit "
-                                          "[APPDIR=<directory>]", answer)) {
+  const std::string prompt = "installation type: 2 typical, 3 minimum, 4 custom, 6 quit [APPDIR=<directory>]\n"
+                             "  the application goes to " + nx::Engine().config.appDir;
+  if (!setupkit::TakeDialogAnswer("TYPE", prompt, answer)) {
     nx::Log("TYPE unanswered");
     return 6;  // the setup asks whether to quit
   }
   int type = AnswerNumber(answer.answer);
+  // The setup shows the dialog again for any other answer: say why first.
+  if (!Offered(type, {2, 3, 4, 6}))
+    fprintf(stderr, "setup: \"%s\" is not an answer to the installation-type dialog (2 typical, 3 minimum, "
+                    "4 custom, 6 quit)\n", answer.answer.c_str());
   if (const std::string* dir = answer.Find("APPDIR")) {
     if (!dir->empty()) nx::Engine().config.appDir = *dir;
   }
@@ -56,16 +80,23 @@ int NXAPI NXInstallTypeDialog(HWND, int comingBack) {
 
 int NXAPI NXCustomDialog(HWND) {
   setupkit::DialogAnswer answer;
-  if (!setupkit::TakeDialogAnswer("CUSTOM", "components: 0 proceed, 1 back, 6 quit "
-                                            "[<COMPONENT>=1 or 0; ...]", answer)) {
+  if (!setupkit::TakeDialogAnswer("CUSTOM", CustomPrompt(), answer)) {
     nx::Log("CUSTOM unanswered");
     return 6;
   }
   int result = AnswerNumber(answer.answer);
+  if (!Offered(result, {0, 1, 6}))
+    fprintf(stderr, "setup: \"%s\" is not an answer to the custom dialog (0 proceed, 1 back, 6 quit)\n",
+            answer.answer.c_str());
   for (const auto& [name, value] : answer.values) {
     nx::Component* component = nx::FindComponent(name.c_str());
     if (component == nullptr) {
       fprintf(stderr, "setup: the custom dialog has no component %s\n", name.c_str());
+      continue;
+    }
+    if (value != "1" && value != "0") {
+      fprintf(stderr, "setup: %s=%s: a component is on with 1, off with 0; it stays %s\n", name.c_str(),
+              value.c_str(), component->selected ? "on" : "off");
       continue;
     }
     component->selected = value == "1";

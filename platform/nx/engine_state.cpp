@@ -40,6 +40,7 @@ void OpenLog(const std::string& windowsPath) {
   }
   if (log == HFILE_ERROR) return;  // the lines stay in memory
   engine.log = log;
+  engine.logPath = windowsPath;
   for (const std::string& line : engine.logLines) {
     std::string text = line + "\r\n";
     _lwrite(log, text.data(), static_cast<UINT>(text.size()));
@@ -101,6 +102,8 @@ int CopyText(const std::string& text, char* buffer, int size) {
 extern "C" {
 
 int StandInEngineLogCount(void) { return static_cast<int>(nx::Engine().logLines.size()); }
+
+const char* StandInEngineLogFile(void) { return nx::Engine().logPath.c_str(); }
 
 const char* StandInEngineLogLine(int index) {
   const auto& lines = nx::Engine().logLines;

@@ -14,6 +14,7 @@ struct EngineState {
   SetupConfig config;
   HMODULE resources = nullptr;
   HFILE log = HFILE_ERROR;
+  std::string logPath;  // the log file's Windows path once it has opened
   std::vector<std::string> logLines;  // everything logged, also without a file
   std::string groupFile;
   int groupItems = 0;
@@ -45,6 +46,9 @@ extern "C" {
 /* Test view of the engine's log lines, oldest first, and a reset of the
    engine between tests. */
 int StandInEngineLogCount(void);
+/* The Windows path of the log file the engine wrote to, "" when none has
+   opened (its folder was never made); it stays known after NXTerminate. */
+const char* StandInEngineLogFile(void);
 const char* StandInEngineLogLine(int index);
 void StandInResetEngine(void);
 }

@@ -57,7 +57,9 @@ int FromTerminal(const Buttons& buttons, int unanswered) {
       fputc('\n', stderr);
       return unanswered;
     }
-    if (const int id = ButtonNamed(buttons, setuptext::Trim(line))) return id;
+    const std::string word = setuptext::Trim(line);
+    if (const int id = ButtonNamed(buttons, word)) return id;
+    fprintf(stderr, "setup: \"%s\" is not a button of this box: answer one of %s\n", word.c_str(), buttons.words);
   }
 }
 

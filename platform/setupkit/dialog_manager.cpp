@@ -42,6 +42,10 @@ struct Dialogs {
   HWND focus = nullptr;
   HWND painting = nullptr;
   int lastShownPercent = -1;
+  // The bar's line on a terminal, and the count of message boxes when it
+  // was drawn: a box since then has written below it.
+  bool barDrawn = false;
+  int boxesAtBar = 0;
 };
 
 Dialogs& TheDialogs() {
@@ -110,8 +114,8 @@ LRESULT CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     for (HWND item : items)
       if (dialogs.focus == item) dialogs.focus = nullptr;
     setupkit::EndStatusScript();
-    if (dialogs.lastShownPercent >= 0 && isatty(2)) fputc('\n', stderr);
     dialogs.lastShownPercent = -1;
+    dialogs.barDrawn = false;
     return 0;
   }
   return handled ? TRUE : DefWindowProcA(window, message, wParam, lParam);
@@ -150,9 +154,17 @@ void ShowOnTerminal(HWND bar) {
   }
   if (file[0] == '\0') return;  // nothing copied yet
   dialogs.lastShownPercent = percent;
-  fprintf(stderr, "%s%s [%s] %4s %s%s", isatty(2) ? "\r\033[K" : "", title, cells.c_str(), info->paintedText.c_str(),
-          file, isatty(2) ? "" : "\n");
+  // Every bar ends its line, so that what comes next (a message box's
+  // text) starts a line of its own. On a terminal the bar is drawn again
+  // over its last drawing, the line above, unless a box has written below
+  // it since: then it starts again under the box.
+  const int boxes = StandInMessageBoxCount();
+  const bool redraw = isatty(2) && dialogs.barDrawn && boxes == dialogs.boxesAtBar;
+  fprintf(stderr, "%s%s [%s] %4s %s\n", redraw ? "\033[A\r\033[K" : "", title, cells.c_str(),
+          info->paintedText.c_str(), file);
   fflush(stderr);
+  dialogs.barDrawn = true;
+  dialogs.boxesAtBar = boxes;
 }
 
 }  // namespace

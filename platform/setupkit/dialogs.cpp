@@ -26,7 +26,7 @@ const DialogInfo kDialogs[] = {
     {700, "The installation is complete. CONTINUE ends"},
     {701, "The installation is complete. BACK starts the application, CONTINUE ends"},
     {900, "Help. CONTINUE returns"},
-    {1100, "Personal details: CONTINUE NameOut=<name>; OrgOut=<organisation>, or BACK, EXIT"},
+    {1100, "Personal details: CONTINUE [NameOut=<name>; OrgOut=<organisation>], or BACK, EXIT"},
     {6300, "Not enough disk space. BACK chooses again, CONTINUE copies anyway, EXIT quits"},
 };
 
@@ -60,9 +60,12 @@ BOOL STFAPI FDoDialogExt(HWND, LPCSTR library, WORD id, LPCSTR, LPCSTR, WORD, LP
   if (dialog == nullptr || library == nullptr || strcasecmp(library, "MSCUISTF.DLL") != 0) return FALSE;
   setupkit::ToolkitState& toolkit = setupkit::Toolkit();
   toolkit.shown.push_back(id);
+  std::string prompt = dialog->prompt;
+  if (id == 1100)  // what CONTINUE alone keeps
+    prompt += "\n  name: \"" + Symbol("NameIn") + "\", organisation: \"" + Symbol("OrgIn") + "\"";
   setupkit::DialogAnswer answer;
   for (;;) {
-    if (!setupkit::TakeDialogAnswer(std::to_string(id), dialog->prompt, answer)) return FALSE;
+    if (!setupkit::TakeDialogAnswer(std::to_string(id), prompt, answer)) return FALSE;
     if (IsEventWord(answer.answer)) break;
     fprintf(stderr, "setup: \"%s\" is not an answer to dialog %u (BACK, CANCEL, CONTINUE, REACTIVATE, EXIT)\n",
             answer.answer.c_str(), id);

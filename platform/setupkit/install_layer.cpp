@@ -1,6 +1,11 @@
 // The install layer: start and end, the INF file and INI values.
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
 #include <string>
 
+#include "kernel/machine_paths.h"
 #include "setupkit/setupkit.h"
 #include "setupkit/toolkit_state.h"
 
@@ -8,7 +13,18 @@ extern "C" {
 
 BOOL STFAPI FOpenInf(LPCSTR path, BOOL, BOOL) {
   OFSTRUCT info;
-  if (path == nullptr || OpenFile(path, &info, OF_EXIST) != 1) return FALSE;
+  errno = 0;
+  if (path == nullptr || OpenFile(path, &info, OF_EXIST) != 1) {
+    // Said first, before the error dialog that ends the setup: the one
+    // thing a person needs to know is which file is missing.
+    const int why = errno;
+    std::string where = path != nullptr ? path : "";
+    std::string host = path != nullptr ? winkernel::HostPath(path) : std::string();
+    if (!host.empty() && host != where) where += " (" + host + ")";
+    fprintf(stderr, "setup: cannot read SETUP.INF %s: %s\n", where.c_str(),
+            why != 0 ? strerror(why) : "not found");
+    return FALSE;
+  }
   setupkit::Toolkit().infPath = path;
   return TRUE;
 }

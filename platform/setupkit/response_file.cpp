@@ -33,6 +33,9 @@ Responses& State() {
   return *state;
 }
 
+// A prompt's question without the lines that list what it offers.
+std::string FirstLine(const std::string& prompt) { return prompt.substr(0, prompt.find('\n')); }
+
 void Load(Responses& state) {
   if (state.loaded) return;
   state.loaded = true;
@@ -92,17 +95,22 @@ bool TakeDialogAnswer(const std::string& id, const std::string& prompt, DialogAn
   if (!state.fromFile) {
     fprintf(stderr, "[dialog %s] %s\n> ", id.c_str(), prompt.c_str());
     fflush(stderr);
-    std::string line;
-    if (!std::getline(std::cin, line)) {
-      fprintf(stderr, "\nsetup: no answer for dialog %s (end of input)\n", id.c_str());
-      return false;
+    for (;;) {
+      std::string line;
+      if (!std::getline(std::cin, line)) {
+        fprintf(stderr, "\nsetup: no answer for dialog %s (end of input)\n", id.c_str());
+        return false;
+      }
+      answer = ParseAnswer(line);
+      if (!answer.answer.empty()) return true;
+      // An empty line answers nothing: the question again, short.
+      fprintf(stderr, "[dialog %s] %s\n> ", id.c_str(), FirstLine(prompt).c_str());
+      fflush(stderr);
     }
-    answer = ParseAnswer(line);
-    return !answer.answer.empty();
   }
   if (state.next >= state.lines.size()) {
     fprintf(stderr, "setup: the response file has no answer for dialog %s (%s)\n", id.c_str(),
-            prompt.c_str());
+            FirstLine(prompt).c_str());
     return false;
   }
   const std::string& line = state.lines[state.next];

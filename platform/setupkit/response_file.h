@@ -31,7 +31,9 @@ DialogAnswer ParseAnswer(const std::string& text);
 // The answer for the dialog shown now. False (with a reason on standard
 // error) when there is none: the responses have run out, the next line
 // answers another dialog, or the terminal was closed. `prompt` tells a
-// person at the terminal what the dialog asks.
+// person at the terminal what the dialog asks: its first line is the
+// question, any lines after it list what it offers. At the terminal an
+// empty line asks again.
 bool TakeDialogAnswer(const std::string& id, const std::string& prompt, DialogAnswer& answer);
 
 // True when dialogs are asked on the terminal (there is no response file),

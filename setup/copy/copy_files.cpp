@@ -64,8 +64,13 @@ int CopyFiles() {
     if (!GetRecordAt(files, &file, i)) continue;
     total += static_cast<uint32_t>(file.size);
     // A file no disk holds is never copied: the install is incomplete.
-    if (!MediaHasDisk(file.diskText)) state.sourceMissingIgnored = 1;
+    if (!MediaHasDisk(file.diskText)) {
+      state.sourceMissingIgnored = 1;
+      ReportNotInstalled(InstalledPath(file), "no source media line describes its disk");
+    }
   }
+  // So is one whose entry was refused when the list was built.
+  if (state.filesRefused > 0) state.sourceMissingIgnored = 1;
   uint64_t range = total / 10;
   SetProgressRange(0, range > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(range));
 

@@ -36,8 +36,9 @@ std::string Upper(std::string text) {
 }
 
 // A file left out after a failure leaves the install incomplete.
-int Skipped() {
+int Skipped(const std::string& what, const char* why) {
   State().sourceMissingIgnored = 1;
+  ReportNotInstalled(what, why);
   return COPY_FILE_OK;
 }
 
@@ -50,7 +51,26 @@ std::set<std::string>& KeptFiles() {
 
 int Kept(const std::string& path) {
   KeptFiles().insert(Upper(path));
+  ++State().report.kept;
   return COPY_FILE_OK;
+}
+
+bool SamePath(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
+
+bool RemoveFile(const std::string& path) {
+  OFSTRUCT info;
+  return !FileExists(path) || OpenFile(path.c_str(), &info, OF_DELETE) != HFILE_ERROR;
+}
+
+// Where a full copy is expanded until it is complete: beside its
+// destination, the last letter of the extension a '$' (as the distribution
+// marks its compressed files with an underscore), so that an older file
+// keeps its name, and no half-written file ever has it.
+std::string PartialPath(const std::string& destDir, const std::string& name) {
+  std::string partial = MakeCompressedName(name);
+  partial.back() = '$';
+  if (SamePath(partial, name)) partial.back() = '#';
+  return JoinPath(destDir, partial);
 }
 
 void RetryPause() {
@@ -68,6 +88,8 @@ struct OpenFiles {
   int source = -1;
   HFILE dest = HFILE_ERROR;
   bool append = false;
+  LONG start = 0;       // an append's target length before it
+  std::string partial;  // a full copy's file until it takes its name
   void CloseDest() {
     if (dest == HFILE_ERROR) return;
     if (append) {
@@ -77,14 +99,16 @@ struct OpenFiles {
     }
     dest = HFILE_ERROR;
   }
-  // A failed append given up leaves its target as it was, not with part
-  // of the file after it.
-  void CutAppendBack(LONG start) {
+  // Gives up what the copy wrote: an append's target is cut back to its
+  // old end, a full copy's partial file is removed.
+  void Discard() {
     if (append && dest != HFILE_ERROR && _llseek(dest, start, 0) == start)
       SetEndOfFile(reinterpret_cast<HANDLE>(static_cast<intptr_t>(dest)));
+    CloseDest();
+    if (!partial.empty()) RemoveFile(partial);
   }
   ~OpenFiles() {
-    CloseDest();
+    Discard();
     if (source >= 0) LZClose(source);
   }
 };
@@ -137,6 +161,13 @@ int AppendCopy(int source, HFILE destination) {
 int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
   const bool vital = file.vital != 0;
   std::string source = SourceFilePath(SourceDirectory(), media, MakeCompressedName(file.sourceName));
+  std::string dest = JoinPath(file.destDir, file.sourceName);
+  // The name the file ends under: NEVER and OLDER look at that one.
+  const std::string finalPath = InstalledPath(file);
+  const bool append = file.appendTo[0] != '\0';
+  const std::string target = append ? JoinPath(file.destDir, file.appendTo) : std::string();
+  // How the summary names the file.
+  const std::string shown = append ? std::string(file.sourceName) + " appended to " + target : finalPath;
 
   while (!FileExists(source)) {
     if (vital) {
@@ -144,18 +175,13 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
       return COPY_ABORT;
     }
     switch (AskAboutFailure(IDS_SOURCE_MISSING, false, source.c_str())) {
-      case FailureChoice::Ignore: return Skipped();
+      case FailureChoice::Ignore: return Skipped(shown, "its source is missing");
       case FailureChoice::Abort: return COPY_ABORT;
       case FailureChoice::Retry: RetryPause(); break;
     }
   }
 
-  std::string dest = JoinPath(file.destDir, file.sourceName);
-  // The name the file ends under: NEVER and OLDER look at that one.
-  const std::string finalPath = InstalledPath(file);
-  const bool append = file.appendTo[0] != '\0';
   if (append) {
-    std::string target = JoinPath(file.destDir, file.appendTo);
     if (KeptFiles().count(Upper(target)) != 0) return COPY_FILE_OK;
     while (!FileExists(target)) {
       if (vital) {
@@ -163,7 +189,7 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
         return COPY_ABORT;
       }
       switch (AskAboutFailure(IDS_CANNOT_APPEND, false, source.c_str(), target.c_str())) {
-        case FailureChoice::Ignore: return Skipped();
+        case FailureChoice::Ignore: return Skipped(shown, "the file it is appended to is missing");
         case FailureChoice::Abort: return COPY_ABORT;
         case FailureChoice::Retry: RetryPause(); break;
       }
@@ -198,57 +224,73 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
     CopyMessage(IDS_CANNOT_OPEN_SOURCE, MB_OK | MB_ICONSTOP, source.c_str());
     if (vital) return COPY_ABORT;
     State().sourceMissingIgnored = 1;
+    ReportNotInstalled(shown, "its source does not open for expansion");
     return COPY_FILE_NOT_OPENED;
   }
 
-  LONG start = 0;
+  // A full copy is expanded beside its destination and takes its name only
+  // once it is complete; a failed copy is given up before the user is
+  // asked, so no half-written file is left whatever the answer, and a
+  // retry starts again from the source's first byte.
+  if (!append) open.partial = PartialPath(file.destDir, file.sourceName);
   for (;;) {
-    if (append) {
-      open.dest = OpenFile(dest.c_str(), &info, OF_WRITE);
-      if (open.dest != HFILE_ERROR && (start = _llseek(open.dest, 0, 2)) < 0) open.CloseDest();
-    } else {
-      int handle = LZOpenFileA(dest.data(), &info, OF_CREATE | OF_WRITE);
-      open.dest = handle < 0 ? HFILE_ERROR : handle;
-    }
-    if (open.dest != HFILE_ERROR) break;
-    switch (AskAboutFailure(IDS_CANNOT_OPEN_DEST, vital, dest.c_str())) {
-      case FailureChoice::Ignore: return Skipped();
-      case FailureChoice::Abort: return COPY_ABORT;
-      case FailureChoice::Retry: RetryPause(); break;
-    }
-  }
-
-  for (;;) {
-    LZSeek(open.source, 0, 0);
-    LONG copied = append ? AppendCopy(open.source, open.dest) : LZCopy(open.source, open.dest);
-    if (copied >= 0) break;
-    switch (AskAboutFailure(IDS_CANNOT_EXPAND, vital, source.c_str(), dest.c_str())) {
-      case FailureChoice::Ignore: open.CutAppendBack(start); return Skipped();
-      case FailureChoice::Abort: open.CutAppendBack(start); return COPY_ABORT;
-      case FailureChoice::Retry:
-        RetryPause();
-        // The copy starts the destination over (an append at its old end);
-        // a full copy writes over everything a failed one left.
-        _llseek(open.dest, start, 0);
-        break;
-    }
-  }
-  open.CloseDest();
-
-  if (file.fileDate[0] != '\0') SetFileDate(dest.c_str(), file.fileDate);
-  if (!append && file.renameTo[0] != '\0' && finalPath != dest) {
     for (;;) {
-      OFSTRUCT deleted;
-      bool cleared = !FileExists(finalPath) || OpenFile(finalPath.c_str(), &deleted, OF_DELETE) != HFILE_ERROR;
-      if (cleared && MoveFileA(dest.c_str(), finalPath.c_str())) break;
-      switch (AskAboutFailure(IDS_CANNOT_OPEN_DEST, vital, finalPath.c_str())) {
-        case FailureChoice::Ignore: return Skipped();
+      if (append) {
+        open.dest = OpenFile(dest.c_str(), &info, OF_WRITE);
+        if (open.dest != HFILE_ERROR && (open.start = _llseek(open.dest, 0, 2)) < 0) open.CloseDest();
+      } else {
+        int handle = LZOpenFileA(open.partial.data(), &info, OF_CREATE | OF_WRITE);
+        open.dest = handle < 0 ? HFILE_ERROR : handle;
+      }
+      if (open.dest != HFILE_ERROR) break;
+      switch (AskAboutFailure(IDS_CANNOT_OPEN_DEST, vital, dest.c_str())) {
+        case FailureChoice::Ignore: return Skipped(shown, "its destination does not open");
         case FailureChoice::Abort: return COPY_ABORT;
         case FailureChoice::Retry: RetryPause(); break;
       }
     }
+    LZSeek(open.source, 0, 0);
+    LONG copied = append ? AppendCopy(open.source, open.dest) : LZCopy(open.source, open.dest);
+    if (copied >= 0) break;
+    open.Discard();
+    switch (AskAboutFailure(IDS_CANNOT_EXPAND, vital, source.c_str(), dest.c_str())) {
+      case FailureChoice::Ignore: return Skipped(shown, "it could not be expanded");
+      case FailureChoice::Abort: return COPY_ABORT;
+      case FailureChoice::Retry: RetryPause(); break;
+    }
+  }
+  open.CloseDest();
+
+  if (!append) {
+    // The complete file replaces what had the destination's name.
+    for (;;) {
+      if (RemoveFile(dest) && MoveFileA(open.partial.c_str(), dest.c_str())) break;
+      switch (AskAboutFailure(IDS_CANNOT_OPEN_DEST, vital, dest.c_str())) {
+        case FailureChoice::Ignore: return Skipped(shown, "its destination could not be replaced");
+        case FailureChoice::Abort: return COPY_ABORT;
+        case FailureChoice::Retry: RetryPause(); break;
+      }
+    }
+    open.partial.clear();
+  }
+
+  if (file.fileDate[0] != '\0') SetFileDate(dest.c_str(), file.fileDate);
+  if (!append && file.renameTo[0] != '\0' && !SamePath(finalPath, dest)) {
+    for (;;) {
+      if (RemoveFile(finalPath) && MoveFileA(dest.c_str(), finalPath.c_str())) break;
+      FailureChoice choice = AskAboutFailure(IDS_CANNOT_OPEN_DEST, vital, finalPath.c_str());
+      if (choice == FailureChoice::Retry) {
+        RetryPause();
+        continue;
+      }
+      // The file never reached its name: nothing of it stays under the
+      // source's name either.
+      RemoveFile(dest);
+      return choice == FailureChoice::Ignore ? Skipped(shown, "it could not be renamed") : COPY_ABORT;
+    }
   }
   if (file.readOnly) SetFileAttributesA((append ? dest : finalPath).c_str(), FILE_ATTRIBUTE_READONLY);
+  ++State().report.installed;
   return COPY_FILE_OK;
 }
 

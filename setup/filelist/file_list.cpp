@@ -116,6 +116,7 @@ void FreeCopyLists() {
   state.fileList = 0;
   state.mediaList = 0;
   state.filesWithoutMedia = 0;
+  state.filesRefused = 0;
 }
 
 int AddFileRecord(const char* section, const char* fileName, const char* sourceDir, const char* destDir) {
@@ -154,6 +155,9 @@ int AddFileRecord(const char* section, const char* fileName, const char* sourceD
   for (const char* name : {record.fileName, record.sourceName, record.appendTo, record.renameTo}) {
     if (!IsPlainName(name)) {
       ShowError("Invalid Entry:  Section %s - Key %s - File %s", section, key.c_str(), state.infPath);
+      // Left out of the list, the file still counts as one the install lacks.
+      ++state.filesRefused;
+      ReportNotInstalled(std::string(section) + " " + key, "a name in its entry would leave its directory");
       return 0;
     }
   }

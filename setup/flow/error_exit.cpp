@@ -1,6 +1,8 @@
 // ErrorExit: the toolkit wrappers call it themselves, so a failure inside
 // the error dialog comes back in here; the flag set on entry makes that
-// second visit skip the dialog and end the setup.
+// second visit skip the dialog and end the setup, with the status of the
+// cause that first called it (a cancelled copy stays a cancelled copy when
+// the dialog that says so goes unanswered).
 #include "flow/error_exit.h"
 
 #include "flow/process_end.h"
@@ -28,6 +30,7 @@ void ErrorExit(int code) {
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
   if (!state.errorExitShown) {
     state.errorExitShown = 1;
+    state.errorExitCode = code;
     PopAllDialogs();
     char event[15];
     int answer;
@@ -40,7 +43,7 @@ void ErrorExit(int code) {
   FreeRegistryLibrary();
   TerminateToolkit();
   NXTerminate(state.instance);
-  EndProcess(ErrorExitStatus(code));
+  EndProcess(ErrorExitStatus(state.errorExitCode != 0 ? state.errorExitCode : code));
 }
 
 }  // namespace setup

@@ -85,14 +85,19 @@ void FinishSetup() {
   int dialog = state.sourceMissingIgnored ? DLG_EXIT_FAILURE : DLG_EXIT_SUCCESS;
   bool application = IsSelected("APPLICATION");
   if (application) dialog += DLG_RUN_OFFSET;
-  int event;
+  // A final dialog without an answer ends the setup as the install went:
+  // the error exit would show dialog 400 ("not complete") over a complete
+  // install and end it as a failure.
+  int event = 0;
+  bool shown;
   do {
-    RunDialog(kDialogLibrary, dialog, "FInfo0DlgProc", 0, nullptr, state.eventBuffer, sizeof state.eventBuffer);
-    event = EventCode(state.eventBuffer);
-  } while (event == EVENT_REACTIVATE);
-  if (application && event == EVENT_BACK) StartApplication(DestDir("APPLICATION").c_str());
+    shown = TryRunDialog(kDialogLibrary, dialog, "FInfo0DlgProc", 0, nullptr, state.eventBuffer,
+                         sizeof state.eventBuffer);
+    if (shown) event = EventCode(state.eventBuffer);
+  } while (shown && event == EVENT_REACTIVATE);
+  if (shown && application && event == EVENT_BACK) StartApplication(DestDir("APPLICATION").c_str());
 
-  PopDialogs(1);
+  if (shown) PopDialogs(1);
   ShutDown();
 }
 

@@ -5,10 +5,15 @@
 namespace setup {
 
 using ProcessEndHook = void (*)(int status);
+// Told the status just before the process ends (the program prints its
+// summary there).
+using ProcessEndReport = void (*)(int status);
 
 // Ends the process with `status`; never returns.
 [[noreturn]] void EndProcess(int status);
 // nullptr restores the real end of the process.
 void SetProcessEndHook(ProcessEndHook hook);
+// nullptr: nothing is told.
+void SetProcessEndReport(ProcessEndReport report);
 
 }  // namespace setup

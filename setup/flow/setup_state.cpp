@@ -13,4 +13,8 @@ int EventCode(const char* eventWord) {
   return static_cast<unsigned char>(eventWord[0]) + static_cast<unsigned char>(eventWord[1]);
 }
 
+void ReportNotInstalled(const std::string& what, const char* why) {
+  State().report.notInstalled.push_back(what + " (" + why + ")");
+}
+
 }  // namespace setup

@@ -1,6 +1,9 @@
 // The setup program's module state and the codes its stages share.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "kernel/kernel.h"
 
 namespace setup {
@@ -32,6 +35,18 @@ constexpr int DLG_PERSONALIZE = 1100;
 constexpr int DLG_DISK_SPACE = 6300;
 constexpr char kDialogLibrary[] = "MSCUISTF.DLL";
 
+// What an install attempt did, for the summary at the end.
+struct InstallReport {
+  int installed = 0;  // files expanded or appended
+  int kept = 0;       // installed files the overwrite mode left as they were
+  // Each file the install lacks: its path (or its SETUP.INF entry) and why.
+  std::vector<std::string> notInstalled;
+  // The application's directory, as the engine gave it for the attempt.
+  std::string destination;
+  // Set once the install phase has finished its copy and settings.
+  bool finished = false;
+};
+
 struct SetupState {
   HINSTANCE instance = nullptr;
   char caption[kTextSize] = {};
@@ -46,6 +61,9 @@ struct SetupState {
   int sourceMissingIgnored = 0;
   // Set on entry to ErrorExit: its dialog is shown once.
   int errorExitShown = 0;
+  // The cause ErrorExit was first called with: a failure inside its own
+  // dialog (one that has no answer) ends the setup with that cause's status.
+  int errorExitCode = 0;
   // The current directory at start-up, with a trailing backslash.
   char startDirectory[MAX_PATH] = {};
   // The file and media lists (record array handles; 0 while there are none).
@@ -54,7 +72,13 @@ struct SetupState {
   // Files of the list whose disk no media record describes: reported when
   // the list is built, and never copied.
   int filesWithoutMedia = 0;
+  // Files of the list refused because a name would leave its directory.
+  int filesRefused = 0;
+  InstallReport report;
 };
+
+// Notes a file the install lacks, for the summary.
+void ReportNotInstalled(const std::string& what, const char* why);
 
 SetupState& State();
 

@@ -21,13 +21,19 @@ void OpenSetupInf(const char* path) {
   if (!FOpenInf(path, 1, 0)) ErrorExit(ERR_TOOLKIT);
 }
 
-void RunDialog(const char* library, int dialogId, const char* procedure, int helpId, const char* helpProcedure,
-               char* eventBuffer, int size) {
+bool TryRunDialog(const char* library, int dialogId, const char* procedure, int helpId, const char* helpProcedure,
+                  char* eventBuffer, int size) {
   if (!FDoDialogExt(HwndFrame(), library, static_cast<WORD>(dialogId), procedure, library,
                     static_cast<WORD>(helpId), helpProcedure))
-    ErrorExit(ERR_TOOLKIT);
+    return false;
   PumpMessages();
   GetSymbol("DLGEVENT", eventBuffer, size);
+  return true;
+}
+
+void RunDialog(const char* library, int dialogId, const char* procedure, int helpId, const char* helpProcedure,
+               char* eventBuffer, int size) {
+  if (!TryRunDialog(library, dialogId, procedure, helpId, helpProcedure, eventBuffer, size)) ErrorExit(ERR_TOOLKIT);
 }
 
 void PopDialogs(int n) {

@@ -12,6 +12,11 @@ void OpenSetupInf(const char* path);
 // Shows a dialog, empties the message queue and reads "DLGEVENT".
 void RunDialog(const char* library, int dialogId, const char* procedure, int helpId,
                const char* helpProcedure, char* eventBuffer, int size);
+// The same, but false instead of the error exit when the dialog cannot be
+// shown (it has no answer): for the final dialog, after which there is
+// nothing left that the error exit could say.
+bool TryRunDialog(const char* library, int dialogId, const char* procedure, int helpId,
+                  const char* helpProcedure, char* eventBuffer, int size);
 void PopDialogs(int n);
 void PopAllDialogs();
 // The "Buffer Overflow" box, then the error exit.

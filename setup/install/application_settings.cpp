@@ -14,8 +14,12 @@ namespace setup {
 void WriteApplicationSettings() {
   InstallState& install = Install();
   std::string varnokIni = JoinPath(install.windowsDir, "VARNOK.INI");
-  if (install.sharedDirCreated)
-    WriteIniValue(varnokIni.c_str(), "Varnok", "Varnok Directory", install.sharedDir.c_str(), INI_OVERWRITE);
+  // Written over whatever was there when this attempt made the directory;
+  // otherwise only when missing, so that an earlier attempt that made the
+  // directory but never got here (cancelled, or sent back from the
+  // disk-space dialog) does not leave the key out for good.
+  WriteIniValue(varnokIni.c_str(), "Varnok", "Varnok Directory", install.sharedDir.c_str(),
+                install.sharedDirCreated ? INI_OVERWRITE : INI_KEEP_EXISTING);
   for (const IniDefault& setting : ApplicationIniDefaults)
     WriteIniValue(varnokIni.c_str(), "VarnokDorvel", setting.key, setting.value, INI_KEEP_EXISTING);
   for (const IniDefault& dictionary : DictionaryIniKeys) {

@@ -49,6 +49,8 @@ int RunInstallPhase(int) {
   SetupState& state = State();
   InstallState& install = Install();
   install = InstallState{};
+  state.report = InstallReport{};
+  state.report.destination = DestDir("APPLICATION");
   UpdateFrame();
   ShowStatus("PREPARINGCOPY");
 
@@ -100,6 +102,7 @@ int RunInstallPhase(int) {
   std::string translatorList = JoinPath(install.sharedDir, "ZEPHGRTR.L32");
   OFSTRUCT info;
   OpenFile(translatorList.c_str(), &info, OF_DELETE);
+  state.report.finished = true;
   return INSTALL_DONE;
 }
 

@@ -1,14 +1,18 @@
 // setupmain on Linux: the Windows machine it installs onto is a folder,
 // its dialogs are answered from a response file or on the terminal, and it
 // runs from its distribution's directory as the setup always has.
+#include <ctype.h>
 #include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 
 #include <string>
 
+#include "flow/process_end.h"
 #include "flow/setup_flow.h"
+#include "flow/summary.h"
 #include "install/join_path.h"
 #include "machine/machine.h"
 #include "module/module.h"
@@ -21,7 +25,8 @@ const char kUsage[] =
     "usage: setupmain [options] SOURCE\n"
     "Installs the application from the distribution in SOURCE (a Windows path\n"
     "on the machine, such as A:\\ or D:\\DISKS\\DISK1) onto a Windows machine\n"
-    "kept in a folder.\n"
+    "kept in a folder, then prints a summary: the outcome, the destination,\n"
+    "the files installed and those not installed, and the engine's log.\n"
     "\n"
     "options:\n"
     "  --machine DIR      the machine's folder: its drives are DIR/a, DIR/c, ...\n"
@@ -32,30 +37,61 @@ const char kUsage[] =
     "                     SETUP.CFG are read from its directory\n"
     "                     (default: the setting WINPROGRAM_PATH, else\n"
     "                     SOURCE\\SETUP.EXE)\n"
+    "  --free-space X:BYTES  drive X reports BYTES free to the disk-space check\n"
+    "                     (C:100000 brings up dialog 6300, too little space;\n"
+    "                     the copy itself still writes to the folder)\n"
     "  --program-manager  Program Manager is running while the group is made\n"
+    "  --quiet            no summary at the end\n"
     "  --help             this text\n"
     "\n"
-    "A response file answers one dialog a line, in the order they come:\n"
-    "  TYPE 2|3|4|6 [APPDIR=C:\\DIR]    typical, minimum, custom, quit\n"
+    "A response file answers one dialog a line, in the order they come ('#'\n"
+    "starts a comment); without one, each is asked here (type the line\n"
+    "without its id):\n"
+    "  TYPE 2|3|4|6 [APPDIR=C:\\DIR]     typical, minimum, custom, quit\n"
     "  CUSTOM 0|1|6 [HELP=0; FONTS=1]   proceed, back, quit; components on or off\n"
-    "  1100 CONTINUE NameOut=NAME; OrgOut=ORGANISATION   personal details\n"
+    "  1100 CONTINUE|BACK|EXIT [NameOut=NAME; OrgOut=ORGANISATION]\n"
+    "                                   personal details (unset: the defaults)\n"
     "  200 EXIT|CONTINUE                the quit question\n"
     "  6300 BACK|CONTINUE|EXIT          too little disk space\n"
-    "  701 BACK|CONTINUE                done (BACK starts the application)\n"
-    "  STATUS CANCEL at=FILE            press Cancel when FILE is copied\n"
+    "  600 CONTINUE                     quit at the disk-space dialog\n"
+    "  400|401|700|701 CONTINUE|BACK    final dialog: not complete (400, 401) or\n"
+    "                                   complete; BACK at 401/701 starts the application\n"
+    "  STATUS CANCEL|CLOSE at=FILE      press Cancel (or close the window) when FILE\n"
+    "                                   is copied\n"
     "  BOX YES|NO|OK|CANCEL|ABORT|RETRY|IGNORE   the message box shown now\n"
     "                                   (a box with only OK takes no line)\n"
+    "REACTIVATE at any numbered dialog shows it again.\n"
     "\n"
     "The installed application is a Windows program: starting it at the end\n"
     "is recorded in the installer's log, and nothing is run.\n"
-    "Exit status: 0 installed, or quit by the user; 2 the setup could not start,\n"
-    "read its configuration or have a dialog answered; 3 a quit message ended it;\n"
-    "4 the copy was cancelled or could not go on.\n";
+    "Exit status: 0 installed (the summary says whether completely), or quit by\n"
+    "the user; 2 the setup could not start or read its configuration, or a\n"
+    "dialog before the final one had no answer; 3 a quit message ended it; 4 the\n"
+    "copy was cancelled or could not go on. A final dialog without an answer\n"
+    "leaves the status as the install went; so does dialog 400 after a\n"
+    "cancelled copy (4).\n";
+
+// "C:100000": a drive letter and the free bytes it reports.
+bool ParseFreeSpace(const char* text, char& drive, long long& bytes) {
+  if (text == nullptr || !isalpha(static_cast<unsigned char>(text[0])) || text[1] != ':' || !isdigit(static_cast<unsigned char>(text[2])))
+    return false;
+  char* end = nullptr;
+  errno = 0;
+  bytes = strtoll(text + 2, &end, 10);
+  drive = text[0];
+  return errno == 0 && end != nullptr && *end == '\0';
+}
 
 bool IsDirectory(const char* path) {
   struct stat info;
   errno = 0;
   return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void PrintSummary(int status) {
+  fflush(stderr);
+  fputs(setup::SetupSummary(status).c_str(), stdout);
+  fflush(stdout);
 }
 
 }  // namespace
@@ -66,6 +102,10 @@ int main(int argc, char** argv) {
   const char* program = getenv("WINPROGRAM_PATH");
   const char* source = nullptr;
   bool programManager = false;
+  bool quiet = false;
+  bool freeSpaceSet = false;
+  char freeDrive = 0;
+  long long freeBytes = 0;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     bool hasValue = i + 1 < argc;
@@ -80,6 +120,15 @@ int main(int argc, char** argv) {
       program = argv[++i];
     } else if (argument == "--program-manager") {
       programManager = true;
+    } else if (argument == "--quiet") {
+      quiet = true;
+    } else if (argument == "--free-space" && hasValue) {
+      if (!ParseFreeSpace(argv[++i], freeDrive, freeBytes)) {
+        fprintf(stderr, "setupmain: --free-space wants a drive and a number of bytes, such as C:100000 (got %s)\n",
+                argv[i]);
+        return 2;
+      }
+      freeSpaceSet = true;
     } else if (argument.size() > 1 && argument[0] == '-' && argument[1] == '-') {
       fprintf(stderr, "setupmain: unknown option or missing value: %s\n%s", argv[i], kUsage);
       return 2;
@@ -115,5 +164,10 @@ int main(int argc, char** argv) {
   std::string programPath = program != nullptr && *program != '\0' ? program : setup::JoinPath(source, "SETUP.EXE");
   StandInSetProgramPath(programPath.c_str());
   if (programManager) StandInStartProgramManager(TRUE);
-  return setup::WinMain(GetModuleHandleA(nullptr), nullptr, source, 1);
+  if (freeSpaceSet) StandInSetDiskFreeSpace(freeDrive, freeBytes, 4096);
+  // The setup may end deep inside a call: the summary is told there too.
+  if (!quiet) setup::SetProcessEndReport(PrintSummary);
+  int status = setup::WinMain(GetModuleHandleA(nullptr), nullptr, source, 1);
+  if (!quiet) PrintSummary(status);
+  return status;
 }

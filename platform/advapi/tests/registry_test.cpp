@@ -2,6 +2,7 @@
 // it; the file it leaves read back by Python.
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -175,6 +176,49 @@ TEST_F(Registry, DeletingKeys) {
   EXPECT_EQ(api_.deleteKey(HKEY_CLASSES_ROOT, "A"), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(api_.deleteKey(HKEY_CLASSES_ROOT, ""), ERROR_BADKEY);
   EXPECT_EQ(api_.open(HKEY_CLASSES_ROOT, "A", &key), ERROR_FILE_NOT_FOUND);
+}
+
+// Deep key lines cost what their length does: empty names are dropped, and
+// a key read from a line is written back as that one line, however deep.
+TEST_F(Registry, DeepKeyLinesLoadAndSaveAtTheirOwnSize) {
+  ASSERT_NE(api_.module, nullptr);
+  std::string empties = "[HKEY_CLASSES_ROOT\\Empty" + std::string(300, '\\') + "]\r\n@=\"flat\"\r\n";
+  std::string deep = "[HKEY_CLASSES_ROOT";
+  for (int i = 0; i < 300; ++i) deep += "\\k";
+  deep += "]\r\n@=\"deep\"\r\n";
+  std::string file = "REGEDIT4\r\n\r\n" + empties + "\r\n" + deep;
+  FILE* out = fopen(root_.File("REGISTRY.REG").c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  fwrite(file.data(), 1, file.size(), out);
+  fclose(out);
+
+  char value[16];
+  LONG size = sizeof value;
+  EXPECT_EQ(api_.queryValue(HKEY_CLASSES_ROOT, "Empty", value, &size), ERROR_SUCCESS);
+  EXPECT_STREQ(value, "flat");
+  std::string deepName = deep.substr(strlen("[HKEY_CLASSES_ROOT\\"), 300 * 2 - 1);
+  size = sizeof value;
+  EXPECT_EQ(api_.queryValue(HKEY_CLASSES_ROOT, deepName.c_str(), value, &size), ERROR_SUCCESS);
+  EXPECT_STREQ(value, "deep");
+  // The keys above a key read from the file are there, as a REGEDIT4
+  // reader makes them.
+  HKEY key;
+  ASSERT_EQ(api_.open(HKEY_CLASSES_ROOT, "k\\k\\k", &key), ERROR_SUCCESS);
+  api_.close(key);
+
+  // A change saves the file: each key line once, the empty names gone.
+  ASSERT_EQ(api_.setValue(HKEY_CLASSES_ROOT, "Other", REG_SZ, "x", 0), ERROR_SUCCESS);
+  std::vector<uint8_t> saved = ReadFileBytes(root_.File("REGISTRY.REG"));
+  std::string text(saved.begin(), saved.end());
+  EXPECT_NE(text.find("[HKEY_CLASSES_ROOT\\Empty]\r\n@=\"flat\"\r\n"), std::string::npos);
+  EXPECT_NE(text.find("[HKEY_CLASSES_ROOT\\" + deepName + "]\r\n@=\"deep\"\r\n"), std::string::npos);
+  EXPECT_LT(text.size(), file.size() + 200) << "the file grew to " << text.size() << " bytes";
+
+  // Deleting the deep key takes the keys that were there only for it.
+  EXPECT_EQ(api_.deleteKey(HKEY_CLASSES_ROOT, deepName.c_str()), ERROR_SUCCESS);
+  EXPECT_EQ(api_.open(HKEY_CLASSES_ROOT, "k", &key), ERROR_FILE_NOT_FOUND);
+  size = sizeof value;
+  EXPECT_EQ(api_.queryValue(HKEY_CLASSES_ROOT, "Other", value, &size), ERROR_SUCCESS);
 }
 
 }  // namespace

@@ -110,6 +110,11 @@ TEST(SzddExpansion, HandBuiltFiles) {
       {"cut data", Szdd(10, {0x07, 'a', 'b', 'c'}), LZERROR_READ, ""},
       {"cut reference", Szdd(5, {0x00, 0x00}), LZERROR_READ, ""},
       {"unknown algorithm", Szdd(3, {0x07, 'a', 'b', 'c'}, 'B'), LZERROR_UNKNOWNALG, ""},
+      // The signature, then the file ends inside the header: damaged, not
+      // a plain file to install as it is.
+      {"header cut after the signature", {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x33, 'A', 0}, LZERROR_READ, ""},
+      {"signature alone", {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x33}, LZERROR_READ, ""},
+      {"signature cut", {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27}, 0, "SZDD\x88\xF0\x27"},
       {"plain file", {'S', 'Z', 'D', 'X', 'p', 'l', 'a', 'i', 'n'}, 0, "SZDXplain"},
       {"short plain file", {'S', 'Z'}, 0, "SZ"},
       {"empty plain file", {}, 0, ""},

@@ -1,9 +1,11 @@
 // The copy engine on its own: one file at a time with the overwrite modes,
 // renames, read-only files, appends, dates and failures; the disk-space
 // check; file dates; message texts.
+#include <dirent.h>
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -234,6 +236,109 @@ TEST_F(CopyEngine, DamagedSourceFailsInsteadOfWritingGarbage) {
                                                  "Possible insufficient disk space!"}));
     EXPECT_EQ(Read("BASE.TXT"), "base");
     EXPECT_EQ(State().sourceMissingIgnored, c.ignoredFlag);
+  }
+}
+
+// What a folder of the machine holds, by name.
+std::vector<std::string> Listing(const std::string& hostDir) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(hostDir.c_str())) {
+    while (dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Bytes that hardly compress, so that a cut file has written a good part
+// of them before its data runs out.
+std::string Noise(size_t size) {
+  std::string text(size, '\0');
+  uint32_t seed = 4711;
+  for (char& c : text) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 24);
+  }
+  return text;
+}
+
+TEST_F(CopyEngine, AFailedExpansionLeavesNoPartialFileAndKeepsTheOlderOne) {
+  SKIP_WITHOUT_TOOL("mscompress");
+  std::string plain = root_.File("d/DIST/DISK1/BIG.DAT");
+  ASSERT_TRUE(WriteFileBytes(plain, Bytes(Noise(100000))));
+  ASSERT_TRUE(testsupport::RunTool({"mscompress", plain}).ok());
+  std::vector<uint8_t> whole = ReadFileBytes(plain + "_");
+  remove(plain.c_str());
+  remove((plain + "_").c_str());
+  ASSERT_GT(whole.size(), 50000u);
+  // The header's length altered to promise more than the data holds.
+  std::vector<uint8_t> longer = whole;
+  longer[12] = static_cast<uint8_t>(longer[12] + 1);
+  struct Damage {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } damages[] = {
+      {"data cut", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() * 3 / 4)},
+      {"header cut", std::vector<uint8_t>(whole.begin(), whole.begin() + 10)},
+      {"length altered", longer},
+  };
+  struct Case {
+    const char* renameTo;
+    bool older;  // an older file of the final name is installed
+    int answer;
+    int result;
+  } cases[] = {
+      {"", false, IDIGNORE, COPY_FILE_OK},
+      {"", true, IDIGNORE, COPY_FILE_OK},
+      {"", true, IDABORT, COPY_ABORT},
+      {"FINAL.DAT", true, IDIGNORE, COPY_FILE_OK},
+  };
+  for (const Damage& damage : damages) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(damage.what) + " " + c.renameTo + (c.older ? " over an older file" : "") +
+                   (c.answer == IDABORT ? " abort" : " ignore"));
+      for (const std::string& name : Listing(root_.File("c/APP"))) remove(root_.File("c/APP/" + name).c_str());
+      ASSERT_TRUE(WriteFileBytes(root_.File("d/DIST/DISK1/BIG.DA_"), damage.bytes));
+      std::string finalName = c.renameTo[0] != '\0' ? c.renameTo : "BIG.DAT";
+      if (c.older) Installed(finalName, "older");
+      StandInClearMessageBoxes();
+      StandInSetMessageBoxAnswer(c.answer);
+      State() = SetupState{};
+      FileRecord file = File("BIG.DAT");
+      lstrcpynA(file.renameTo, c.renameTo, sizeof file.renameTo);
+      EXPECT_EQ(CopyOneFile(media_, file), c.result);
+      EXPECT_EQ(Boxes(), (std::vector<std::string>{"Cannot expand file D:\\DIST\\DISK1\\BIG.DA_ to C:\\APP\\BIG.DAT!\n"
+                                                   "Possible insufficient disk space!"}));
+      // Nothing half-written under any name; the older file as it was.
+      EXPECT_EQ(Listing(root_.File("c/APP")), c.older ? std::vector<std::string>{finalName} : std::vector<std::string>{});
+      if (c.older) {
+        EXPECT_TRUE(Read(finalName) == "older");  // not printed: it may be the noise
+      }
+      if (c.answer == IDIGNORE) {
+        EXPECT_EQ(State().sourceMissingIgnored, 1);
+        EXPECT_EQ(State().report.notInstalled,
+                  (std::vector<std::string>{"C:\\APP\\" + finalName + " (it could not be expanded)"}));
+      }
+    }
+  }
+}
+
+TEST_F(CopyEngine, ARenameGivenUpLeavesNoFileUnderTheSourceName) {
+  Source("SRC.TXT", "new");
+  // A folder of the final name: the expanded file cannot be moved there.
+  ASSERT_EQ(mkdir(root_.File("c/APP/FINAL.TXT").c_str(), 0777), 0);
+  for (int answer : {IDIGNORE, IDABORT}) {
+    SCOPED_TRACE(answer);
+    StandInClearMessageBoxes();
+    StandInSetMessageBoxAnswer(answer);
+    State() = SetupState{};
+    FileRecord file = File("SRC.TXT");
+    lstrcpynA(file.renameTo, "FINAL.TXT", sizeof file.renameTo);
+    EXPECT_EQ(CopyOneFile(media_, file), answer == IDIGNORE ? COPY_FILE_OK : COPY_ABORT);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Cannot open destination file C:\\APP\\FINAL.TXT!\n"
+                                                 "File possibly in use or read-only!"}));
+    EXPECT_EQ(Listing(root_.File("c/APP")), (std::vector<std::string>{"FINAL.TXT"}));
   }
 }
 

@@ -19,6 +19,7 @@
 #include "flow/registry_library.h"
 #include "flow/setup_flow.h"
 #include "flow/setup_state.h"
+#include "flow/summary.h"
 #include "machine/machine.h"
 #include "module/module.h"
 #include "nx/engine_state.h"
@@ -426,9 +427,12 @@ TEST_F(ScriptedInstall, LowDiskSpaceGoesBackOrQuits) {
   EXPECT_EQ(CountLogged("INSTALLDONE"), 0);
 
   // CONTINUE copies all the same; a drive whose space cannot be read never
-  // asks.
+  // asks. The shared directory was made by the attempts above, which never
+  // got to the settings: its key is written now that it is missing.
+  ASSERT_TRUE(Exists("c/VARNOK"));
   ASSERT_EQ(Run("TYPE 2\n1100 CONTINUE NameOut=Ada\n6300 CONTINUE\n701 CONTINUE\n"), 0);
   EXPECT_TRUE(Exists("c/DORVEL/DORVELD.EXE"));
+  EXPECT_EQ(ReadIni("c/WINDOWS/VARNOK.INI")["Varnok"]["Varnok Directory"], "C:\\VARNOK");
   StandInSetDiskFreeSpace('C', 0, 0);
   ASSERT_EQ(Run(kTypical), 0);
   EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 701}));
@@ -442,6 +446,9 @@ TEST_F(ScriptedInstall, SecondRunKeepsWhatTheOverwriteModesProtect) {
   size_t hints = varnok.find("Hints=1");
   ASSERT_NE(hints, std::string::npos);
   varnok.replace(hints, 7, "Hints=0");
+  size_t directory = varnok.find("Varnok Directory=C:\\VARNOK");
+  ASSERT_NE(directory, std::string::npos);
+  varnok.replace(directory, strlen("Varnok Directory=C:\\VARNOK"), "Varnok Directory=D:\\SHARED");
   ASSERT_TRUE(WriteFileBytes(Host("c/WINDOWS/VARNOK.INI"), {varnok.begin(), varnok.end()}));
   ASSERT_TRUE(WriteFileBytes(Host("c/DORVEL/DORVEL.INI"), {'m', 'i', 'n', 'e'}));
   ASSERT_TRUE(WriteFileBytes(Host("c/DORVEL/README.TXT"), {'n', 'e', 'w', 'e', 'r'}));
@@ -462,11 +469,51 @@ TEST_F(ScriptedInstall, SecondRunKeepsWhatTheOverwriteModesProtect) {
   EXPECT_FALSE(Exists("c/VARNOK/ZEPHGRTR.L32"));
   IniFile settings = ReadIni("c/WINDOWS/VARNOK.INI");
   EXPECT_EQ(settings["VarnokDorvel"]["Hints"], "0");
-  EXPECT_EQ(settings.count("Varnok"), 1u);
+  EXPECT_EQ(settings["Varnok"]["Varnok Directory"], "D:\\SHARED");  // the directory was there: kept
   // The fonts' resource files are there from the first run: still added
   // and recorded.
   EXPECT_EQ(CountLogged("INI APPLICATION|fonts|"), 2);
   EXPECT_EQ(StandInFontResourceCount(), 2);
+}
+
+TEST_F(ScriptedInstall, UnansweredDialogsKeepTheInstallsOutcome) {
+  // A complete install whose final dialog has no answer ends as it went:
+  // no "not complete" dialog, status 0.
+  ASSERT_EQ(Run("TYPE 2\n1100 CONTINUE NameOut=Ada\n"), 0);
+  EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 701}));
+  EXPECT_EQ(Read("c/DORVEL/DORVELD.EXE"), Demo("DORVELD.EXE"));
+  EXPECT_EQ(Log().back(), "TERMINATE");
+
+  // A cancelled copy whose dialog 400 has no answer stays a cancelled copy.
+  ASSERT_EQ(Run("TYPE 2\n1100 CONTINUE NameOut=Ada\nSTATUS CANCEL at=README.TXT\nBOX YES\n"), 4);
+  EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 400}));
+
+  // A dialog before the copy without an answer: the setup could not go on.
+  ASSERT_EQ(Run("TYPE 2\n"), 2);
+  EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 400}));
+}
+
+TEST_F(ScriptedInstall, ARefusedFileNameLeavesTheInstallIncomplete) {
+  // The help file's new name would climb out of its directory.
+  std::string inf = Read("d/DIST/SETUP.INF");
+  size_t line = inf.find("\"DORVEL.HLP\" = ");
+  ASSERT_NE(line, std::string::npos);
+  size_t fields = inf.find("OLDER,,,", line);
+  ASSERT_NE(fields, std::string::npos);
+  inf.insert(fields + strlen("OLDER,,,"), "..\\EVIL.HLP");
+  ASSERT_TRUE(WriteFileBytes(Host("d/DIST/SETUP.INF"), {inf.begin(), inf.end()}));
+
+  ASSERT_EQ(Run("TYPE 2\n1100 CONTINUE NameOut=Ada\n401 CONTINUE\n"), 0);
+  EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 401}));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].rfind("Invalid Entry:  Section HELP - Key \"DORVEL.HLP\" - File ", 0), 0u) << Boxes()[0];
+  EXPECT_FALSE(Exists("c/DORVEL/DORVEL.HLP"));
+  EXPECT_FALSE(Exists("c/EVIL.HLP"));
+  EXPECT_TRUE(Exists("c/DORVEL/DORVELD.EXE"));
+  std::string summary = SetupSummary(0);
+  EXPECT_NE(summary.find("the installation is not complete"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("HELP \"DORVEL.HLP\" (a name in its entry would leave its directory)"), std::string::npos)
+      << summary;
 }
 
 // The real program, as the README runs it.
@@ -474,8 +521,14 @@ TEST_F(ScriptedInstall, ProgramInstallsTheDemonstration) {
   std::string program = testsupport::BuildDir() + "/bin/setupmain";
   ASSERT_TRUE(FileExists(program));
   testsupport::ToolRun run = RunTool({program, "--machine", root_.path(), "--responses",
-                                      SourceDir() + "/setup/demo/typical.txt", "D:\\DIST"});
+                                      SourceDir() + "/setup/demo/typical.txt", "D:\\DIST"},
+                                     "", root_.File("summary.txt"));
   EXPECT_EQ(run.status, 0) << run.errors;
+  // The summary: outcome, destination, files, the log on both sides.
+  EXPECT_EQ(Read("summary.txt"), "setupmain: the installation is complete\n"
+                                 "  destination: C:\\DORVEL\n"
+                                 "  files installed: 13\n"
+                                 "  engine log: C:\\VARNOK\\SETUP.LOG, " + Host("c/VARNOK/SETUP.LOG") + "\n");
   EXPECT_EQ(Read("c/DORVEL/DORVELD.EXE"), Demo("DORVELD.EXE"));
   EXPECT_EQ(ReadIni("c/WINDOWS/VARNOK.INI")["VarnokDorvel"]["Palette168Cols"], "21");
   // The engine's log, in the shared directory the setup made.
@@ -497,16 +550,179 @@ TEST_F(ScriptedInstall, ProgramInstallsTheDemonstration) {
        "No such file or directory"},
       {{program, "--machine", root_.path(), "--bogus", "D:\\DIST"}, 2, "unknown option"},
       {{program, "--machine", root_.path()}, 2, "no source directory"},
-      // No SETUP.INF beside the program: the error exit, its dialog
-      // unanswered.
+      // No SETUP.INF beside the program: said first, then the error exit,
+      // its dialog unanswered.
       {{program, "--machine", root_.path(), "--responses", SourceDir() + "/setup/demo/typical.txt", "D:\\NOWHERE"}, 2,
-       "dialog 400"},
+       "cannot read SETUP.INF D:\\NOWHERE\\SETUP.INF"},
+      {{program, "--machine", root_.path(), "--free-space", "100000", "D:\\DIST"}, 2, "such as C:100000"},
   };
   for (const Failure& failure : failures) {
     testsupport::ToolRun failed = RunTool(failure.args);
     EXPECT_EQ(failed.status, failure.status) << failed.errors;
-    EXPECT_NE(failed.errors.find(failure.message), std::string::npos) << failed.errors;
+    size_t said = failed.errors.find(failure.message);
+    EXPECT_NE(said, std::string::npos) << failed.errors;
+    size_t dialog = failed.errors.find("dialog 400");
+    if (dialog != std::string::npos) {
+      EXPECT_LT(said, dialog) << failed.errors;
+    }
   }
+}
+
+// A full disk, as a file-size limit on the program: every write past it
+// fails. The fonts do not fit; nothing half-written is left of them, and a
+// run with room installs them whole.
+TEST_F(ScriptedInstall, ProgramOnAFullDiskLeavesNoPartialFile) {
+  std::string program = testsupport::BuildDir() + "/bin/setupmain";
+  std::string responses = root_.File("full.txt");
+  std::string text = "TYPE 2\n1100 CONTINUE\nBOX IGNORE\nBOX IGNORE\n401 CONTINUE\n";
+  ASSERT_TRUE(WriteFileBytes(responses, {text.begin(), text.end()}));
+  testsupport::ToolRun run =
+      RunTool({"sh", "-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", program, "--machine", root_.path(),
+               "--responses", responses, "D:\\DIST"},
+              "", root_.File("summary.txt"));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  for (const char* font : {"TT0037M_", "TT0055M_"}) {
+    EXPECT_NE(run.errors.find(std::string("Cannot expand file D:\\DIST\\DISK2\\") + font + ".TT_"), std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(Exists(std::string("c/WINDOWS/SYSTEM/") + font + ".TTF"));
+    EXPECT_FALSE(Exists(std::string("c/WINDOWS/SYSTEM/") + font + ".TT$"));
+  }
+  std::string summary = Read("summary.txt");
+  EXPECT_NE(summary.find("the installation is not complete"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("  not installed: 2\n    C:\\WINDOWS\\SYSTEM\\TT0037M_.TTF (it could not be expanded)\n"),
+            std::string::npos)
+      << summary;
+
+  ASSERT_EQ(Run(kTypical), 0);
+  EXPECT_EQ(Dialogs(), (std::vector<int>{1100, 701}));
+  EXPECT_TRUE(Read("c/WINDOWS/SYSTEM/TT0037M_.TTF") ==
+              Text(ReadFileBytes("/usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf")));
+  EXPECT_TRUE(Read("c/WINDOWS/SYSTEM/TT0055M_.TTF") ==
+              Text(ReadFileBytes("/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf")));
+}
+
+// Without a response file, as a person runs it: answers that are not
+// offered are told what is expected, the custom dialog lists the
+// components, the personal details show their defaults.
+TEST_F(ScriptedInstall, ProgramAtTheTerminalSaysWhatItExpects) {
+  std::string program = testsupport::BuildDir() + "/bin/setupmain";
+  ASSERT_EQ(remove(Host("d/DIST/DISK2/DORVEL.HL_").c_str()), 0);
+  std::string typed = "5\n4\n0 HELP=yes\n\nCONTINUE\nskip\nignore\nCONTINUE\n";
+  ASSERT_TRUE(WriteFileBytes(root_.File("typed.txt"), {typed.begin(), typed.end()}));
+  testsupport::ToolRun run =
+      RunTool({"env", "-u", "SETUP_RESPONSES", program, "--machine", root_.path(), "D:\\DIST"}, root_.File("typed.txt"),
+              root_.File("summary.txt"));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  for (const char* said : {
+           "setup: \"5\" is not an answer to the installation-type dialog (2 typical, 3 minimum, 4 custom, 6 quit)",
+           "[dialog CUSTOM] components: 0 proceed, 1 back, 6 quit [<COMPONENT>=1 or 0; ...]\n"
+           "  APPLICATION  on   VarnokDorvel program files\n"
+           "  HELP         on   Dorvel Help\n",
+           "setup: HELP=yes: a component is on with 1, off with 0; it stays on",
+           "  name: \"Ada Lovelace\", organisation: \"Analytical Engines\"\n",
+           "[VarnokInstaller] Source file D:\\DIST\\DISK2\\DORVEL.HL_ is missing!\n",
+           "setup: \"skip\" is not a button of this box: answer one of ABORT/RETRY/IGNORE",
+           "[dialog 401] The installation is not complete.",
+       })
+    EXPECT_NE(run.errors.find(said), std::string::npos) << said << "\n---\n" << run.errors;
+  // The empty line asked for personal details again.
+  size_t first = run.errors.find("[dialog 1100]");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(run.errors.find("[dialog 1100]", first + 1), std::string::npos) << run.errors;
+  EXPECT_NE(Read("summary.txt").find("    C:\\DORVEL\\DORVEL.HLP (its source is missing)\n"), std::string::npos)
+      << Read("summary.txt");
+
+  // --quiet leaves the summary out.
+  std::string text = "TYPE 2\n1100 CONTINUE\nBOX IGNORE\n401 CONTINUE\n";
+  ASSERT_TRUE(WriteFileBytes(root_.File("quiet-responses.txt"), {text.begin(), text.end()}));
+  testsupport::ToolRun quiet = RunTool(
+      {program, "--quiet", "--machine", root_.path(), "--responses", root_.File("quiet-responses.txt"), "D:\\DIST"},
+      "", root_.File("quiet.txt"));
+  EXPECT_EQ(quiet.status, 0) << quiet.errors;
+  EXPECT_EQ(Read("quiet.txt"), "");
+}
+
+// On a terminal the progress bar is drawn in place; a message box's text
+// starts a line of its own, never on the bar's.
+TEST_F(ScriptedInstall, ProgramOnATerminalShowsABoxUnderTheBar) {
+  SKIP_WITHOUT_TOOL("script");
+  std::string program = testsupport::BuildDir() + "/bin/setupmain";
+  std::vector<uint8_t> font = ReadFileBytes(Host("d/DIST/DISK2/TT0055M_.TT_"));
+  font.resize(font.size() / 2);
+  ASSERT_TRUE(WriteFileBytes(Host("d/DIST/DISK2/TT0055M_.TT_"), font));
+  std::string text = "TYPE 2\n1100 CONTINUE\nBOX IGNORE\n401 CONTINUE\n";
+  ASSERT_TRUE(WriteFileBytes(root_.File("box.txt"), {text.begin(), text.end()}));
+  std::string command = "'" + program + "' --quiet --machine '" + root_.path() + "' --responses '" +
+                        root_.File("box.txt") + "' 'D:\\DIST'";
+  testsupport::ToolRun run = RunTool({"script", "-qefc", command, "/dev/null"}, "", root_.File("terminal.txt"));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::string terminal = Read("terminal.txt");
+  size_t bar = terminal.find("VarnokDorvel Disk 2 [");
+  size_t box = terminal.find("[VarnokInstaller] Cannot expand file D:\\DIST\\DISK2\\TT0055M_.TT_");
+  ASSERT_NE(bar, std::string::npos) << terminal;
+  ASSERT_NE(box, std::string::npos) << terminal;
+  EXPECT_LT(bar, box);
+  EXPECT_EQ(terminal[box - 1], '\n') << terminal;
+}
+
+// The too-little-disk-space dialog, tried with the program's setting.
+TEST_F(ScriptedInstall, ProgramTriesTooLittleDiskSpaceWithASetting) {
+  std::string program = testsupport::BuildDir() + "/bin/setupmain";
+  std::string text = "TYPE 2\n1100 CONTINUE\n6300 EXIT\n600 CONTINUE\n";
+  ASSERT_TRUE(WriteFileBytes(root_.File("space.txt"), {text.begin(), text.end()}));
+  testsupport::ToolRun run = RunTool({program, "--machine", root_.path(), "--free-space", "C:100000", "--responses",
+                                      root_.File("space.txt"), "D:\\DIST"},
+                                     "", root_.File("summary.txt"));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_FALSE(Exists("c/DORVEL/DORVELD.EXE"));
+  EXPECT_EQ(Read("summary.txt").rfind("setupmain: quit by the user; nothing was installed\n", 0), 0u)
+      << Read("summary.txt");
+}
+
+// The README and --help list the same response lines and say the same of
+// the exit statuses.
+// The indented lines that follow `after`, without their indent, up to the
+// first line that is not indented so.
+std::vector<std::string> IndentedLines(const std::string& text, size_t from, const std::string& indent) {
+  std::vector<std::string> lines;
+  size_t at = text.find('\n', from);
+  while (at != std::string::npos && at + 1 < text.size()) {
+    size_t end = text.find('\n', at + 1);
+    std::string line = text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    if (!line.empty() || !lines.empty()) {
+      if (line.compare(0, indent.size(), indent) != 0) break;
+      lines.push_back(line.substr(indent.size()));
+    }
+    at = end;
+  }
+  return lines;
+}
+
+// A paragraph from `start` to its full stop, its line breaks as spaces.
+std::string Paragraph(const std::string& text, const std::string& start) {
+  size_t at = text.find(start);
+  if (at == std::string::npos) return "";
+  size_t end = text.find("(4).", at);
+  std::string words = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  for (char& c : words) c = c == '\n' ? ' ' : c;
+  return words;
+}
+
+TEST(SetupDocs, HelpAndReadmeSayTheSame) {
+  std::string help;
+  testsupport::ToolRun run =
+      testsupport::RunToolCollecting({testsupport::BuildDir() + "/bin/setupmain", "--help"}, &help);
+  ASSERT_TRUE(run.ok()) << run.errors;
+  std::string readme = Text(ReadFileBytes(SourceDir() + "/README.md"));
+  size_t readmeList = readme.find("starts a comment):", readme.find("The response file has one line per dialog"));
+  ASSERT_NE(readmeList, std::string::npos);
+  std::vector<std::string> fromHelp = IndentedLines(help, help.find("without its id):"), "  ");
+  EXPECT_GE(fromHelp.size(), 9u) << help;
+  EXPECT_EQ(fromHelp, IndentedLines(readme, readmeList, "    "));
+  EXPECT_EQ(Paragraph(help, "Exit status:"), Paragraph(readme, "Exit status: 0 installed"));
+  EXPECT_NE(Paragraph(help, "Exit status:"), "");
+  EXPECT_NE(help.find("--free-space X:BYTES"), std::string::npos);
+  EXPECT_NE(readme.find("--free-space C:100000"), std::string::npos);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-#include "testsupport/compound_file_writer.h"
+#include "host/document_compound.h"
 
 #include <string.h>
 
-namespace testsupport {
 namespace {
 
+// One directory sector, the FAT sectors behind it, and the stream in
+// 512-byte sectors from sector 0; no mini stream.
 constexpr uint32_t kSector = 512;
 constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr uint32_t kFatSector = 0xFFFFFFFD;
@@ -49,16 +50,16 @@ std::vector<uint8_t> WrapAsCompoundFile(const std::vector<uint8_t>& wordDocument
   uint8_t* header = file.data();
   static const uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   memcpy(header, kSignature, sizeof kSignature);
-  Put16(header + 24, 0x003E);
-  Put16(header + 26, 0x0003);
-  Put16(header + 28, 0xFFFE);
-  Put16(header + 30, 9);
-  Put16(header + 32, 6);
+  Put16(header + 24, 0x003E);  // minor version
+  Put16(header + 26, 0x0003);  // major version 3: 512-byte sectors
+  Put16(header + 28, 0xFFFE);  // little-endian
+  Put16(header + 30, 9);       // sector shift
+  Put16(header + 32, 6);       // mini sector shift
   Put32(header + 44, fatSectors);
   Put32(header + 48, directorySector);
-  Put32(header + 56, 4096);
-  Put32(header + 60, kEndOfChain);
-  Put32(header + 68, kEndOfChain);
+  Put32(header + 56, 4096);  // streams below this size would live in the mini stream
+  Put32(header + 60, kEndOfChain);  // no mini FAT
+  Put32(header + 68, kEndOfChain);  // no FAT beyond the header's 109 entries
   for (uint32_t i = 0; i < 109; ++i) Put32(header + 76 + 4 * i, i < fatSectors ? firstFat + i : kFree);
 
   auto sector = [&](uint32_t index) { return file.data() + kSector * (1 + index); };
@@ -80,5 +81,3 @@ std::vector<uint8_t> WrapAsCompoundFile(const std::vector<uint8_t>& wordDocument
   for (uint32_t i = 0; i < fat.size(); ++i) Put32(sector(firstFat) + 4 * i, fat[i]);
   return file;
 }
-
-}  // namespace testsupport

@@ -6,8 +6,6 @@ every run, so that ours and the peer's times compare across runs.
   make_inputs.py pic N              the same drawing in pic, for pic2plot/plot
   make_inputs.py wmf N              a metafile of N shapes and texts (wmffilter import)
   make_inputs.py table ROWS COLS    a table description (texttrans export)
-  make_inputs.py listing PARAS      a document listing of PARAS paragraphs (word6trans, wp51trans)
-  make_inputs.py compound FLAT      a compound file holding FLAT as its WordDocument stream
 The output goes to standard output.
 """
 import struct
@@ -106,68 +104,7 @@ def table(rows, cols):
         out.write(("|".join(cells) + "\n").encode())
 
 
-def listing(paragraphs):
-    lines = ["page margins=72,72,90,90 gap=36 columns=1 first-page=1 first-note=1",
-             "story main"]
-    for p in range(paragraphs):
-        words = " ".join(WORDS[(p * 3 + k) % len(WORDS)] for k in range(14))
-        lines.append(f'run "Paragraph {p}: {words}, " size=11 face="Arial" flags=none align=left')
-        lines.append(f'run "in bold {p % 97}" flags=bold')
-        lines.append(f'run " and plain again.\\x0D" flags=none')
-    out.write(("\n".join(lines) + "\n").encode())
-
-
-def compound(flat_path):
-    """The flat document as the stream "WordDocument" of a compound file,
-    laid out as stream sectors, the directory, FAT and DIFAT sectors."""
-    stream = open(flat_path, "rb").read()
-    stream += b"\0" * max(0, 4096 - len(stream))
-    stream += b"\0" * (-len(stream) % 512)
-    data = len(stream) // 512
-    fats, difats = 1, 0
-    while True:
-        total = data + 1 + fats + difats
-        need_fats = (total + 127) // 128
-        need_difats = max(0, (need_fats - 109 + 126) // 127)
-        if (need_fats, need_difats) == (fats, difats): break
-        fats, difats = need_fats, need_difats
-    directory, first_fat, first_difat = data, data + 1, data + 1 + fats
-    end, free = 0xFFFFFFFE, 0xFFFFFFFF
-    fat = [free] * (128 * fats)
-    for k in range(data): fat[k] = k + 1 if k + 1 < data else end
-    fat[directory] = end
-    for k in range(fats): fat[first_fat + k] = 0xFFFFFFFD
-    for k in range(difats): fat[first_difat + k] = 0xFFFFFFFC
-    header = bytearray(512)
-    header[0:8] = bytes([0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1])
-    struct.pack_into("<HHHHH", header, 24, 0x3E, 3, 0xFFFE, 9, 6)
-    struct.pack_into("<II", header, 44, fats, directory)
-    struct.pack_into("<IIIII", header, 56, 4096, end, 0, first_difat if difats else end, difats)
-    for k in range(109): struct.pack_into("<I", header, 76 + 4 * k, first_fat + k if k < fats else free)
-
-    def entry(name, kind, child, start, size):
-        e = bytearray(128)
-        encoded = name.encode("utf-16-le")
-        e[0:len(encoded)] = encoded
-        struct.pack_into("<HBB", e, 64, len(encoded) + 2, kind, 1)
-        struct.pack_into("<III", e, 68, free, free, child)
-        struct.pack_into("<II", e, 116, start, size)
-        return bytes(e)
-    empty = bytearray(128)
-    struct.pack_into("<III", empty, 68, free, free, free)
-    dir_sector = entry("Root Entry", 5, 1, end, 0) + entry("WordDocument", 2, free, 0, len(stream)) + bytes(empty) * 2
-    fat_bytes = struct.pack(f"<{len(fat)}I", *fat)
-    difat_bytes = b""
-    rest = list(range(first_fat + 109, first_fat + fats))
-    for k in range(difats):
-        chunk = rest[127 * k:127 * (k + 1)]
-        chunk += [free] * (127 - len(chunk))
-        difat_bytes += struct.pack("<128I", *chunk, first_difat + k + 1 if k + 1 < difats else end)
-    out.write(bytes(header) + stream + dir_sector + fat_bytes + difat_bytes)
-
-
 if __name__ == "__main__":
     kind, args = sys.argv[1], sys.argv[2:]
     {"drawing": lambda: drawing(int(args[0])), "pic": lambda: pic(int(args[0])), "wmf": lambda: wmf(int(args[0])),
-     "table": lambda: table(int(args[0]), int(args[1])), "listing": lambda: listing(int(args[0])),
-     "compound": lambda: compound(args[0])}[kind]()
+     "table": lambda: table(int(args[0]), int(args[1]))}[kind]()

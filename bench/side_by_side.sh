@@ -13,10 +13,10 @@
 #   KEEP=dir      generate inputs and leave everything in dir
 #
 # Inputs (SCALE=1): a 19 MB metafile; a 24 MB PICT our import makes from a
-# larger one; 100,000 drawing objects; a listing of 40,000 paragraphs
-# (8.6 MB), the Word 6 document (8.2 MB, wrapped in a compound file for
-# antiword) and the WordPerfect 5.1 document our exports make of it; a
-# 60 MB table (20,000 rows of 430 cells).
+# larger one; 100,000 drawing objects; a listing of 30,500 paragraphs
+# (make_document_listing.py), the Word 6 document (8 MB, in a compound
+# file, as antiword reads it) and the WordPerfect 5.1 document our exports
+# make of it; a 60 MB table (20,000 rows of 430 cells).
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -95,17 +95,14 @@ if wants "cgmexport"; then
     "$FH export $LIB/cgmexport.so drawing.txt drawing.cgm" "plot -T cgm drawing.meta > peer.cgm"
 fi
 if wants "word6trans|wp51trans"; then
-  $GEN listing "$(n 40000)" > listing.txt
+  python3 "$HERE/make_document_listing.py" "$(n 30500)" listing.txt
+  "$FH" export --compound "$LIB/word6trans.so" listing.txt document.doc > /dev/null
 fi
 if wants "word6trans import"; then
-  "$FH" export "$LIB/word6trans.so" listing.txt flat.doc > /dev/null
-  $GEN compound flat.doc > document.doc
   row "word6trans import vs antiword" document.doc "" \
     "$FH import $LIB/word6trans.so document.doc" "antiword document.doc"
 fi
 if wants "word6trans export"; then
-  "$FH" export "$LIB/word6trans.so" listing.txt flat.doc > /dev/null
-  $GEN compound flat.doc > document.doc
   antiword -w 0 document.doc > document.txt  # the same text for LibreOffice to write as .doc
   soffice_convert doc document.txt > /dev/null 2>&1 || true
   row "word6trans export vs LibreOffice" listing.txt out.doc \

@@ -1,5 +1,6 @@
-// A whole filterhost run as a user starts it, for the benchmarks that time
-// a translator end to end: start, load, read, translate, write, exit.
+// Runs a program as a person would, its output thrown away, for the
+// benchmarks' whole-process cases: the time it takes includes loading the
+// translator, reading the file and printing every run.
 #pragma once
 
 #include <fcntl.h>
@@ -40,7 +41,7 @@ class TempText {
   bool ok_ = false;
 };
 
-// Runs the program with its output to /dev/null; true when it exits with 0.
+// True when the program ran and exited with 0.
 inline bool RunQuietly(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -48,11 +49,10 @@ inline bool RunQuietly(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  pid_t child = -1;
+  int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return false;
+  if (spawned != 0) return false;
   int status = 0;
   if (waitpid(child, &status, 0) != child) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;

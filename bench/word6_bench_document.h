@@ -14,11 +14,13 @@
 
 namespace word6bench {
 
+// The runs of the document at 1x; the benchmarks also run it at 4x and
+// 16x, where a cost growing faster than the input shows as a falling rate.
 constexpr int kRuns = 20000;
 
-// Writes the document to `path` through `writer`, adding the host text it
-// handed over to `*bytes`; false when the writer failed.
-inline bool WriteDocument(WordWriter* writer, const char* path, int64_t* bytes) {
+// Writes the document of `runs` runs to `path` through `writer`, adding
+// the host text it handed over to `*bytes`; false when the writer failed.
+inline bool WriteDocument(WordWriter* writer, const char* path, int64_t* bytes, int runs = kRuns) {
   DocumentHostValues values;
   values.paragraph = ParagraphRecord{0, 0, 0, 0, 0, 6 << 16, DOC_UNIT_LINES, DOC_UNIT_POINTS, DOC_UNIT_POINTS};
   DocumentExportBlock block{};
@@ -32,7 +34,7 @@ inline bool WriteDocument(WordWriter* writer, const char* path, int64_t* bytes) 
   };
   call(DOC_EXPORT_START);
   call(DOC_EXPORT_MAIN_TEXT);
-  for (int i = 0; i < kRuns; ++i) {
+  for (int i = 0; i < runs; ++i) {
     const std::string run = i % 7 == 6 ? "the end of a paragraph.\r" : "words of a run ";
     values.SetText(run.data(), run.size());
     values.charFlags = i % 3 == 0 ? DOC_CHAR_BOLD : 0;

@@ -1,7 +1,9 @@
 // Word 6 import throughput: a document of many formatted runs (bold and
 // plain words, paragraphs with tab stops), written once by the Word 6
-// writer, then read through the import protocol, in megabytes (10^6 bytes)
-// of delivered text per second.
+// writer at 1x, 4x and 16x its size, then read through the import protocol
+// in this process, and whole by `filterhost import` as a person runs it, in
+// megabytes (10^6 bytes) of delivered text per second. A rate that falls
+// as the document grows is a cost growing faster than the input.
 #include <benchmark/benchmark.h>
 
 #include <stdint.h>
@@ -9,7 +11,9 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string>
 
+#include "bench/whole_process.h"
 #include "bench/word6_bench_document.h"
 #include "host/document_host_values.h"
 #include "kernel/kernel.h"
@@ -18,23 +22,38 @@
 
 namespace {
 
-// Writes the document to `path`; false when the writer failed.
-bool WriteDocument(const char* path) {
-  std::unique_ptr<WordWriter> writer(new WordWriter);
-  int64_t bytes = 0;
-  return word6bench::WriteDocument(writer.get(), path, &bytes);
-}
+// The document at `scale` times its size, written once to a temporary
+// file, removed when the benchmark ends.
+class ScaledDocument {
+ public:
+  explicit ScaledDocument(int scale) {
+    char pattern[] = "/tmp/word6_import_bench.XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd < 0) return;
+    close(fd);
+    path_ = pattern;
+    std::unique_ptr<WordWriter> writer(new WordWriter);
+    written_ = word6bench::WriteDocument(writer.get(), path_.c_str(), &textBytes_, word6bench::kRuns * scale);
+  }
+  ~ScaledDocument() {
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  ScaledDocument(const ScaledDocument&) = delete;
+  ScaledDocument& operator=(const ScaledDocument&) = delete;
+
+  bool ok() const { return written_; }
+  const std::string& path() const { return path_; }
+  int64_t textBytes() const { return textBytes_; }
+
+ private:
+  std::string path_;
+  bool written_ = false;
+  int64_t textBytes_ = 0;
+};
 
 void ImportDocument(benchmark::State& state) {
-  char path[] = "/tmp/word6_import_bench.XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) {
-    state.SkipWithError("no temporary file");
-    return;
-  }
-  close(fd);
-  if (!WriteDocument(path)) {
-    unlink(path);
+  ScaledDocument document(static_cast<int>(state.range(0)));
+  if (!document.ok()) {
     state.SkipWithError("the document could not be written");
     return;
   }
@@ -49,7 +68,7 @@ void ImportDocument(benchmark::State& state) {
     block.paragraph = &paragraph;
     block.tabs = tabs;
     block.noteMark = noteMark;
-    block.fileHandle = static_cast<int16_t>(_lopen(path, OF_READ));
+    block.fileHandle = static_cast<int16_t>(_lopen(document.path().c_str(), OF_READ));
     auto call = [&](int16_t selector) {
       block.selector = selector;
       block.errorCode = 0;
@@ -69,10 +88,34 @@ void ImportDocument(benchmark::State& state) {
     }
     call(DOC_IMPORT_CLOSE);
   }
-  unlink(path);
   state.SetBytesProcessed(bytes);
 }
-BENCHMARK(ImportDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportDocument)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// The whole process: filterhost loads word6trans, imports the document and
+// prints its text (or its listing).
+void WholeProcess(benchmark::State& state, bool listing) {
+  ScaledDocument document(static_cast<int>(state.range(0)));
+  if (!document.ok()) {
+    state.SkipWithError("the document could not be written");
+    return;
+  }
+  std::vector<std::string> command = {FILTERHOST_PATH, "import", WORD6TRANS_PATH, document.path()};
+  if (listing) command.insert(command.begin() + 2, "--listing");
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    if (!benchsupport::RunQuietly(command)) {
+      state.SkipWithError("filterhost import failed");
+      break;
+    }
+    bytes += document.textBytes();
+  }
+  state.SetBytesProcessed(bytes);
+}
+void FilterhostImport(benchmark::State& state) { WholeProcess(state, false); }
+void FilterhostImportListing(benchmark::State& state) { WholeProcess(state, true); }
+BENCHMARK(FilterhostImport)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FilterhostImportListing)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // WordPerfect 5.1 throughput: a document of 2000 formatted paragraphs with
-// footnotes written through the export protocol, and the same file read
-// back through the import protocol, in characters per second. The file is
-// made here, in a private directory.
+// footnotes (1x; also 4x and 16x) written through the export protocol, and
+// the same file read back through the import protocol, and whole by
+// `filterhost import` as a person runs it, in characters per second. A rate
+// that falls as the document grows is a cost growing faster than the
+// input. The file is made here, in a private directory.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -9,13 +11,15 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
+#include "bench/whole_process.h"
 #include "kernel/kernel.h"
 #include "wp51/entry/entry_points.h"
 
 namespace {
 
-constexpr int kParagraphs = 2000;
+constexpr int kParagraphs = 2000;  // at 1x
 constexpr int kNotes = 50;
 const char kSentence[] = "The quick brown fox jumps over the lazy dog, caf\xE9 and na\xEFve. ";
 
@@ -33,8 +37,10 @@ std::string& BenchDir() {
   return dir;
 }
 
-// Writes the document; returns the characters sent.
-int64_t WriteDocument(const std::string& path) {
+// Writes the document at `scale` times its size; returns the characters
+// sent.
+int64_t WriteDocument(const std::string& path, int scale) {
+  const int paragraphs = kParagraphs * scale;
   HFILE file = _lcreat(path.c_str(), 0);
   if (file == HFILE_ERROR) abort();
   int16_t handle = static_cast<int16_t>(file), error = 0;
@@ -76,14 +82,14 @@ int64_t WriteDocument(const std::string& path) {
     call(DOC_EXPORT_RUN);
   };
   call(DOC_EXPORT_START);
-  for (int n = 0; n < kNotes; ++n) {
+  for (int n = 0; n < kNotes * scale; ++n) {
     call(DOC_EXPORT_NOTE);
     run("\x03", 0);
     run(" A note of a few words.\r", 0);
     call(DOC_EXPORT_NOTE_END);
   }
   call(DOC_EXPORT_MAIN_TEXT);
-  for (int p = 0; p < kParagraphs; ++p) {
+  for (int p = 0; p < paragraphs; ++p) {
     run(kSentence, 0);
     run("bold words", DOC_CHAR_BOLD);
     run(std::string(" ") + kSentence, DOC_CHAR_ITALIC);
@@ -100,14 +106,14 @@ int64_t WriteDocument(const std::string& path) {
 void BM_Export(benchmark::State& state) {
   std::string path = BenchDir() + "/doc.wp";
   int64_t characters = 0;
-  for (auto _ : state) characters += WriteDocument(path);
+  for (auto _ : state) characters += WriteDocument(path, static_cast<int>(state.range(0)));
   state.counters["chars/s"] = benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void BM_Import(benchmark::State& state) {
   std::string path = BenchDir() + "/doc.wp";
-  WriteDocument(path);
+  WriteDocument(path, static_cast<int>(state.range(0)));
   char text[256];
   ParagraphRecord paragraph = {};
   TabEntry tabs[kDocTabCount] = {};
@@ -147,7 +153,29 @@ void BM_Import(benchmark::State& state) {
   }
   state.counters["chars/s"] = benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// The whole process: filterhost loads wp51trans, imports the document and
+// prints its text (or its listing).
+void WholeProcess(benchmark::State& state, bool listing) {
+  std::string path = BenchDir() + "/doc.wp";
+  const int64_t sent = WriteDocument(path, static_cast<int>(state.range(0)));
+  std::vector<std::string> command = {FILTERHOST_PATH, "import", WP51TRANS_PATH, path};
+  if (listing) command.insert(command.begin() + 2, "--listing");
+  int64_t characters = 0;
+  for (auto _ : state) {
+    if (!benchsupport::RunQuietly(command)) {
+      state.SkipWithError("filterhost import failed");
+      break;
+    }
+    characters += sent;
+  }
+  state.counters["chars/s"] = benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kIsRate);
+}
+void BM_FilterhostImport(benchmark::State& state) { WholeProcess(state, false); }
+void BM_FilterhostImportListing(benchmark::State& state) { WholeProcess(state, true); }
+BENCHMARK(BM_FilterhostImport)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilterhostImportListing)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // Elliptical arcs. The host measures degrees clockwise on the screen from
-// twelve o'clock; CGM sweeps counter-clockwise from its start vector, so
-// the host's sweep from start to end is written from end to start.
+// twelve o'clock; CGM sweeps anticlockwise from its start vector, so the
+// host's sweep from start to end is written from end to start.
 #include <initializer_list>
 
 #include "cgm/converters/attributes.h"
@@ -19,6 +19,36 @@ int32_t IntoTurn(int32_t degrees) {
 CgmPoint Minus(CgmPoint a, CgmPoint b) { return {a.x - b.x, a.y - b.y}; }
 CgmPoint Plus(CgmPoint a, CgmPoint b) { return {a.x + b.x, a.y + b.y}; }
 
+// The sweep in whole degrees, never negative: a negative sweep runs
+// anticlockwise from the start, which is the clockwise sweep of the same
+// size ending there, so the start moves back by it. Rounding must not
+// turn an arc into the whole ellipse, which readers draw for equal start
+// and end vectors: only a sweep of a whole turn or more is one, and any
+// shorter sweep is kept between 1 and 359 degrees.
+int32_t WholeSweep(int32_t fixedSweep, int32_t* begin) {
+  constexpr int64_t kTurn = int64_t{360} << 16;
+  int32_t sweep = FixedToInt(fixedSweep);
+  if ((fixedSweep < 0 ? -int64_t{fixedSweep} : int64_t{fixedSweep}) < kTurn) {
+    const int32_t sign = fixedSweep < 0 ? -1 : 1;
+    const int32_t size = sweep * sign;
+    sweep = sign * (size < 1 ? 1 : size > 359 ? 359 : size);
+  }
+  if (sweep < 0) {
+    *begin += sweep;
+    sweep = -sweep;
+  }
+  return sweep;
+}
+
+// Start and end vectors that round to one direction (or to nothing) would
+// also make the whole ellipse of a short arc on a small box; such vectors
+// are taken longer (CGM reads only their directions).
+bool UsableVectors(CgmPoint a, CgmPoint b, bool wholeTurn) {
+  if ((a.x == 0 && a.y == 0) || (b.x == 0 && b.y == 0)) return false;
+  return wholeTurn || int64_t{a.x} * b.y != int64_t{a.y} * b.x || int64_t{a.x} * b.x + int64_t{a.y} * b.y < 0;
+}
+constexpr int32_t kLongVector = 16384;
+
 }  // namespace
 
 int16_t ConvertArc(const HostObject& object, ExportContext& c) {
@@ -33,20 +63,28 @@ int16_t ConvertArc(const HostObject& object, ExportContext& c) {
   CgmPoint p1 = {aR, centre.y};
   CgmPoint p2 = {centre.x, aT};
 
-  const int32_t s = IntoTurn(FixedToInt(data.I32(drawrec::kArcBegin)) - 90);
-  const int32_t e = IntoTurn(s + FixedToInt(data.I32(drawrec::kArcSegment)));
-  const int32_t radius = aR - centre.x + 1;
-  CgmPoint startVector = Minus(PointAtAngle(centre, radius, s), centre);
-  CgmPoint endVector = Minus(PointAtAngle(centre, radius, e), centre);
+  int32_t begin = FixedToInt(data.I32(drawrec::kArcBegin));
+  const int32_t sweep = WholeSweep(data.I32(drawrec::kArcSegment), &begin);
+  const int32_t s = IntoTurn(begin - 90);
+  const int32_t e = IntoTurn(s + sweep);
 
   if (WriteShapeAttributes(object, c) != CGM_OK) return CGM_WRITE_FAILED;
 
   const Rotation rotation = FindRotation(object);
+  CgmPoint startVector, endVector;
+  for (int32_t radius : {aR - centre.x + 1, kLongVector}) {
+    startVector = Minus(PointAtAngle(centre, radius, s), centre);
+    endVector = Minus(PointAtAngle(centre, radius, e), centre);
+    if (rotation.active) {
+      for (CgmPoint* vector : {&startVector, &endVector}) RotateAboutBoxCentre({0, 0}, vector, rotation.angle);
+    }
+    if (UsableVectors(startVector, endVector, sweep % 360 == 0)) break;
+  }
   if (rotation.active) {
     p1 = Minus(p1, centre);
     p2 = Minus(p2, centre);
     ApplyRotation(rotation, &centre);
-    for (CgmPoint* vector : {&p1, &p2, &startVector, &endVector}) RotateAboutBoxCentre({0, 0}, vector, rotation.angle);
+    for (CgmPoint* vector : {&p1, &p2}) RotateAboutBoxCentre({0, 0}, vector, rotation.angle);
     p1 = Plus(p1, centre);
     p2 = Plus(p2, centre);
   }

@@ -28,8 +28,11 @@ int16_t ConvertOval(const HostObject& object, ExportContext& c) {
   if (WriteShapeAttributes(object, c) != CGM_OK) return CGM_WRITE_FAILED;
   const IntBounds b = ObjectBounds(object.block);
   CgmPoint centre = {(b.right - b.left) / 2 + b.left, (b.bottom - b.top) / 2 + b.top};
-  CgmPoint first = {centre.x, b.bottom};
-  CgmPoint second = {b.left, centre.y};
+  // The first conjugate point right of the centre on the horizontal axis,
+  // the second at the top: readers such as LibreOffice refuse an ELLIPSE
+  // whose first point lies anywhere else, though the standard allows it.
+  CgmPoint first = {b.right, centre.y};
+  CgmPoint second = {centre.x, b.top};
   const Rotation rotation = FindRotation(object);
   ApplyRotation(rotation, &first);
   ApplyRotation(rotation, &second);

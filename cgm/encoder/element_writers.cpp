@@ -93,8 +93,13 @@ int16_t WriteVdcExtent(ExportContext& c, int32_t x1, int32_t y1, int32_t x2, int
   return WriteWords(c, "VDC EXTENT", words, 4);
 }
 int16_t WriteAuxiliaryColour(ExportContext& c, HostColour colour) { return WriteColour(c, "AUZILIARY COLOUR", colour); }
+int16_t WriteBackgroundColour(ExportContext& c, HostColour colour) {
+  return WriteColour(c, "BACKGROUND COLOUR", colour);
+}
 int16_t WriteTransparency(ExportContext& c, int32_t on) { return WriteOne(c, "TRANSPARENCY", on); }
 int16_t WritePolyline(ExportContext& c, const CgmPoint* points, int32_t count) {
+  // A line needs two points; one alone is not a valid POLYLINE.
+  if (count < 2) return CGM_OK;
   return WritePoints(c, "POLYLINE", points, count);
 }
 int16_t WritePolymarker(ExportContext& c, const CgmPoint* points, int32_t count) {

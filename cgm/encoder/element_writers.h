@@ -45,6 +45,7 @@ int16_t WriteMarkerSizeSpecMode(ExportContext& c, int32_t mode);
 int16_t WriteEdgeWidthSpecMode(ExportContext& c, int32_t mode);
 int16_t WriteVdcExtent(ExportContext& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 int16_t WriteAuxiliaryColour(ExportContext& c, HostColour colour);
+int16_t WriteBackgroundColour(ExportContext& c, HostColour colour);
 int16_t WriteTransparency(ExportContext& c, int32_t on);
 int16_t WritePolyline(ExportContext& c, const CgmPoint* points, int32_t count);
 int16_t WritePolymarker(ExportContext& c, const CgmPoint* points, int32_t count);

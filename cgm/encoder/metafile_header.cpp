@@ -28,6 +28,9 @@ int16_t WriteMetafileHeader(ExportContext& c, const char* name) {
   if ((status = WriteMarkerSizeSpecMode(c, 0))) return status;
   if ((status = WriteEdgeWidthSpecMode(c, 0))) return status;
   if ((status = WriteVdcExtent(c, c.pictureLeft, c.pictureTop, c.pictureRight, c.pictureBottom))) return status;
+  // The host's pictures are white; without this readers take their own
+  // default ground, which for some (LibreOffice) is black.
+  if ((status = WriteBackgroundColour(c, kWhite))) return status;
   if ((status = WriteBeginPictureBody(c))) return status;
   if ((status = WriteTextPrecision(c, 1))) return status;  // character
   if ((status = WriteInteriorStyle(c, kInteriorSolid))) return status;

@@ -13,6 +13,7 @@
 #include "cgm/tests/support/cgm_walker.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/oracle_tools.h"
+#include "testsupport/ppm_image.h"
 #include "testsupport/render_compare.h"
 #include "testsupport/temp_dir.h"
 
@@ -39,11 +40,11 @@ std::string Export(const testsupport::TempDir& dir, const std::string& name, con
 }
 
 // The picture is 480 by 270, the proportions of the slide LibreOffice
-// renders on, on a white ground with a mark in two corners so that both
-// renderings keep the whole picture when they are trimmed.
+// renders on, with a mark in two corners so that both renderings keep the
+// whole picture when they are trimmed. Its white ground is the metafile's
+// own: nothing here paints it.
 constexpr char kFrame[] =
     "picture 0 0 480 270\n"
-    "rect 0 0 480 270 pen=none fill=#ffffff\n"
     "rect 0 0 6 6 pen=none fill=#000000\n"
     "rect 474 264 480 270 pen=none fill=#000000\n";
 
@@ -93,6 +94,22 @@ class CgmRendering : public ::testing::Test {
     return cgm;
   }
 
+  // LibreOffice's rendering of the metafile as pixels, or an empty image.
+  testsupport::RgbImage Rendered(const std::string& cgm) {
+    const testsupport::ToolRun rendered =
+        testsupport::RenderWithLibreOffice({cgm}, dir_.path(), dir_.File("profile"));
+    EXPECT_TRUE(rendered.ok()) << rendered.errors;
+    const std::string png = cgm.substr(0, cgm.size() - 4) + ".png", ppm = png + ".ppm";
+    testsupport::RgbImage image;
+    if (!testsupport::FileExists(png)) {
+      ADD_FAILURE() << "LibreOffice could not read " << cgm;
+    } else if (!testsupport::RunTool({"convert", png, "-flatten", "-depth", "8", ppm}).ok() ||
+               !testsupport::ParsePpm(testsupport::ReadFileBytes(ppm), &image)) {
+      ADD_FAILURE() << "ImageMagick could not read " << png;
+    }
+    return image;
+  }
+
   testsupport::TempDir dir_;
 };
 
@@ -137,6 +154,154 @@ TEST_F(CgmRendering, HollowShapesShowTheirPenOnly) {
   const std::string cgm = ExpectRendersLike(description, reference, "hollow", 0.08);
   // Without the outlines the picture is told apart.
   EXPECT_GT(Difference(cgm, "", "blank"), 0.12);
+}
+
+// The metafile names its white ground: LibreOffice's own default is black,
+// which would hide black shapes and text.
+TEST_F(CgmRendering, APictureShowsOnAWhiteGround) {
+  const std::string cgm = Export(dir_, "ground", std::string(kFrame) +
+      "rect 200 100 280 170 pen=none fill=#000000\n"
+      "text 40 200 200 240 text=\"black text\" size=20 colour=#000000\n");
+  const testsupport::RgbImage image = Rendered(cgm);
+  ASSERT_GT(image.width, 0);
+  auto at = [&](double x, double y) {
+    const double scale = image.width / 480.0;
+    const size_t offset =
+        (static_cast<size_t>(y * scale) * image.width + static_cast<size_t>(x * scale)) * 3;
+    return (image.rgb[offset] << 16) | (image.rgb[offset + 1] << 8) | image.rgb[offset + 2];
+  };
+  for (const auto& [x, y] : {std::pair{20.0, 20.0}, {240.0, 60.0}, {400.0, 135.0}, {240.0, 250.0}})
+    EXPECT_EQ(at(x, y), 0xFFFFFF) << x << "," << y;
+  EXPECT_EQ(at(240, 135), 0x000000);
+  int dark = 0;
+  for (size_t i = 0; i < image.rgb.size(); i += 3) dark += image.rgb[i] < 128 && image.rgb[i + 1] < 128;
+  // The square, the marks and the text: a small part of the picture.
+  EXPECT_LT(dark, static_cast<int>(image.rgb.size() / 3 / 10));
+}
+
+// A point on the ellipse of the box (left, top, right, bottom) in the
+// direction `degrees` clockwise from twelve o'clock, where a ray from the
+// centre crosses it: how the metafile's arc vectors are read.
+std::string ArcPoint(double left, double top, double right, double bottom, double degrees) {
+  const double rx = (right - left) / 2, ry = (bottom - top) / 2;
+  const double dx = sin(degrees * M_PI / 180), dy = -cos(degrees * M_PI / 180);
+  const double t = 1 / sqrt(dx * dx / (rx * rx) + dy * dy / (ry * ry));
+  char text[64];
+  snprintf(text, sizeof text, "%.2f,%.2f", left + rx + t * dx, top + ry + t * dy);
+  return text;
+}
+
+// Ovals open (their first conjugate point lies right of the centre), and
+// arcs sweep clockwise from their start, a negative sweep the other way; a
+// sweep under half a degree is a sliver, not the whole ellipse.
+TEST_F(CgmRendering, OvalsAndArcsLandWhereTheDrawingPutThem) {
+  const std::string description = std::string(kFrame) +
+      "oval 20 20 180 120 pen=#000000 fill=#ff0000\n"
+      "oval 200 20 260 200 pen=#0000ff penwidth=4\n"
+      "arc 290 20 390 120 start=90 sweep=-90 pen=#000000 fill=#ffcc00\n"
+      "arc 290 140 390 240 start=0 sweep=0.3 pen=none fill=#00aa00\n"
+      "arc 20 150 180 250 start=200 sweep=100 pen=#aa00aa penwidth=3\n"
+      "arc 400 20 460 120 start=180 sweep=180 pen=#000000 fill=#0000ff\n";
+  const std::string reference =
+      "stroke #000000 fill #ff0000 ellipse 100,70 80,50 0,360 "
+      "stroke #0000ff stroke-width 4 fill none ellipse 230,110 30,90 0,360 "
+      "stroke #000000 stroke-width 1 fill #ffcc00 path 'M340,70 L340,20 A50,50 0 0 1 390,70 Z' "
+      "fill #0000ff path 'M430,70 L430,120 A30,50 0 0 1 430,20 Z' "
+      "stroke #aa00aa stroke-width 3 fill none path 'M" + ArcPoint(20, 150, 180, 250, 200) + " A80,50 0 0 1 " +
+      ArcPoint(20, 150, 180, 250, 300) + "' ";
+  const std::string cgm = ExpectRendersLike(description, reference, "ovals", 0.08);
+
+  // The arcs the other way round (three quarters, a whole disc, the other
+  // half) are told apart.
+  const std::string wrong = reference +
+      "stroke none fill #ffcc00 path 'M340,70 L390,70 A50,50 0 1 1 340,20 Z' "
+      "fill #00aa00 ellipse 340,190 50,50 0,360 ";
+  EXPECT_GT(Difference(cgm, wrong, "wrong"), 0.12);
+}
+
+// A drawing of every kind opens on the metafile's white ground, and each
+// shape LibreOffice draws (it draws no markers and no cell arrays) shows
+// its colour where the drawing put it. Pattern and gradient fills are drawn
+// by LibreOffice as a plain colour, so only their ink is looked for; point
+// pairs take the line attributes the object before them left.
+TEST_F(CgmRendering, EveryKindOpensOnAWhiteGroundWithItsShapesInPlace) {
+  ASSERT_TRUE(WriteText(dir_.File("dots.pbm"), "P1\n2 2\n1 0\n0 1\n"));
+  const std::string cgm = Export(dir_, "every", std::string(kFrame) +
+      "rect 20 20 80 70 pen=#ff0000 penwidth=3 dash=4,4 fill=#00ff00\n"
+      "rect 100 20 160 70 pen=#000000 fill=#0000ff rotate=30\n"
+      "roundrect 180 20 260 60 diameter=8 roundends fill=grey\n"
+      "roundrect 280 20 360 70 diameter=20 pen=#000000 fill=#ff00ff\n"
+      "oval 380 20 460 70 fill=pattern:#123456:AA55AA55AA55AA55\n"
+      "arc 20 90 100 170 start=30 sweep=120 fill=gradient:#ff0000:#0000ff:F0F0F0F00F0F0F0F\n"
+      "arc 110 90 190 170 start=90 sweep=-90 fill=#ffcc00 pen=#000000\n"
+      "line 200 90 260 150 from=bottomright arrows=both arrowkind=1 arrowlength=12 arrowwidth=6 pen=#aa00aa "
+      "penwidth=3 label=\"len 10\" labelat=2,3\n"
+      "polygon 280 90 340 150 points=0,0;60,0;30,50 closed smooth fill=#00cccc pen=#000000\n"
+      "freehand 360 90 420 150 vertices=0,0;10,50/30,30/50,10;60,60 curved pen=#008000 penwidth=3\n"
+      "bezigon 20 190 80 250 vertices=0,0;60,0;30,60 closed fill=#804000\n"
+      "point 100 190 110 200 type=3\n"
+      "pointpairs 120 190 180 250 first=0,0;60,0 second=0,60;60,60 closefirst closelast\n"
+      "text 200 190 300 220 text=\"Gr\xC3\xB6\xC3\x9F" "e\" size=14 colour=#000000\n"
+      "note 320 190 460 250 text=\"note\" caption\n"
+      "image 420 90 460 130 file=dots.pbm\n"
+      "eps 0 0 1 1\nbegingroup 0 0 1 1\nendgroup 0 0 1 1\nlayer 0 0 1 1\n");
+  const testsupport::RgbImage image = Rendered(cgm);
+  ASSERT_GT(image.width, 0);
+  // LibreOffice draws the picture over the whole slide.
+  ASSERT_NEAR(image.width * 270.0 / image.height, 480, 5);
+  constexpr int kInk = -1;  // any colour but the ground's
+  struct Probe {
+    const char* what;
+    double x, y;
+    int colour;     // 0xRRGGBB, or kInk
+    double within;  // the colour is looked for this far around the point
+  } probes[] = {
+      {"top-left mark", 2, 2, 0x000000, 0},
+      {"bottom-right mark", 477, 267, 0x000000, 0},
+      {"ground between the rows", 240, 80, 0xFFFFFF, 0},
+      {"ground on the right", 470, 170, 0xFFFFFF, 0},
+      {"ground on the left", 10, 175, 0xFFFFFF, 0},
+      {"ground at the bottom", 110, 262, 0xFFFFFF, 0},
+      {"rectangle's fill", 50, 45, 0x00FF00, 0},
+      {"rectangle's pen", 20, 45, 0xFF0000, 1},
+      {"rotated rectangle's centre", 130, 45, 0x0000FF, 0},
+      {"rotated rectangle's corner turned out", 105, 66, 0xFFFFFF, 0},
+      {"round-ended rectangle's grey", 220, 40, 0x7F7F7F, 0},
+      {"round rectangle's fill", 320, 45, 0xFF00FF, 0},
+      {"patterned oval", 420, 45, kInk, 0},
+      {"patterned oval's corner is ground", 383, 23, 0xFFFFFF, 0},
+      {"gradient arc's pie", 85, 130, kInk, 0},
+      {"gradient arc's missing side", 40, 130, 0xFFFFFF, 0},
+      {"quarter arc", 165, 115, 0xFFCC00, 0},
+      {"quarter arc's missing quarters", 135, 145, 0xFFFFFF, 0},
+      {"line", 230, 120, 0xAA00AA, 1},
+      {"smoothed polygon", 310, 110, 0x00CCCC, 0},
+      {"curved freehand through its anchor", 390, 120, 0x008000, 3},
+      {"bezigon", 50, 210, 0x804000, 0},
+      {"point pairs' top segment", 150, 190, 0x000000, 1},
+      {"point pairs' crossing", 150, 220, 0x000000, 1},
+  };
+  auto near = [](const uint8_t* p, int colour) {
+    const int rgb[3] = {(colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF};
+    for (int c = 0; c < 3; ++c) {
+      if (abs(p[c] - rgb[c]) > 24) return false;
+    }
+    return true;
+  };
+  const double scale = image.width / 480.0;
+  for (const Probe& probe : probes) {
+    bool found = false;
+    const int reach = static_cast<int>(probe.within * scale);
+    const int px = static_cast<int>(probe.x * scale), py = static_cast<int>(probe.y * scale);
+    for (int y = py - reach; y <= py + reach && !found; ++y) {
+      for (int x = px - reach; x <= px + reach && !found; ++x) {
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+        const uint8_t* p = image.rgb.data() + (static_cast<size_t>(y) * image.width + x) * 3;
+        found = probe.colour == kInk ? !near(p, 0xFFFFFF) : near(p, probe.colour);
+      }
+    }
+    EXPECT_TRUE(found) << probe.what << " at " << probe.x << "," << probe.y;
+  }
 }
 
 // The curve fit through a square's corners is close to the circle through
@@ -211,7 +376,8 @@ TEST(CgmImages, CellsHoldTheColoursImageMagickReadsFromTheSource) {
 
 TEST_F(CgmRendering, TextIsReadBack) {
   const std::string cgm = Export(dir_, "text", std::string(kFrame) +
-      "text 20 40 460 200 text=\"Quarterly results\\nsecond line\" size=24 colour=#800000\n");
+      "text 20 40 460 200 text=\"Quarterly results\\nsecond line\\nGr\xC3\xB6\xC3\x9F" "e \xE2\x80\x93 "
+      "caf\xC3\xA9 \xE2\x82\xAC" "5\" size=24 colour=#800000\n");
   const testsupport::ToolRun converted =
       testsupport::ConvertWithLibreOffice({cgm}, "svg", dir_.path(), dir_.File("profile"));
   ASSERT_TRUE(converted.ok()) << converted.errors;
@@ -219,6 +385,9 @@ TEST_F(CgmRendering, TextIsReadBack) {
   const std::string text(svg.begin(), svg.end());
   EXPECT_NE(text.find("Quarterly results"), std::string::npos);
   EXPECT_NE(text.find("second line"), std::string::npos);
+  // The description's UTF-8 reaches the picture as the host's Windows-1252,
+  // which LibreOffice reads back to the same characters.
+  EXPECT_NE(text.find(">Gr\xC3\xB6\xC3\x9F" "e \xE2\x80\x93 caf\xC3\xA9 \xE2\x82\xAC" "5<"), std::string::npos);
 }
 
 // A text piece as LibreOffice's SVG places it: its string, the centre of

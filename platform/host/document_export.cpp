@@ -6,7 +6,9 @@
 // and finishes with the page setup in the block. The translator writes to
 // a handle the host opened for reading and writing (a writer may read its
 // notes back), on a temporary file beside the output that replaces it only
-// on success.
+// on success. With --compound the flat Word file the translator wrote is
+// wrapped as the WordDocument stream of a compound file before it replaces
+// the output.
 #include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/document_compound.h"
 #include "host/document_export_driver.h"
 #include "host/document_listing.h"
 #include "host/host_commands.h"
@@ -26,20 +29,52 @@
 
 namespace {
 
-constexpr char kUsage[] = "<library> <listing.txt> <output>";
+constexpr char kUsage[] = "[--compound] <library> <listing.txt> <output>";
 
 int UsageError(const char* why) { return ::UsageError("export", kUsage, why); }
+
+constexpr uint8_t kWordIdent[2] = {0xDC, 0xA5};
+
+// Rewrites the temporary file as a compound file holding what the
+// translator wrote. False with the reason in `why`.
+bool WrapOutput(const std::string& path, std::string* why) {
+  std::vector<uint8_t> flat;
+  if (!ReadWholeFile(path.c_str(), &flat)) {
+    *why = strerror(errno);
+    return false;
+  }
+  if (flat.size() < 2 || flat[0] != kWordIdent[0] || flat[1] != kWordIdent[1]) {
+    *why = "--compound wraps a Word document, and the translator wrote none (no Word file header)";
+    return false;
+  }
+  const std::vector<uint8_t> compound = WrapAsCompoundFile(flat);
+  FILE* out = fopen(path.c_str(), "wb");
+  if (out == nullptr) {
+    *why = strerror(errno);
+    return false;
+  }
+  bool written = fwrite(compound.data(), 1, compound.size(), out) == compound.size();
+  if (!written) *why = strerror(errno);
+  if (fclose(out) != 0 && written) {
+    *why = strerror(errno);
+    written = false;
+  }
+  return written;
+}
 
 }  // namespace
 
 int RunDocumentExport(int argc, char** argv) {
   std::vector<const char*> positional;
   const char* unknown = nullptr;
-  if (!SplitCommandLine(argc, argv, {}, &positional, &unknown)) return UsageError("unknown option");
+  bool compound = false;
+  if (!SplitCommandLine(argc, argv, {{"--compound", &compound}}, &positional, &unknown))
+    return UsageError((std::string("unknown option ") + unknown).c_str());
   if (positional.size() != 3) return UsageError("export takes a library, a listing and an output");
   const char* libraryPath = positional[0];
   const char* listingPath = positional[1];
   const char* outputPath = positional[2];
+  if (int refused = CheckSourceAndOutput(listingPath, outputPath)) return refused;
 
   std::string text;
   if (!ReadWholeFile(listingPath, &text)) {
@@ -50,7 +85,7 @@ int RunDocumentExport(int argc, char** argv) {
   std::string why;
   if (!ParseDocumentListing(text, &listing, &why)) {
     fprintf(stderr, "%s: %s is not a document listing: %s\n", kHostProgramName, listingPath, why.c_str());
-    return HOST_EXIT_FILE;
+    return HOST_EXIT_MALFORMED;
   }
 
   LoadedLibrary library;
@@ -75,6 +110,12 @@ int RunDocumentExport(int argc, char** argv) {
             static_cast<int>(driver.failedRequest()), driver.error(), DocumentErrorName(driver.error()));
     fprintf(stderr, "%s: export of %s failed; %s is left as it was\n", kHostProgramName, listingPath, outputPath);
     return HOST_EXIT_EXPORT_FAILED;
+  }
+  if (closed && compound && !WrapOutput(output.temporaryPath(), &why)) {
+    fflush(stdout);
+    fprintf(stderr, "%s: cannot wrap output %s as a compound file: %s; %s is left as it was\n", kHostProgramName,
+            outputPath, why.c_str(), outputPath);
+    return HOST_EXIT_FILE;
   }
   if (!closed || !output.Commit()) {
     fflush(stdout);

@@ -98,7 +98,6 @@ const std::string& DocumentExportDriver::MarkOfReference(size_t index) const {
 
 bool DocumentExportDriver::Runs(const ListingStory& story) {
   for (const ListingRun& run : story.runs) {
-    values_.SetText(run.text.data(), run.text.size());
     values_.charFlags = run.charFlags;
     values_.fontSize = run.quarterPoints;
     snprintf(values_.faceName, sizeof values_.faceName, "%s", run.faceName.c_str());
@@ -108,15 +107,24 @@ bool DocumentExportDriver::Runs(const ListingStory& story) {
     values_.paragraph = run.paragraph;
     values_.ClearTabs();
     for (size_t i = 0; i < run.tabs.size() && i < static_cast<size_t>(kDocTabCount); ++i) values_.tabs[i] = run.tabs[i];
-    // A main-text reference carries its note's mark.
-    if (KindOf(story) == LISTING_MAIN) {
-      if (run.text.find(static_cast<char>(DOC_TXT_NOTE_REF)) != std::string::npos) {
-        SetNoteMark(MarkOfReference(referencesSent_));
+    // An import may hand over a run longer than an export takes (a code
+    // that became two at the end of a full run): it goes in pieces with the
+    // same formats.
+    size_t at = 0;
+    do {
+      const std::string piece = run.text.substr(at, kMaxRunSent);
+      at += piece.size();
+      values_.SetText(piece.data(), piece.size());
+      // A main-text reference carries its note's mark.
+      if (KindOf(story) == LISTING_MAIN) {
+        if (piece.find(static_cast<char>(DOC_TXT_NOTE_REF)) != std::string::npos) {
+          SetNoteMark(MarkOfReference(referencesSent_));
+        }
+        for (unsigned char c : piece) referencesSent_ += c == DOC_TXT_NOTE_REF;
       }
-      for (unsigned char c : run.text) referencesSent_ += c == DOC_TXT_NOTE_REF;
-    }
-    if (!Call(DOC_EXPORT_RUN, story.storyKind)) return false;
-    ++runs_;
+      if (!Call(DOC_EXPORT_RUN, story.storyKind)) return false;
+      ++runs_;
+    } while (at < run.text.size());
   }
   return true;
 }

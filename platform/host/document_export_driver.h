@@ -7,11 +7,16 @@
 // every run carries valid format records.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "host/document_host_values.h"
 #include "host/document_listing.h"
 #include "hostif/document_blocks.h"
+
+// The most characters one export run carries; a longer listed run is sent
+// in pieces.
+inline constexpr size_t kMaxRunSent = 256;
 
 class DocumentExportDriver {
  public:

@@ -1,10 +1,12 @@
-// filterhost import [--listing] <library> <document> [output]: the
+// filterhost import [--listing | --code-page=<name>] <library> <document> [output]: the
 // word-processing import as the host drives it. The document is opened and
 // matched, then opened by the translator; every header and footer story is
 // asked for (each followed by its rewind request), then the main text, then
 // the notes one by one, each read run by run; then the import is closed.
-// What comes back is printed as plain text, or with --listing as a listing
-// of runs with their formats, stories and page setup.
+// What comes back is printed as it arrives, as plain text in UTF-8 from the
+// code page named with --code-page= (the host receives the document's bytes
+// as they are), or with --listing as a listing of runs with their formats,
+// stories and page setup, its bytes as they are.
 #include <errno.h>
 #include <limits.h>
 #include <stdio.h>
@@ -14,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "host/compound_helper.h"
+#include "host/document_code_page.h"
 #include "host/document_listing.h"
 #include "host/document_recording.h"
 #include "host/host_commands.h"
@@ -35,15 +39,25 @@ struct ImportArguments {
   const char* document = nullptr;
   const char* output = nullptr;
   bool listing = false;
+  const char* codePage = nullptr;  // of the printed text; null: the default
 };
 
-int UsageError(const char* why) { return ::UsageError("import", "[--listing] <library> <document> [output]", why); }
+int UsageError(const char* why) {
+  return ::UsageError("import", "[--listing | --code-page=<name>] <library> <document> [output]", why);
+}
 
-bool ParseArguments(int argc, char** argv, ImportArguments* args, const char** error) {
+bool ParseArguments(int argc, char** argv, ImportArguments* args, std::string* error) {
+  std::vector<char*> rest;
+  const char* why = nullptr;
+  if (!TakeCodePageOption(argc, argv, &rest, &args->codePage, &why)) {
+    *error = why;
+    return false;
+  }
   std::vector<const char*> positional;
   const char* unknown = nullptr;
-  if (!SplitCommandLine(argc, argv, {{"--listing", &args->listing}}, &positional, &unknown)) {
-    *error = "unknown option";
+  if (!SplitCommandLine(static_cast<int>(rest.size()), rest.data(), {{"--listing", &args->listing}}, &positional,
+                        &unknown)) {
+    *error = std::string("unknown option ") + unknown;
     return false;
   }
   if (positional.size() != 2 && positional.size() != 3) {
@@ -53,6 +67,10 @@ bool ParseArguments(int argc, char** argv, ImportArguments* args, const char** e
   args->library = positional[0];
   args->document = positional[1];
   args->output = positional.size() == 3 ? positional[2] : nullptr;
+  if (args->listing && args->codePage != nullptr) {
+    *error = "--code-page sets how the text is printed; a listing keeps the document's bytes (\\xNN)";
+    return false;
+  }
   return true;
 }
 
@@ -109,10 +127,58 @@ int32_t TakePicture(DocumentImportBlock& block) {
   return length;
 }
 
-// Reads the current story run by run. False when the translator broke the
-// protocol (the message says how).
-bool ReadStory(HostSession& session, int16_t storyKind, RecordedStory* story) {
-  story->storyKind = storyKind;
+// Where the printed text goes: standard output, or a temporary file beside
+// the output that replaces it only when the whole import succeeded.
+class ImportOutput {
+ public:
+  explicit ImportOutput(const char* path) : path_(path) {}
+  ~ImportOutput() {
+    if (file_ != nullptr && file_ != stdout) fclose(file_);
+  }
+  ImportOutput(const ImportOutput&) = delete;
+  ImportOutput& operator=(const ImportOutput&) = delete;
+
+  // False with the reason printed.
+  bool Open() {
+    if (path_ == nullptr) {
+      file_ = stdout;
+      return true;
+    }
+    if (replacing_.Create(path_)) file_ = fopen(replacing_.temporaryPath().c_str(), "wb");
+    if (file_ != nullptr) return true;
+    return Failed(errno);
+  }
+  FILE* file() const { return file_; }
+
+  // Writes out what the printer left pending and puts the output in place;
+  // false with the reason printed.
+  bool Finish(DocumentPrinter* printer) {
+    int failure = FinishPrinting(printer) ? 0 : errno;
+    if (path_ == nullptr) {
+      // A failed write to standard output is told by the result alone.
+      return failure == 0 && fflush(stdout) == 0;
+    }
+    if (fclose(file_) != 0 && failure == 0) failure = errno;
+    file_ = nullptr;
+    if (failure == 0 && !replacing_.Commit()) failure = errno;
+    return failure == 0 || Failed(failure);
+  }
+
+ private:
+  bool Failed(int failure) {
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, path_, strerror(failure));
+    return false;
+  }
+
+  const char* path_;
+  ReplacingOutput replacing_;
+  FILE* file_ = nullptr;
+};
+
+// Reads the current story run by run, printing each as it comes. False
+// when the translator broke the protocol (the message says how).
+bool ReadStory(HostSession& session, int16_t storyKind, DocumentPrinter* printer) {
+  PrintStoryStart(printer, storyKind);
   for (size_t runs = 0; runs < kMaxRunsPerStory; ++runs) {
     session.Request(DOC_IMPORT_READ_RUN, storyKind);
     DocumentImportBlock& block = session.block;
@@ -121,6 +187,7 @@ bool ReadStory(HostSession& session, int16_t storyKind, RecordedStory* story) {
     }
     if (block.selector == DOC_SELECTOR_DONE) {
       TakePicture(block);
+      PrintStoryEnd(printer);
       return true;
     }
     if (block.charCount < 0 || static_cast<size_t>(block.charCount) > kTextBufferSize) {
@@ -128,93 +195,83 @@ bool ReadStory(HostSession& session, int16_t storyKind, RecordedStory* story) {
               block.charCount, kTextBufferSize);
       return false;
     }
-    RecordedRun run = RecordRun(block);
-    run.pictureBytes = TakePicture(block);
-    story->runs.push_back(run);
+    PrintRun(printer, block);
+    TakePicture(block);
   }
   fprintf(stderr, "%s: the story did not end after %zu runs\n", kHostProgramName, kMaxRunsPerStory);
   return false;
 }
 
 // Opens the story with `selector`; reads it when the translator has one.
-bool ImportStory(HostSession& session, int16_t selector, int16_t storyKind, DocumentRecording* recording,
-                 bool* exists) {
+bool ImportStory(HostSession& session, int16_t selector, int16_t storyKind, DocumentPrinter* printer, bool* exists) {
   session.Request(selector, storyKind);
   *exists = session.block.selector == DOC_SELECTOR_DONE;
   if (!*exists) return true;
-  RecordedStory story;
-  if (!ReadStory(session, storyKind, &story)) return false;
-  recording->stories.push_back(story);
-  return true;
+  return ReadStory(session, storyKind, printer);
 }
 
-bool RunProtocol(HostSession& session, DocumentRecording* recording) {
+// The protocol, printing as it goes; the output is opened once the
+// translator has opened the document. The exit code.
+int RunProtocol(HostSession& session, DocumentPrintForm form, ImportOutput* output, DocumentPrinter* printer) {
   session.Request(DOC_IMPORT_OPEN, DOC_STORY_MAIN);
   if (session.block.errorCode != 0) {
     fprintf(stderr, "%s: the translator cannot open the document: %s\n", kHostProgramName,
             ErrorName(session.block.errorCode));
-    return false;
+    return HOST_EXIT_IMPORT_FAILED;
   }
-  RecordPageSetup(session.block, recording);
+  if (!output->Open()) return HOST_EXIT_FILE;
+  StartPrinting(printer, form, output->file());
+  PrintPageSetup(printer, session.block);
   // Headers (requests 2-4, kinds 1-3) and footers (5-7, kinds 4-6), each
   // followed by its rewind request.
   for (int16_t selector = DOC_IMPORT_HEADER_FIRST; selector <= DOC_IMPORT_FOOTER_LAST; ++selector) {
     int16_t kind = static_cast<int16_t>(selector - 1);
     bool exists = false;
-    if (!ImportStory(session, selector, kind, recording, &exists)) return false;
+    if (!ImportStory(session, selector, kind, printer, &exists)) return HOST_EXIT_IMPORT_FAILED;
     session.Request(static_cast<int16_t>(DOC_IMPORT_REWIND_FIRST + selector - DOC_IMPORT_HEADER_FIRST), kind);
   }
   session.Request(DOC_IMPORT_MAIN_TEXT, DOC_STORY_MAIN);
   if (session.block.errorCode != 0) {
     fprintf(stderr, "%s: the translator cannot read the main text: %s\n", kHostProgramName,
             ErrorName(session.block.errorCode));
-    return false;
+    return HOST_EXIT_IMPORT_FAILED;
   }
-  if (session.block.selector == DOC_SELECTOR_DONE) {
-    RecordedStory story;
-    if (!ReadStory(session, DOC_STORY_MAIN, &story)) return false;
-    recording->stories.push_back(story);
+  if (session.block.selector == DOC_SELECTOR_DONE && !ReadStory(session, DOC_STORY_MAIN, printer)) {
+    return HOST_EXIT_IMPORT_FAILED;
   }
   for (;;) {
     bool exists = false;
-    if (!ImportStory(session, DOC_IMPORT_NEXT_NOTE, DOC_STORY_NOTE, recording, &exists)) return false;
+    if (!ImportStory(session, DOC_IMPORT_NEXT_NOTE, DOC_STORY_NOTE, printer, &exists)) return HOST_EXIT_IMPORT_FAILED;
     if (!exists) break;
   }
-  return true;
+  return HOST_EXIT_OK;
 }
 
-int WriteResult(const ImportArguments& args, const std::string& text) {
-  if (args.output == nullptr) {
-    fwrite(text.data(), 1, text.size(), stdout);
-    return fflush(stdout) == 0 ? HOST_EXIT_OK : HOST_EXIT_FILE;
-  }
-  ReplacingOutput output;
-  int failure = 0;
-  if (!output.Create(args.output)) {
-    failure = errno;
-  } else {
-    FILE* out = fopen(output.temporaryPath().c_str(), "wb");
-    if (out == nullptr) {
-      failure = errno;
-    } else {
-      if (fwrite(text.data(), 1, text.size(), out) != text.size()) failure = errno;
-      if (fclose(out) != 0 && failure == 0) failure = errno;
-      if (failure == 0 && !output.Commit()) failure = errno;
-    }
-  }
-  if (failure != 0) {
-    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, args.output, strerror(failure));
-    return HOST_EXIT_FILE;
-  }
-  return HOST_EXIT_OK;
+// The lines every command prints when it is done; on stderr when the text
+// itself went to stdout, so a pipe gets the text alone.
+void PrintSummary(const ImportArguments& args) {
+  FILE* out = args.output != nullptr ? stdout : stderr;
+  fprintf(out, "library:      %s\n", args.library);
+  fprintf(out, "document:     %s\n", args.document);
+  fprintf(out, "result:       OK\n");
+  if (args.output != nullptr)
+    fprintf(out, "output:       %s (%ld bytes)\n", args.output, FileLength(args.output));
+  else
+    fprintf(out, "output:       standard output\n");
+  fflush(out);
 }
 
 }  // namespace
 
 int RunDocumentImport(int argc, char** argv) {
   ImportArguments args;
-  const char* error = nullptr;
-  if (!ParseArguments(argc, argv, &args, &error)) return UsageError(error);
+  std::string error;
+  if (!ParseArguments(argc, argv, &args, &error)) return UsageError(error.c_str());
+  if (int refused = CheckSourceAndOutput(args.document, args.output)) return refused;
+  const char* codePage = args.codePage != nullptr ? args.codePage : kDefaultCodePage;
+  std::string text, why;
+  // An unknown name is refused before the document is read.
+  if (!CodePageToUtf8("", codePage, &text, &why)) return UsageError(why.c_str());
 
   HostSession session;
   size_t documentLength = strlen(args.document);
@@ -248,7 +305,8 @@ int RunDocumentImport(int argc, char** argv) {
   }
   if (match(static_cast<uint32_t>(document), 0, 0) != 1) {
     _lclose(document);
-    fprintf(stderr, "%s: %s is not a document %s reads\n", kHostProgramName, args.document, args.library);
+    fprintf(stderr, "%s: %s is not a document %s reads%s\n", kHostProgramName, args.document, args.library,
+            EmptyFileNote(args.document).c_str());
     return HOST_EXIT_IMPORT_FAILED;
   }
   session.block.fileHandle = static_cast<int16_t>(document);
@@ -256,14 +314,17 @@ int RunDocumentImport(int argc, char** argv) {
   memcpy(session.block.documentPath + 1, args.document, documentLength);
   strcpy(session.block.translatorPath, libraryPath);
 
-  DocumentRecording recording;
-  bool imported = RunProtocol(session, &recording);
+  ImportOutput output(args.output);
+  DocumentPrinter printer;
+  printer.codePage = codePage;
+  int result = RunProtocol(session, args.listing ? PRINT_LISTING : PRINT_PLAIN_TEXT, &output, &printer);
   session.Request(DOC_IMPORT_CLOSE, DOC_STORY_MAIN);
   // The translator may have closed the handle already (word6trans does at
   // close); closing it again is harmless.
   _lclose(document);
-  if (!imported) return HOST_EXIT_IMPORT_FAILED;
-
-  std::string text = args.listing ? FormatDocumentListing(ListingOf(recording)) : PlainText(recording);
-  return WriteResult(args, text);
+  if (result == HOST_EXIT_IMPORT_FAILED) ExplainMissingCompoundHelper(libraryPath, args.document);
+  if (result != HOST_EXIT_OK) return result;
+  if (!output.Finish(&printer)) return HOST_EXIT_FILE;
+  PrintSummary(args);
+  return HOST_EXIT_OK;
 }

@@ -416,7 +416,6 @@ class Parser {
     // A run keeps the formats of the one before it unless it says otherwise.
     ListingRun run = story.runs.empty() ? previous_ : story.runs.back();
     run.text = tokens[1].value;
-    if (run.text.size() > 256) return Fail(why, "a run holds at most 256 characters");
     for (size_t i = 2; i < tokens.size(); ++i) {
       const Token& t = tokens[i];
       int32_t value;
@@ -521,7 +520,7 @@ class Parser {
 
 }  // namespace
 
-std::string FormatDocumentListing(const DocumentListing& listing) {
+std::string FormatListingPage(const DocumentListing& listing) {
   std::string out = "page margins=" + Fixed(listing.marginTop) + "," + Fixed(listing.marginBottom) + "," +
                     Fixed(listing.marginLeft) + "," + Fixed(listing.marginRight) + " gap=" + Fixed(listing.columnGap) +
                     " columns=" + std::to_string(listing.columnCount) +
@@ -536,14 +535,27 @@ std::string FormatDocumentListing(const DocumentListing& listing) {
   } else {
     out += "geometry none\n";
   }
+  return out;
+}
+
+void FormatListingStoryLine(const ListingStory& story, std::string* out) {
+  switch (KindOf(story)) {
+    case LISTING_MAIN: *out += "story main\n"; break;
+    case LISTING_HEADER: *out += "story header " + std::to_string(story.storyKind) + "\n"; break;
+    case LISTING_FOOTER: *out += "story footer " + std::to_string(story.storyKind) + "\n"; break;
+    case LISTING_NOTE: *out += "story note mark=" + Quoted(story.noteMark) + "\n"; break;
+  }
+}
+
+void FormatListingRun(const ListingRun& run, bool previousHadTabs, std::string* out) {
+  FormatRun(run, previousHadTabs, out);
+}
+
+std::string FormatDocumentListing(const DocumentListing& listing) {
+  std::string out = FormatListingPage(listing);
   bool previousHadTabs = false;
   for (const ListingStory& story : listing.stories) {
-    switch (KindOf(story)) {
-      case LISTING_MAIN: out += "story main\n"; break;
-      case LISTING_HEADER: out += "story header " + std::to_string(story.storyKind) + "\n"; break;
-      case LISTING_FOOTER: out += "story footer " + std::to_string(story.storyKind) + "\n"; break;
-      case LISTING_NOTE: out += "story note mark=" + Quoted(story.noteMark) + "\n"; break;
-    }
+    FormatListingStoryLine(story, &out);
     for (const ListingRun& run : story.runs) {
       FormatRun(run, previousHadTabs, &out);
       previousHadTabs = !run.tabs.empty();

@@ -70,6 +70,14 @@ struct DocumentListing {
 // Writes the listing.
 std::string FormatDocumentListing(const DocumentListing& listing);
 
+// The listing a piece at a time, for a printer that writes runs as they
+// come: the page setup lines (the stories left out), a story's line (its
+// runs left out), and one run, whose tabs line depends on whether the run
+// before it, in any story, had tabs.
+std::string FormatListingPage(const DocumentListing& listing);
+void FormatListingStoryLine(const ListingStory& story, std::string* out);
+void FormatListingRun(const ListingRun& run, bool previousHadTabs, std::string* out);
+
 // Reads a listing. false with a message naming the line and the reason
 // when the text is not one; `listing` is then unspecified.
 bool ParseDocumentListing(const std::string& text, DocumentListing* listing, std::string* error);

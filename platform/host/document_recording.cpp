@@ -1,32 +1,15 @@
-// Collecting an import's runs, and the two forms filterhost prints them in.
+// Printing an import's runs as they arrive, in the two forms filterhost
+// prints them in.
 #include "host/document_recording.h"
 
+#include <errno.h>
 #include <string.h>
 
 namespace {
 
-// Windows-1252's characters 0x80 to 0x9F; the five it leaves undefined keep
-// their own code point, so no byte is lost.
-const uint16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void AppendUtf8(uint32_t code, std::string* out) {
-  if (code < 0x80) {
-    out->push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
-
-void AppendRunText(const std::string& text, std::string* out) {
-  for (unsigned char c : text) {
+void AppendRunText(const char* text, size_t length, std::string* out) {
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
     switch (c) {
       case DOC_TXT_PARAGRAPH_END:
       case DOC_TXT_LINE_BREAK:
@@ -38,99 +21,159 @@ void AppendRunText(const std::string& text, std::string* out) {
         out->push_back('\t');
         break;
       default:
-        if (c >= 32) AppendUtf8(c >= 0x80 && c < 0xA0 ? kHighControls[c - 0x80] : c, out);
+        if (c >= 32) out->push_back(static_cast<char>(c));
         break;
     }
   }
 }
 
+// Pending output is written in pieces of about this size.
+constexpr size_t kWriteChunk = 64 * 1024;
+
+// Plain text is converted from the document's code page here, a run's
+// bytes never split between two pieces.
+void WritePending(DocumentPrinter* printer) {
+  if (printer->pending.empty()) return;
+  const std::string* bytes = &printer->pending;
+  std::string utf8, why;
+  if (printer->form == PRINT_PLAIN_TEXT) {
+    if (!CodePageToUtf8(printer->pending, printer->codePage, &utf8, &why) && printer->failure == 0) {
+      printer->failure = EINVAL;
+    }
+    bytes = &utf8;
+  }
+  if (printer->failure == 0 && fwrite(bytes->data(), 1, bytes->size(), printer->out) != bytes->size()) {
+    printer->failure = errno != 0 ? errno : EIO;
+  }
+  printer->pending.clear();
+}
+
+void WriteIfFull(DocumentPrinter* printer) {
+  if (printer->pending.size() >= kWriteChunk) WritePending(printer);
+}
+
+// Keeps the last byte of the plain text, called after every addition, as
+// the pending bytes may be written away before the next.
+void NotePlainTextEnd(DocumentPrinter* printer) {
+  if (printer->pending.empty()) return;
+  printer->printedAny = true;
+  printer->lastByte = printer->pending.back();
+}
+
+bool HasNoteReference(const DocumentImportBlock& block) {
+  size_t length = static_cast<size_t>(block.charCount);
+  return memchr(block.textBuffer, DOC_TXT_NOTE_REF, length) != nullptr ||
+         memchr(block.textBuffer, DOC_TXT_NOTE_REF_IN_NOTE, length) != nullptr;
+}
+
+// The run in the listing's terms.
+void ListRun(const DocumentImportBlock& block, ListingRun* run) {
+  run->text.assign(block.textBuffer, static_cast<size_t>(block.charCount));
+  run->charFlags = block.charFlags;
+  run->quarterPoints = static_cast<int16_t>(block.fontSize * 4);
+  run->faceName.assign(block.faceName, strnlen(block.faceName, sizeof block.faceName));
+  run->fontFamily = static_cast<uint8_t>(block.fontFamily);
+  run->colorIndex = block.colorIndex;
+  run->alignment = block.alignment;
+  run->paragraph = block.paragraph != nullptr ? *block.paragraph : ParagraphRecord{};
+  run->tabs.clear();
+  for (int i = 0; block.tabs != nullptr && i < kDocTabCount && block.tabs[i].tabPosition != -1; ++i) {
+    run->tabs.push_back(block.tabs[i]);
+  }
+}
+
+void PrintStoryLine(DocumentPrinter* printer, const std::string& noteMark) {
+  ListingStory story;
+  story.storyKind = printer->storyKind;
+  story.noteMark = noteMark;
+  FormatListingStoryLine(story, &printer->pending);
+}
+
+void ReleaseHeldNote(DocumentPrinter* printer, const std::string& noteMark) {
+  PrintStoryLine(printer, noteMark);
+  printer->pending += printer->heldRuns;
+  printer->heldRuns.clear();
+  printer->heldRuns.shrink_to_fit();
+  printer->holdingNote = false;
+  WriteIfFull(printer);
+}
+
 }  // namespace
 
-void RecordPageSetup(const DocumentImportBlock& block, DocumentRecording* recording) {
-  recording->marginTop = block.marginTop;
-  recording->marginBottom = block.marginBottom;
-  recording->marginLeft = block.marginLeft;
-  recording->marginRight = block.marginRight;
-  recording->columnGap = block.columnGap;
-  recording->columnCount = block.columnCount;
-  recording->firstPageNumber = block.firstPageNumber;
-  recording->firstNoteNumber = block.firstNoteNumber;
-  memcpy(recording->docSettings, block.docSettings, sizeof recording->docSettings);
-  recording->geometryValid = block.geometryValid == 1;
-  recording->resolutionV = block.resolutionV;
-  recording->resolutionH = block.resolutionH;
-  memcpy(recording->pageRect, block.pageRect, sizeof recording->pageRect);
-  memcpy(recording->paperRect, block.paperRect, sizeof recording->paperRect);
+void StartPrinting(DocumentPrinter* printer, DocumentPrintForm form, FILE* out) {
+  printer->form = form;
+  printer->out = out;
 }
 
-RecordedRun RecordRun(const DocumentImportBlock& block) {
-  RecordedRun run;
-  run.text.assign(block.textBuffer, static_cast<size_t>(block.charCount));
-  run.charFlags = block.charFlags;
-  run.fontSize = block.fontSize;
-  run.faceName.assign(block.faceName, strnlen(block.faceName, sizeof block.faceName));
-  run.fontFamily = block.fontFamily;
-  run.colorIndex = block.colorIndex;
-  run.alignment = block.alignment;
-  if (block.paragraph != nullptr) run.paragraph = *block.paragraph;
-  for (int i = 0; block.tabs != nullptr && i < kDocTabCount && block.tabs[i].tabPosition != -1; ++i) {
-    run.tabs.push_back(block.tabs[i]);
-  }
-  bool hasReference = run.text.find(static_cast<char>(DOC_TXT_NOTE_REF)) != std::string::npos ||
-                      run.text.find(static_cast<char>(DOC_TXT_NOTE_REF_IN_NOTE)) != std::string::npos;
-  if (hasReference && block.noteMark != nullptr) {
-    run.noteMark.assign(reinterpret_cast<const char*>(block.noteMark + 1), block.noteMark[0]);
-  }
-  return run;
+void PrintPageSetup(DocumentPrinter* printer, const DocumentImportBlock& block) {
+  if (printer->form != PRINT_LISTING) return;
+  DocumentListing page;
+  page.marginTop = block.marginTop;
+  page.marginBottom = block.marginBottom;
+  page.marginLeft = block.marginLeft;
+  page.marginRight = block.marginRight;
+  page.columnGap = block.columnGap;
+  page.columnCount = block.columnCount;
+  page.firstPageNumber = block.firstPageNumber;
+  page.firstNoteNumber = block.firstNoteNumber;
+  memcpy(page.docSettings, block.docSettings, sizeof page.docSettings);
+  page.geometryValid = block.geometryValid == 1;
+  page.resolutionV = block.resolutionV;
+  page.resolutionH = block.resolutionH;
+  memcpy(page.pageRect, block.pageRect, sizeof page.pageRect);
+  memcpy(page.paperRect, block.paperRect, sizeof page.paperRect);
+  printer->pending += FormatListingPage(page);
 }
 
-std::string PlainText(const DocumentRecording& recording) {
-  std::string out;
-  for (int16_t kind : {int16_t{DOC_STORY_MAIN}, int16_t{DOC_STORY_NOTE}}) {
-    for (const RecordedStory& story : recording.stories) {
-      if (story.storyKind != kind) continue;
-      if (kind == DOC_STORY_NOTE && !out.empty() && out.back() != '\n') out.push_back('\n');
-      for (const RecordedRun& run : story.runs) AppendRunText(run.text, &out);
+void PrintStoryStart(DocumentPrinter* printer, int16_t storyKind) {
+  printer->storyKind = storyKind;
+  if (printer->form == PRINT_PLAIN_TEXT) {
+    // Each note starts on a line of its own.
+    if (storyKind == DOC_STORY_NOTE && printer->printedAny && printer->lastByte != '\n') {
+      printer->pending += '\n';
+      NotePlainTextEnd(printer);
     }
+    return;
   }
-  if (!out.empty() && out.back() != '\n') out.push_back('\n');
-  return out;
+  if (storyKind == DOC_STORY_NOTE) {
+    printer->holdingNote = true;
+    return;
+  }
+  PrintStoryLine(printer, std::string());
 }
 
-DocumentListing ListingOf(const DocumentRecording& recording) {
-  DocumentListing listing;
-  listing.marginTop = recording.marginTop;
-  listing.marginBottom = recording.marginBottom;
-  listing.marginLeft = recording.marginLeft;
-  listing.marginRight = recording.marginRight;
-  listing.columnGap = recording.columnGap;
-  listing.columnCount = recording.columnCount;
-  listing.firstPageNumber = recording.firstPageNumber;
-  listing.firstNoteNumber = recording.firstNoteNumber;
-  memcpy(listing.docSettings, recording.docSettings, sizeof listing.docSettings);
-  listing.geometryValid = recording.geometryValid;
-  listing.resolutionV = recording.resolutionV;
-  listing.resolutionH = recording.resolutionH;
-  memcpy(listing.pageRect, recording.pageRect, sizeof listing.pageRect);
-  memcpy(listing.paperRect, recording.paperRect, sizeof listing.paperRect);
-  for (const RecordedStory& story : recording.stories) {
-    ListingStory out;
-    out.storyKind = story.storyKind;
-    for (const RecordedRun& run : story.runs) {
-      if (KindOf(out) == LISTING_NOTE && out.noteMark.empty() && !run.noteMark.empty()) out.noteMark = run.noteMark;
-      ListingRun listed;
-      listed.text = run.text;
-      listed.charFlags = run.charFlags;
-      listed.quarterPoints = static_cast<int16_t>(run.fontSize * 4);
-      listed.faceName = run.faceName;
-      listed.fontFamily = static_cast<uint8_t>(run.fontFamily);
-      listed.colorIndex = run.colorIndex;
-      listed.alignment = run.alignment;
-      listed.paragraph = run.paragraph;
-      listed.tabs = run.tabs;
-      out.runs.push_back(listed);
-    }
-    listing.stories.push_back(out);
+void PrintRun(DocumentPrinter* printer, const DocumentImportBlock& block) {
+  if (printer->form == PRINT_PLAIN_TEXT) {
+    // Headers and footers are not part of the plain text.
+    if (printer->storyKind != DOC_STORY_MAIN && printer->storyKind != DOC_STORY_NOTE) return;
+    AppendRunText(block.textBuffer, static_cast<size_t>(block.charCount), &printer->pending);
+    NotePlainTextEnd(printer);
+    WriteIfFull(printer);
+    return;
   }
-  return listing;
+  ListRun(block, &printer->run);
+  FormatListingRun(printer->run, printer->previousHadTabs, printer->holdingNote ? &printer->heldRuns : &printer->pending);
+  printer->previousHadTabs = !printer->run.tabs.empty();
+  // A note's mark is the first a run of it carries with a reference.
+  if (printer->holdingNote && block.noteMark != nullptr && block.noteMark[0] != 0 && HasNoteReference(block)) {
+    ReleaseHeldNote(printer, std::string(reinterpret_cast<const char*>(block.noteMark + 1), block.noteMark[0]));
+  }
+  WriteIfFull(printer);
+}
+
+void PrintStoryEnd(DocumentPrinter* printer) {
+  if (printer->holdingNote) ReleaseHeldNote(printer, std::string());
+}
+
+bool FinishPrinting(DocumentPrinter* printer) {
+  if (printer->form == PRINT_PLAIN_TEXT) {
+    if (printer->printedAny && printer->lastByte != '\n') printer->pending += '\n';
+  }
+  if (printer->holdingNote) ReleaseHeldNote(printer, std::string());
+  WritePending(printer);
+  if (printer->failure != 0) {
+    errno = printer->failure;
+    return false;
+  }
+  return true;
 }

@@ -1,6 +1,7 @@
 #include "host/drawing_description.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "host/drawing_netpbm.h"
+#include "host/text_encoding.h"
 
 namespace drawhost {
 namespace {
@@ -50,34 +52,130 @@ struct Fault {
   std::string why;
 };
 
-// Splits a line into words; a double-quoted part may hold spaces and the
-// escapes \n (a carriage return: the host ends text lines with one), \t,
-// \\ and \".
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> words;
-  std::string word;
+// A word of a line twice over: as written (UTF-8, for keys, numbers and
+// paths) and in the host's Windows-1252 (for texts that reach the
+// picture), with the first character the code page cannot hold.
+struct Word {
+  std::string text, host;
+  std::string unmappable;  // e.g. "'Ł' (U+0141)"; empty when every character has a byte
+};
+
+// The length of the UTF-8 sequence at text[i] and its character; 0 when
+// the bytes there are not UTF-8 (overlong forms and surrogates included).
+size_t Utf8At(const std::string& text, size_t i, uint32_t* code) {
+  const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+  const uint8_t lead = byte(i);
+  if (lead < 0x80) {
+    *code = lead;
+    return 1;
+  }
+  size_t length;
+  uint32_t value, least;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, value = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, value = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, value = lead & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    value = value << 6 | (byte(i + k) & 0x3F);
+  }
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  *code = value;
+  return length;
+}
+
+// Descriptions are UTF-8 text files, as editors write them.
+void CheckUtf8(const std::string& line) {
+  uint32_t code;
+  for (size_t i = 0; i < line.size();) {
+    const size_t length = Utf8At(line, i, &code);
+    if (length == 0) {
+      char why[96];
+      snprintf(why, sizeof why, "not UTF-8 text: byte 0x%02X at column %zu (a description is a UTF-8 file)",
+               static_cast<uint8_t>(line[i]), i + 1);
+      throw Fault{why};
+    }
+    i += length;
+  }
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Appends the character at line[*i] (valid UTF-8) to the word.
+void AddCharacter(const std::string& line, size_t* i, Word* word) {
+  uint32_t code = 0;
+  const size_t length = Utf8At(line, *i, &code);
+  word->text.append(line, *i, length);
+  uint8_t byte;
+  if (Windows1252ByteOf(code, &byte)) {
+    word->host += static_cast<char>(byte);
+  } else if (word->unmappable.empty()) {
+    char named[32];
+    snprintf(named, sizeof named, " (U+%04X)", code);
+    word->unmappable = "'" + line.substr(*i, length) + "'" + named;
+  }
+  *i += length;
+}
+
+// Splits a UTF-8 line into words; a double-quoted part may hold spaces and
+// the escapes \n (a carriage return: the host ends text lines with one),
+// \t, \\, \" and \xNN (the byte NN as it is).
+std::vector<Word> Words(const std::string& line) {
+  std::vector<Word> words;
+  Word word;
   bool inWord = false, quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
+  for (size_t i = 0; i < line.size();) {
     const char c = line[i];
     if (quoted) {
       if (c == '"') {
         quoted = false;
+        ++i;
       } else if (c == '\\' && i + 1 < line.size()) {
-        const char e = line[++i];
-        word += e == 'n' ? '\r' : e == 't' ? '\t' : e;
+        const char e = line[i + 1];
+        i += 2;
+        char byte;
+        if (e == 'n' || e == 't' || e == '\\' || e == '"') {
+          byte = e == 'n' ? '\r' : e == 't' ? '\t' : e;
+        } else if (e == 'x') {
+          if (i + 1 >= line.size() || HexValue(line[i]) < 0 || HexValue(line[i + 1]) < 0)
+            throw Fault{"\\x needs two hexadecimal digits"};
+          byte = static_cast<char>(HexValue(line[i]) * 16 + HexValue(line[i + 1]));
+          i += 2;
+        } else {
+          size_t end = i - 1;
+          uint32_t code;
+          end += Utf8At(line, end, &code);
+          throw Fault{"unknown escape \\" + line.substr(i - 1, end - (i - 1)) +
+                      " in a quoted value (\\n, \\t, \\\\, \\\" and \\xNN are known)"};
+        }
+        word.text += byte;
+        word.host += byte;
       } else {
-        word += c;
+        AddCharacter(line, &i, &word);
       }
       continue;
     }
     if (c == '"') {
       quoted = inWord = true;
+      ++i;
     } else if (c == ' ' || c == '\t' || c == '\r') {
       if (inWord) words.push_back(word);
-      word.clear();
+      word = Word();
       inWord = false;
+      ++i;
     } else {
-      word += c;
+      AddCharacter(line, &i, &word);
       inWord = true;
     }
   }
@@ -155,16 +253,28 @@ std::vector<Vertex> ParseVertices(const std::string& text) {
   return vertices;
 }
 
-// The word's key and value ("key=value"), or a flag (value empty).
+// The word's key and value ("key=value"), or a flag (value empty); the
+// value also in the host's code page, for texts that reach the picture.
 struct Setting {
   std::string key, value;
   bool flag;
+  std::string hostValue, unmappable;
 };
 
 // The setting's value, or `fallback` when the line does not give it.
 std::string ValueOf(const std::map<std::string, Setting>& settings, const char* key, const char* fallback) {
   auto it = settings.find(key);
   return it == settings.end() ? std::string(fallback) : it->second.value;
+}
+
+// The same as a text of the host, in Windows-1252; empty when not given.
+std::string HostTextOf(const std::map<std::string, Setting>& settings, const char* key) {
+  auto it = settings.find(key);
+  if (it == settings.end()) return "";
+  if (!it->second.unmappable.empty())
+    throw Fault{"'" + std::string(key) + "' holds " + it->second.unmappable +
+                ", which Windows-1252, the host's code page, has no character for"};
+  return it->second.hostValue;
 }
 
 void AddShapeAttributes(const std::map<std::string, Setting>& settings, const DrawingObject& object,
@@ -232,19 +342,22 @@ TextStyle StyleFrom(const std::map<std::string, Setting>& settings) {
   return style;
 }
 
-void ParseObject(const Kind& kind, const std::vector<std::string>& words, const std::string& baseDir,
+void ParseObject(const Kind& kind, const std::vector<Word>& words, const std::string& baseDir,
                  DrawingObject* object) {
   if (words.size() < 5) throw Fault{std::string("'") + kind.word + "' needs its bounds: left top right bottom"};
-  const double left = Number(words[1], "left"), top = Number(words[2], "top");
-  const double right = Number(words[3], "right"), bottom = Number(words[4], "bottom");
+  const double left = Number(words[1].text, "left"), top = Number(words[2].text, "top");
+  const double right = Number(words[3].text, "right"), bottom = Number(words[4].text, "bottom");
   SetBounds(object, left, top, right, bottom);
   object->objectClass = kind.objectClass;
   object->name = kind.word;
   std::map<std::string, Setting> settings;
   for (size_t i = 5; i < words.size(); ++i) {
-    const size_t eq = words[i].find('=');
-    Setting s{eq == std::string::npos ? words[i] : words[i].substr(0, eq),
-              eq == std::string::npos ? "" : words[i].substr(eq + 1), eq == std::string::npos};
+    // '=' is one byte in both forms, and the key before it is plain ASCII.
+    const std::string& word = words[i].text;
+    const size_t eq = word.find('='), hostEq = words[i].host.find('=');
+    Setting s{eq == std::string::npos ? word : word.substr(0, eq), eq == std::string::npos ? "" : word.substr(eq + 1),
+              eq == std::string::npos,
+              hostEq == std::string::npos ? "" : words[i].host.substr(hostEq + 1), words[i].unmappable};
     const std::string padded = " " + s.key + " ";
     const bool shape = kind.objectClass != 0 && kind.objectClass != OBJ_TEXT && kind.objectClass != OBJ_NOTE;
     if (strstr(kind.keys, padded.c_str()) == nullptr && !(shape && strstr(kShapeKeys, padded.c_str()) != nullptr))
@@ -284,7 +397,7 @@ void ParseObject(const Kind& kind, const std::vector<std::string>& words, const 
         TextStyle style;
         style.size = static_cast<int16_t>(Number(value("labelsize", "12"), "labelsize"));
         style.ascent = static_cast<int16_t>(style.size * 4 / 5);
-        object->attributes.push_back({ATTR_RULER, RulerRecord(at[0], at[1], value("label", ""), style)});
+        object->attributes.push_back({ATTR_RULER, RulerRecord(at[0], at[1], HostTextOf(settings, "label"), style)});
       }
       break;
     }
@@ -313,7 +426,7 @@ void ParseObject(const Kind& kind, const std::vector<std::string>& words, const 
       break;
     case OBJ_TEXT:
     case OBJ_NOTE: {
-      const std::string text = value("text", "");
+      const std::string text = HostTextOf(settings, "text");
       if (text.size() > 30000) throw Fault{"text is longer than 30000 characters"};
       TextParagraph paragraph;
       const std::string align = value("align", "left");
@@ -366,8 +479,16 @@ bool ParseDrawingDescription(const std::string& text, const std::string& baseDir
   try {
     while (std::getline(in, line)) {
       ++number;
-      const std::vector<std::string> words = Words(line);
-      if (words.empty() || words[0][0] == '#') continue;
+      // An editor's byte-order mark may open the file.
+      if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+      // Comments are not read, whatever they hold.
+      const size_t first = line.find_first_not_of(" \t\r");
+      if (first != std::string::npos && line[first] == '#') continue;
+      CheckUtf8(line);
+      const std::vector<Word> lineWords = Words(line);
+      std::vector<std::string> words;
+      for (const Word& w : lineWords) words.push_back(w.text);
+      if (words.empty()) continue;
       if (words[0] == "picture") {
         if (picture) throw Fault{"a second picture line"};
         if (words.size() != 5) throw Fault{"picture needs its bounds: left top right bottom"};
@@ -386,7 +507,7 @@ bool ParseDrawingDescription(const std::string& text, const std::string& baseDir
       if (kind == nullptr) throw Fault{"unknown object '" + words[0] + "'"};
       DrawingObject object;
       object.line = number;
-      ParseObject(*kind, words, baseDir, &object);
+      ParseObject(*kind, lineWords, baseDir, &object);
       drawing->objects.push_back(std::move(object));
       if (drawing->objects.size() > 1000000) throw Fault{"more than a million objects"};
     }

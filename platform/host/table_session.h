@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "host/live_progress.h"
 #include "host/table_description.h"
 #include "hostif/tabular_blocks.h"
 
@@ -14,10 +15,10 @@ struct TableSession {
   bool showCalls = false;                 // print every callback
   TableRowReader* cells = nullptr;        // export: the cells handed out
   TableShape shape;                       // export: the table's size
-  bool terminal = false;                  // standard error is a terminal: show progress
   uint32_t total = 0;                     // the progress total, once sent
+  unsigned percentShown = ~0u;            // the last percentage shown
   uint32_t cellsSeen = 0;
-  bool progressShown = false;             // a progress line is on the terminal
+  LiveProgress progress;                  // the line a person watching sees
 };
 
 // Runs the translator's entry with the host callback answering for

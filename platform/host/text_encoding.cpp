@@ -43,6 +43,20 @@ std::string Windows1252ToUtf8(std::string_view text) {
   return out;
 }
 
+bool Windows1252ByteOf(uint32_t code, uint8_t* byte) {
+  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+    *byte = static_cast<uint8_t>(code);
+    return true;
+  }
+  for (int i = 0; i < 32; ++i) {
+    if (kHighControls[i] != 0 && kHighControls[i] == code) {
+      *byte = static_cast<uint8_t>(0x80 + i);
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string Windows1252ForDisplay(std::string_view text) {
   std::string out;
   out.reserve(text.size());

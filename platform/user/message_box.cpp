@@ -18,9 +18,11 @@ struct Boxes {
   void* responderContext = nullptr;
 };
 
+// Held by the library, so that unloading it with the module that showed
+// the boxes frees their records.
 Boxes& TheBoxes() {
-  static Boxes* boxes = new Boxes;  // lives as long as the process
-  return *boxes;
+  static Boxes boxes;
+  return boxes;
 }
 
 void CopyCut(char* to, size_t room, LPCSTR from) {

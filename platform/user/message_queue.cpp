@@ -14,9 +14,10 @@ struct Queue {
   std::deque<MSG> messages;
 };
 
+// Held by the library: unloading it frees what is still queued.
 Queue& TheQueue() {
-  static Queue* queue = new Queue;  // used until exit
-  return *queue;
+  static Queue queue;
+  return queue;
 }
 
 bool Matches(const MSG& message, HWND window, UINT first, UINT last) {

@@ -44,9 +44,12 @@ struct Tables {
   ATOM nextAtom = 0xC000;
 };
 
+// Held, not allocated: the library is unloaded with the module that
+// loaded it, and its tables (a class stays registered as long as the
+// library is loaded) go with it.
 Tables& TheTables() {
-  static Tables* tables = new Tables;  // lives as long as the process
-  return *tables;
+  static Tables tables;
+  return tables;
 }
 
 const WindowClass* FindClass(Tables& t, LPCSTR name, HINSTANCE instance) {

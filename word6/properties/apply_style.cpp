@@ -42,6 +42,7 @@ void ResetEngine(PropertyEngine& engine) {
   engine.numbering = NumberingState{};
   engine.numbering.previousFormat = -1;
   engine.numbering.previousStartAt = -1;
+  for (PropertyEngine::RecordPage& page : engine.recordPages) page.page = -1;
 }
 
 namespace {

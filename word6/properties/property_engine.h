@@ -68,6 +68,15 @@ struct PropertyEngine {
   bool charRebuiltAtBoundary = false;
   int styleDepth = 0;  // > 0 while a style is being applied
 
+  // The paragraph page and the character page read last: the records of
+  // up to a hundred runs lie in one, so each page is read once as the runs
+  // go by, not once a run.
+  struct RecordPage {
+    int32_t page = -1;
+    int32_t filled = 0;
+    uint8_t bytes[512];
+  } recordPages[2];
+
   // Paragraph auto-numbering.
   bool autoNumberPending = false;
   uint8_t numberDescriptor[kNumberDescriptorSize]{};

@@ -1,6 +1,8 @@
 // The property records met at a run boundary: a paragraph's PAPX and a
 // run's CHPX (both inside their 512-byte property page) and a section's
 // descriptor with its SEPX.
+#include <string.h>
+
 #include "picture/model/byteorder.h"
 #include "word6/properties/property_engine.h"
 #include "word6/properties/record_io.h"
@@ -8,9 +10,28 @@
 namespace {
 
 constexpr int32_t kPageSize = 512;
+static_assert(sizeof(PropertyEngine::RecordPage::bytes) == kPageSize, "the engine keeps whole property pages");
+enum RecordKind { PARAGRAPH_RECORD, CHARACTER_RECORD };
 
-// The bytes from `offset` to the end of its property page.
-int32_t RoomInPage(int32_t offset) { return kPageSize - (offset % kPageSize); }
+// Copies the bytes from `offset` to the end of its property page into
+// `record`; the number copied (short at the file's end), or -1 when the
+// page cannot be read.
+int32_t ReadRecord(PropertyEngine& engine, RecordKind kind, int32_t offset, uint8_t (&record)[kPageSize]) {
+  PropertyEngine::RecordPage& cached = engine.recordPages[kind];
+  int32_t page = offset / kPageSize;
+  if (page != cached.page) {
+    cached.page = -1;
+    int32_t read = ReadAt(engine.file, page * kPageSize, cached.bytes, kPageSize);
+    if (read < 0) return -1;
+    cached.page = page;
+    cached.filled = read;
+  }
+  int32_t inPage = offset % kPageSize;
+  int32_t count = cached.filled - inPage;
+  if (count <= 0) return 0;
+  memcpy(record, cached.bytes + inPage, static_cast<size_t>(count));
+  return count;
+}
 
 }  // namespace
 
@@ -26,8 +47,7 @@ void ApplyParagraphRun(PropertyEngine& engine, int32_t recordOffset) {
     return;
   }
   uint8_t record[kPageSize];
-  int32_t room = RoomInPage(recordOffset);
-  int32_t read = ReadAt(engine.file, recordOffset, record, room);
+  int32_t read = ReadRecord(engine, PARAGRAPH_RECORD, recordOffset, record);
   if (read < 1) return;
   int32_t count = record[0];
   int32_t size = 2 * count;  // bytes after the count byte
@@ -54,7 +74,7 @@ void ApplyCharRun(PropertyEngine& engine, int32_t recordOffset) {
     return;
   }
   uint8_t record[kPageSize];
-  int32_t read = ReadAt(engine.file, recordOffset, record, RoomInPage(recordOffset));
+  int32_t read = ReadRecord(engine, CHARACTER_RECORD, recordOffset, record);
   if (read < 1) return;
   int32_t length = record[0];
   if (length > read - 1) length = read - 1;

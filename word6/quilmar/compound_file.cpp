@@ -107,6 +107,9 @@ class CompoundFile {
     size_t steps = 0;
     // No chain without a loop is longer than the sectors there are.
     size_t maxSteps = &table == &fat_ ? sectorCount_ : miniStream_.size() / unit;
+    // Room for the stream at once (no more than the file holds), so that
+    // growing it never holds two copies.
+    out.reserve(limit < maxSteps * unit ? limit : maxSteps * unit);
     while (sector != kEndOfChain && out.size() < limit) {
       if (sector >= table.size() || ++steps > maxSteps) return false;
       if (&table == &fat_) {

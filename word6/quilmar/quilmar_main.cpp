@@ -28,6 +28,11 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   bytes.clear();
+  // Room for the whole file at once, so that growing never holds two copies.
+  struct stat info;
+  if (fstat(fd, &info) == 0 && info.st_size > 0 && static_cast<uintmax_t>(info.st_size) < bytes.max_size()) {
+    bytes.reserve(static_cast<size_t>(info.st_size));
+  }
   uint8_t buffer[65536];
   for (;;) {
     ssize_t n = read(fd, buffer, sizeof buffer);

@@ -1,6 +1,7 @@
 // A compound (OLE2) document is handed to the helper program quilmar, which
 // writes its Word document stream to "__xls.$$$" in the current directory;
 // the reader then reads that file in place of the host's.
+#include <errno.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "picture/model/byteorder.h"
+#include "user/user.h"
 #include "word6/properties/record_io.h"
 #include "word6/reader/compound_handoff.h"
 #include "word6/reader/reader_state.h"
@@ -15,6 +17,10 @@
 namespace {
 
 constexpr char kHelperName[] = "quilmar.dll";
+constexpr char kCaption[] = "Word for Windows Translator";
+// How long an import waits for another one in the same directory to finish
+// with the hand-off file.
+constexpr int kHandoffWaitMilliseconds = 30000;
 constexpr char kStreamSuffix[] = "|WordDocument";
 
 // The directory part of the translator's path, up to and including its last
@@ -54,6 +60,17 @@ void PrepareDocumentFile(WordReader& reader) {
   std::string helper = directory + kHelperName;
   std::string argument(reinterpret_cast<const char*>(block->documentPath + 1), block->documentPath[0]);
   argument += kStreamSuffix;
+  // One import at a time owns the hand-off file of this directory: another
+  // one would remove this one's file or leave its own document in its place.
+  if (!reader.handoffLock.Acquire(kHandoffWaitMilliseconds)) {
+    const bool busy = errno == EWOULDBLOCK;
+    MessageBoxA(nullptr,
+                busy ? "Another import in this directory is still using its compound-document file \"__xls.$$$\"; "
+                       "try again when it has finished"
+                     : "The current directory cannot be locked for the compound-document file \"__xls.$$$\"",
+                kCaption, MB_ICONINFORMATION);
+    return;  // the open fails
+  }
   // A file left by an earlier conversion must never pass for this one.
   unlink(kExtractedFileName);
   const char* const arguments[] = {helper.c_str(), argument.c_str(), nullptr};
@@ -74,5 +91,8 @@ void CloseWordDocument(WordReader& reader) {
   if (reader.documentOpen) _lclose(static_cast<HFILE>(reader.document));
   reader.documentOpen = false;
   reader.extracted = false;
-  unlink(kExtractedFileName);
+  // The hand-off file is deleted only under the directory's lock: while
+  // another import holds it, the file there is that import's own.
+  if (reader.handoffLock.held() || reader.handoffLock.Acquire(0)) unlink(kExtractedFileName);
+  reader.handoffLock.Release();
 }

@@ -8,6 +8,7 @@
 #include "kernel/kernel.h"
 #include "word6/properties/property_engine.h"
 #include "word6/reader/fib.h"
+#include "word6/reader/handoff_lock.h"
 #include "word6/support/fixed_block.h"
 
 // Kinds of the run table's entries.
@@ -25,6 +26,13 @@ struct PropertyRun {
   int16_t kind;
   uint8_t firstByte;
   uint8_t pad;
+};
+
+// The two meanings of a lone 7 inside a table.
+enum : uint8_t {
+  TABLE_MARK_NONE = 0,
+  TABLE_MARK_CELL = 1,
+  TABLE_MARK_ROW_END = 2,
 };
 
 constexpr uint32_t kNoRun = 0xFFFFFFFFu;
@@ -70,6 +78,9 @@ struct WordReader {
   uint32_t document = 0;  // the handle read from: the host's, or the extracted file's
   bool documentOpen = false;
   bool extracted = false;  // the document is the helper's "__xls.$$$"
+  // Held from before a stale hand-off file is removed until the close has
+  // deleted this import's own.
+  HandoffLock handoffLock;
   bool opened = false;     // the open succeeded: stories may be asked for
   Fib fib{};
   int32_t fileSize = 0;
@@ -92,6 +103,9 @@ struct WordReader {
   bool noteMarkDue = false;  // a note without Word's own number mark
   bool paragraphEnded = false;
   uint8_t pendingNonBreaking = 0;  // '-' or ' ' still to deliver
+  // A table's cell mark or row end read but not yet delivered: its code
+  // depends on the paragraph that follows it.
+  uint8_t pendingTableMark = 0;  // TABLE_MARK_*
   int32_t lastNumberTextPos = -1;
 };
 
@@ -112,6 +126,11 @@ void FreeReaderTables(WordReader& reader);
 void CloseWordDocument(WordReader& reader);
 
 bool BuildRunTable(WordReader& reader, bool forMainText);
+// Adds an entry after those read so far (dropped when the table is full).
+void AppendRun(RunTable& runs, const PropertyRun& run);
+// Puts the entries from `from` on among those before them by file position;
+// among equal positions, in the order they were added.
+void MergeRuns(RunTable& runs, uint32_t from);
 // Applies every run table entry that starts at the current text position.
 void ApplyRunBoundary(WordReader& reader);
 // The index of the first entry at or after `position`.

@@ -54,6 +54,28 @@ void PutNoteReference(WordReader& reader, RunText& run) {
   }
 }
 
+// A table's 7 read before: a cell mark is a tab, but none before the row
+// end (n cells give n - 1 tabs); a row end is a line break while the table
+// goes on and a paragraph end after its last row. Both are told by the
+// paragraph that follows, whose properties hold now; at the story's end
+// (`atEnd`) no cell follows.
+void PutTableMark(WordReader& reader, RunText& run, bool atEnd) {
+  uint8_t mark = reader.pendingTableMark;
+  reader.pendingTableMark = TABLE_MARK_NONE;
+  const ParaState& next = reader.engine.para;
+  if (mark == TABLE_MARK_CELL) {
+    bool rowEndFollows = !atEnd && next.inTable && next.tableRowEnd && PeekChar(reader) == 7;
+    if (!atEnd && !rowEndFollows) run.Put(DOC_TXT_TAB);
+  } else if (mark == TABLE_MARK_ROW_END) {
+    if (!atEnd && next.inTable) {
+      run.Put(DOC_TXT_LINE_BREAK);
+    } else {
+      run.Put(DOC_TXT_PARAGRAPH_END);
+      reader.paragraphEnded = true;
+    }
+  }
+}
+
 // Returns true when the run ends after this character.
 bool TranslateChar(WordReader& reader, RunText& run, int c) {
   PropertyEngine& engine = reader.engine;
@@ -70,7 +92,18 @@ bool TranslateChar(WordReader& reader, RunText& run, int c) {
       run.Put(DOC_TXT_NOTE_REF_IN_NOTE);
       if (block->noteMark != nullptr) block->noteMark[0] = 0;
       return false;
-    case 3: case 4: case 6: case 7: case 10: case 11: case 21:
+    case 7:
+      // Outside a table a lone 7 means nothing; inside, it ends a cell or,
+      // as a paragraph of its own with the row-end flag, the row.
+      if (engine.para.inTable) {
+        reader.pendingTableMark = engine.para.tableRowEnd ? TABLE_MARK_ROW_END : TABLE_MARK_CELL;
+      }
+      return false;
+    case 11:
+      // Word's manual line break: the line ends, and with it the word.
+      run.Put(DOC_TXT_LINE_BREAK);
+      return false;
+    case 3: case 4: case 6: case 10: case 21:
       return false;
     case 5:
       run.Put(DOC_TXT_PARAGRAPH_END);
@@ -128,6 +161,7 @@ int32_t ReadRunText(WordReader& reader) {
   block->charFlags &= ~DOC_CHAR_NONBREAKING;
   for (;;) {
     if (AtStoryEnd(reader) && reader.pendingNonBreaking == 0) {
+      PutTableMark(reader, run, true);
       if (run.length == 0) block->selector = DOC_SELECTOR_DONE;
       return run.length;
     }
@@ -144,15 +178,21 @@ int32_t ReadRunText(WordReader& reader) {
         reader.boundaryPending = true;
         return run.length;
       }
-      if (run.length >= kRunLength) {
+      // A pending table mark takes a place of its own, so that the
+      // character after it still fits.
+      if (run.length + (reader.pendingTableMark != TABLE_MARK_NONE ? 1 : 0) >= kRunLength) {
         CharFormatToHost(engine);
         return run.length;
       }
     } else {
       int32_t position = reader.cache.textPos;
-      bool afterParagraph = reader.paragraphEnded;
       ApplyRunBoundary(reader);
+      PutTableMark(reader, run, false);
+      bool afterParagraph = reader.paragraphEnded;
       if (engine.autoNumberPending && engine.readingRun && reader.lastNumberTextPos != position) {
+        // A table's mark goes before the number: the boundary is applied
+        // again for it.
+        if (run.length > 0) return run.length;
         // The number comes as a run of its own; the paragraph's text follows
         // when the same boundary is applied again.
         reader.lastNumberTextPos = position;
@@ -172,6 +212,7 @@ int32_t ReadRunText(WordReader& reader) {
       }
       if (AtStoryEnd(reader)) continue;
     }
+    PutTableMark(reader, run, false);
     int c = NextChar(reader);
     if (c < 0) continue;
     if (TranslateChar(reader, run, c)) return run.length;

@@ -1,7 +1,7 @@
 // The run table: every position where a format changes, with the record
 // that says how, sorted by file position. Built at open for the header
 // stories and again for the main text; never filled past its capacity.
-#include <string.h>
+#include <algorithm>
 
 #include "picture/model/byteorder.h"
 #include "word6/properties/record_io.h"
@@ -25,27 +25,8 @@ int32_t TableEntries(const FcLcb& table, int32_t dataSize) {
   return (table.lcb - 4) / (dataSize + 4);
 }
 
-void Insert(RunTable& runs, const PropertyRun& run) {
-  if (runs.count >= runs.entries.size()) return;
-  PropertyRun* entries = runs.entries.get();
-  // After every entry with an equal or smaller position.
-  uint32_t low = 0;
-  uint32_t high = runs.count;
-  while (low < high) {
-    uint32_t middle = (low + high) / 2;
-    if (entries[middle].filePos <= run.filePos) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  memmove(entries + low + 1, entries + low, (runs.count - low) * sizeof(PropertyRun));
-  entries[low] = run;
-  ++runs.count;
-}
-
 // The entries of a table of CPs with `dataSize` bytes of data each.
-bool InsertTable(WordReader& reader, const FcLcb& table, int32_t dataSize, int16_t kind) {
+bool ReadTable(WordReader& reader, const FcLcb& table, int32_t dataSize, int16_t kind) {
   int32_t count = TableEntries(table, dataSize);
   if (count == 0) return true;
   FixedBlock<uint8_t> positions;
@@ -56,30 +37,55 @@ bool InsertTable(WordReader& reader, const FcLcb& table, int32_t dataSize, int16
     run.filePos = FilePositionOf(reader, reader.fib.fcMin, static_cast<int32_t>(GetLE32(positions.get() + 4 * i)));
     run.recordOffset = table.fc + 4 * (count + 1) + i * dataSize;
     run.kind = kind;
-    Insert(reader.runs, run);
+    AppendRun(reader.runs, run);
   }
   return true;
 }
 
-bool ReadPage(WordReader& reader, int32_t page, uint8_t* bytes) {
-  return ReadWhole(reader.document, page * kPageSize, bytes, kPageSize);
-}
+// The property pages of one kind, read a batch at a time: they follow each
+// other in the file, and a document has thousands of them.
+class PageBatch {
+ public:
+  PageBatch(WordReader& reader, int32_t first, int32_t pages) : reader_(reader), first_(first), pages_(pages) {}
+
+  // Page `index` (0 = `first`) whole; null when it is not in the file.
+  const uint8_t* Page(int32_t index) {
+    if (index < loadedFrom_ || index >= loadedFrom_ + loadedCount_) {
+      int32_t wanted = pages_ - index < kBatchPages ? pages_ - index : kBatchPages;
+      int32_t read = ReadAt(reader_.document, (first_ + index) * kPageSize, bytes_, wanted * kPageSize);
+      loadedFrom_ = index;
+      loadedCount_ = read < 0 ? 0 : read / kPageSize;  // whole pages only
+      if (loadedCount_ == 0) return nullptr;
+    }
+    return bytes_ + (index - loadedFrom_) * kPageSize;
+  }
+
+ private:
+  static constexpr int32_t kBatchPages = 32;
+  WordReader& reader_;
+  int32_t first_;
+  int32_t pages_;
+  int32_t loadedFrom_ = 0;
+  int32_t loadedCount_ = 0;
+  uint8_t bytes_[kBatchPages * kPageSize];
+};
 
 int PageCount(const uint8_t* page, bool paragraphs) {
   int count = page[kPageSize - 1];
   return count > PageEntryLimit(paragraphs) ? PageEntryLimit(paragraphs) : count;
 }
 
-bool LoadFkpRuns(WordReader& reader, bool paragraphs, bool forMainText) {
+bool ReadFkpRuns(WordReader& reader, bool paragraphs, bool forMainText) {
   const Fib& fib = reader.fib;
   int32_t first = paragraphs ? fib.pnPapFirst : fib.pnChpFirst;
   int32_t pages = paragraphs ? fib.cpnBtePap : fib.cpnBteChp;
   int32_t entrySize = paragraphs ? 7 : 1;
   int32_t headerStart = reader.headerStoryCount > 0 ? reader.headerStories[0].position : 0;
-  uint8_t page[kPageSize];
+  PageBatch batch(reader, first, pages);
   for (int32_t p = 0; p < pages; ++p) {
     int32_t pageNumber = first + p;
-    if (!ReadPage(reader, pageNumber, page)) return false;
+    const uint8_t* page = batch.Page(p);
+    if (page == nullptr) return false;
     int count = PageCount(page, paragraphs);
     const uint8_t* offsets = page + 4 * (count + 1);
     for (int k = 0; k < count; ++k) {
@@ -93,22 +99,42 @@ bool LoadFkpRuns(WordReader& reader, bool paragraphs, bool forMainText) {
         if (reader.headerStoryCount == 0) continue;
         if (run.filePos < headerStart && run.filePos != kOpenRunPosition) continue;
       }
-      Insert(reader.runs, run);
+      AppendRun(reader.runs, run);
     }
   }
   return true;
 }
 
+// Reads one table's entries, or one kind of page's, with `read`, then merges
+// them into those read before. Each comes sorted as Word writes it, so the
+// table is built in time linear in its entries.
+template <typename Read>
+bool AddInOrder(WordReader& reader, Read read) {
+  uint32_t from = reader.runs.count;
+  bool complete = read();
+  MergeRuns(reader.runs, from);
+  return complete;
+}
+
+bool InsertTable(WordReader& reader, const FcLcb& table, int32_t dataSize, int16_t kind) {
+  return AddInOrder(reader, [&] { return ReadTable(reader, table, dataSize, kind); });
+}
+
+bool LoadFkpRuns(WordReader& reader, bool paragraphs, bool forMainText) {
+  return AddInOrder(reader, [&] { return ReadFkpRuns(reader, paragraphs, forMainText); });
+}
+
 bool AllocateRunTable(WordReader& reader) {
   const Fib& fib = reader.fib;
   int64_t total = 0;
-  uint8_t page[kPageSize];
   for (int kind = 0; kind < 2; ++kind) {
     bool paragraphs = kind == 1;
     int32_t first = paragraphs ? fib.pnPapFirst : fib.pnChpFirst;
     int32_t pages = paragraphs ? fib.cpnBtePap : fib.cpnBteChp;
+    PageBatch batch(reader, first, pages);
     for (int32_t p = 0; p < pages; ++p) {
-      if (!ReadPage(reader, first + p, page)) return false;
+      const uint8_t* page = batch.Page(p);
+      if (page == nullptr) return false;
       total += PageCount(page, paragraphs);
     }
   }
@@ -123,6 +149,23 @@ bool AllocateRunTable(WordReader& reader) {
 }
 
 }  // namespace
+
+void AppendRun(RunTable& runs, const PropertyRun& run) {
+  if (runs.count >= runs.entries.size()) return;
+  runs.entries[runs.count++] = run;
+}
+
+void MergeRuns(RunTable& runs, uint32_t from) {
+  PropertyRun* entries = runs.entries.get();
+  if (entries == nullptr || from >= runs.count) return;
+  auto byPosition = [](const PropertyRun& a, const PropertyRun& b) { return a.filePos < b.filePos; };
+  PropertyRun* middle = entries + from;
+  PropertyRun* end = entries + runs.count;
+  // A damaged file's table may come out of order: sorted on its own first.
+  if (!std::is_sorted(middle, end, byPosition)) std::stable_sort(middle, end, byPosition);
+  // Equal positions keep the order read: the earlier sources first.
+  std::inplace_merge(entries, middle, end, byPosition);
+}
 
 bool BuildRunTable(WordReader& reader, bool forMainText) {
   RunTable& runs = reader.runs;

@@ -33,6 +33,7 @@ void ClearStoryMarks(WordReader& reader) {
   reader.noteMarkDue = false;
   reader.paragraphEnded = false;
   reader.pendingNonBreaking = 0;
+  reader.pendingTableMark = TABLE_MARK_NONE;
 }
 
 void OpenHeaderStory(WordReader& reader, uint32_t index) {

@@ -18,6 +18,41 @@ bool EmptyParagraphs(WordWriter* writer, int count) {
   return true;
 }
 
+// Whether the note that begins after `begin` holds its own reference code
+// among its runs.
+bool NoteHoldsReference(const LockedList<ExportRecordCopy>::Node* begin) {
+  for (auto* node = begin->next; node != nullptr; node = node->next) {
+    const ExportRecordCopy& record = node->value;
+    if (record.selector == DOC_EXPORT_NOTE || record.selector == DOC_EXPORT_NOTE_END) return false;
+    if (record.selector != DOC_EXPORT_RUN || record.storyKind != DOC_STORY_NOTE) continue;
+    if (memchr(record.text, DOC_TXT_NOTE_REF_IN_NOTE, static_cast<size_t>(record.textLength)) != nullptr) return true;
+  }
+  return false;
+}
+
+// Word starts a note's text with its reference (character 2 for an
+// automatic number, else the mark): a note the host sent without one gets
+// it, in the formats of the note's first run, or a reader would take the
+// text's first letter for the mark.
+bool EmitNoteReference(WordWriter* writer, const LockedList<ExportRecordCopy>::Node* begin) {
+  if (NoteHoldsReference(begin)) return true;
+  const ExportRecordCopy saved = writer->current;
+  for (auto* node = begin->next; node != nullptr; node = node->next) {
+    const ExportRecordCopy& record = node->value;
+    if (record.selector == DOC_EXPORT_NOTE || record.selector == DOC_EXPORT_NOTE_END) break;
+    if (record.selector == DOC_EXPORT_RUN && record.storyKind == DOC_STORY_NOTE) {
+      writer->current = record;
+      break;
+    }
+  }
+  memcpy(writer->current.noteMark, saved.noteMark, sizeof saved.noteMark);
+  writer->current.text[0] = DOC_TXT_NOTE_REF_IN_NOTE;
+  writer->current.textLength = 1;
+  const bool written = EmitRun(writer);
+  writer->current = saved;
+  return written;
+}
+
 // Pass 1: every footnote's text, one after the other. Runs outside a note
 // have no place in the note stories and are dropped.
 bool LayOutNotes(WordWriter* writer, int32_t mainEnd) {
@@ -47,6 +82,7 @@ bool LayOutNotes(WordWriter* writer, int32_t mainEnd) {
         note->textEnd = writer->cp - mainEnd;
         note->automatic = writer->current.noteMark[0] == 0;
         open = true;
+        if (!EmitNoteReference(writer, node)) return false;
         break;
       case DOC_EXPORT_RUN:
         if (open && writer->current.storyKind == DOC_STORY_NOTE && !EmitRun(writer)) return false;

@@ -14,8 +14,12 @@ struct WpChar {
 // characters without a WordPerfect form share one pair.
 extern const WpChar kAnsiWpCharTable[128];
 
+// The box (4,38) written for ANSI characters WordPerfect has no form of.
+inline constexpr WpChar kWpPlaceholder = {4, 38};
+
 // The first ANSI character whose pair is (charset, character); false, and
-// nothing stored, when no ANSI character has it.
+// nothing stored, when no ANSI character has it or the pair is the
+// placeholder.
 bool AnsiForWpChar(uint8_t charset, uint8_t character, uint8_t* ansi);
 
 // The pair of an ANSI character from 0x80 to 0xFF.

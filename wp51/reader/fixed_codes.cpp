@@ -85,9 +85,10 @@ int32_t WpAttributeFlag(uint8_t attribute) {
     case 9: return DOC_CHAR_SHADOW;
     case 11: return DOC_CHAR_DOUBLE_UNDERLINE;
     case 12: return DOC_CHAR_BOLD;
+    case 13: return DOC_CHAR_STRIKEOUT;  // the writer writes it: it reads back
     case 14: return DOC_CHAR_UNDERLINE;
     case 15: return DOC_CHAR_SMALL_CAPS;
-    default: return 0;  // redline and strikeout among them
+    default: return 0;  // redline among them
   }
 }
 

@@ -145,6 +145,39 @@ bool ParagraphIndent(WpReaderState* s, WpImportView* view, const WpGroup& group,
   return HandleWpParagraphIndent(s, view, group);
 }
 
+// Table codes at a line end (0xDC) and at a page end (0xDD). Cells are
+// parted by tabs and rows by line breaks, as the host's text marks a table
+// row; the table's end ends the paragraph. A cell code also stands before a
+// row's first cell, and the first row follows the table's definition: those
+// give nothing.
+constexpr uint8_t kTableCell = 0;
+constexpr uint8_t kTableRow = 1;
+constexpr uint8_t kTableEnd = 2;
+
+bool TableCode(WpReaderState* s, WpImportView* view, const WpGroup& group, WpRun* run) {
+  if (group.sub == kTableCell) {
+    if (s->tableRowStart) {
+      s->tableRowStart = 0;
+      return false;
+    }
+    PutWpChar(run, DOC_TXT_TAB);
+    return true;
+  }
+  if (group.sub == kTableRow) {
+    s->tableRowStart = 1;
+    if (!s->tableOpen) {
+      s->tableOpen = 1;
+      return false;
+    }
+    PutWpChar(run, DOC_TXT_LINE_BREAK);
+    return true;
+  }
+  s->tableOpen = 0;
+  s->tableRowStart = 0;
+  EndWpParagraph(s, view, run);
+  return true;
+}
+
 struct GroupRow {
   uint8_t code;
   uint8_t firstSub;
@@ -166,6 +199,8 @@ const GroupRow kGroupTable[] = {
     {0xD8, 0, 0, DateTime},
     {0xD8, 3, 3, PageNumber},
     {0xDA, 2, 2, ParagraphIndent},
+    {0xDC, kTableCell, kTableEnd, TableCode},
+    {0xDD, kTableEnd, kTableEnd, TableCode},
 };
 
 }  // namespace

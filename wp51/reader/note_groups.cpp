@@ -15,7 +15,7 @@ constexpr int32_t kMarkArea = 96;     // data offset of the mark's number text
 constexpr int32_t kInNoteArea = 116;  // and of the number inside the note
 
 int32_t NoteAttributeToFlags(uint8_t attribute) {
-  return attribute >= 5 && attribute <= 15 && attribute != 10 && attribute != 13 ? WpAttributeFlag(attribute) : 0;
+  return attribute >= 5 && attribute <= 15 ? WpAttributeFlag(attribute) : 0;
 }
 
 // One 20-byte number area: attributes (0xC3 a 0xC3) and characters up to

@@ -123,6 +123,8 @@ struct WpReaderState {
   int32_t tabsRestorePending;     // a tab code changed the tab types
   int32_t indentsRestorePending;  // an indent changed the side indents
   int32_t indentGroupRestorePending;
+  int32_t tableOpen;        // a table's first row has begun
+  int32_t tableRowStart;    // a row has begun: its first cell gives no tab
 };
 
 // The one import in progress (null between imports).

@@ -11,7 +11,9 @@ constexpr int32_t kHeaderFixedPart = 18;
 
 void ScanColumns(WpReaderState* s, const WpGroup& group) {
   ReadWpGroupData(s, group);
-  int32_t count = WorkByte(s, 97) & 15;
+  // The count takes five bits: writers put up to 24 columns there, and a
+  // count read from four would wrap (24 as 8) instead of reaching the cap.
+  int32_t count = WorkByte(s, 97) & 31;
   if (count > kWpMaxColumns) count = kWpMaxColumns;
   s->columnCount = count;
   s->columnMode = 1;

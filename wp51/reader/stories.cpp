@@ -21,6 +21,8 @@ void StartStory(WpReaderState* s, WpImportView* view) {
   SetWpDefaultFont(s);
   view->charFlags = 0;
   view->colorIndex = DOC_COLOR_BLACK;
+  s->tableOpen = 0;  // a table in another story does not go on here
+  s->tableRowStart = 0;
   WpFontToHost(s, view);
   view->selector = DOC_SELECTOR_DONE;
 }

@@ -45,23 +45,24 @@ void StartNote(WpReaderState* s, WpImportView* view) {
   }
 }
 
-// A control code below 0x20 in a run of its own; true when the run ends.
+// A return code in a run of its own; true when the run ends. WordPerfect
+// replaces the return that ends a page by its page-end form (0x0B for a
+// soft return, 0x8C for a hard one), so both forms read as the return.
 bool HandleControl(WpReaderState* s, WpImportView* view, uint8_t c, WpRun* run) {
   switch (c) {
     case 0x02:
       PutWpChar(run, DOC_TXT_PAGE_NUMBER);
       return true;
     case 0x0A:  // hard return
-      PutWpChar(run, DOC_TXT_PARAGRAPH_END);
-      RestoreTabs(s, view);
-      RestoreIndents(s, view);
-      s->atParagraphStart = 1;
+    case 0x8C:  // hard return at a page end
+      EndWpParagraph(s, view, run);
       return true;
     case 0x0C:  // hard page; columns have their own break code
       if (s->columnMode) return false;
       PutWpChar(run, DOC_TXT_PAGE_BREAK);
       RestoreTabs(s, view);
       return true;
+    case 0x0B:  // soft return at a page end
     case 0x0D:  // soft return: the line wraps here, the text goes on
       PutWpChar(run, ' ');
       RestoreTabs(s, view);
@@ -72,6 +73,13 @@ bool HandleControl(WpReaderState* s, WpImportView* view, uint8_t c, WpRun* run) 
 }
 
 }  // namespace
+
+void EndWpParagraph(WpReaderState* s, WpImportView* view, WpRun* run) {
+  PutWpChar(run, DOC_TXT_PARAGRAPH_END);
+  RestoreTabs(s, view);
+  RestoreIndents(s, view);
+  s->atParagraphStart = 1;
+}
 
 void PutWpChar(WpRun* run, uint8_t c) {
   if (run->count < kWpMaxRun) run->text[run->count++] = static_cast<char>(c);
@@ -126,7 +134,7 @@ int32_t ReadWpRun(WpImportView* view) {
     if (run.count >= kWpMaxRun) break;
 
     uint8_t c = ReadWpByte(s);
-    if (c >= 0x01 && c <= 0x1F) {
+    if ((c >= 0x01 && c <= 0x1F) || c == 0x8C) {
       if (run.count > 0) {
         UngetWpByte(s);
         break;

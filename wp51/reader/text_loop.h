@@ -18,6 +18,10 @@ struct WpRun {
 // Adds a character; nothing once the run holds kWpMaxRun.
 void PutWpChar(WpRun* run, uint8_t c);
 
+// A paragraph end (a hard return, or the end of a table): what the
+// paragraph changed of tabs and indents comes back.
+void EndWpParagraph(WpReaderState* s, WpImportView* view, WpRun* run);
+
 // Fills the host's buffer with the next run of the current story and
 // returns its length; 0, with the selector -1, at the story's end.
 int32_t ReadWpRun(WpImportView* view);

@@ -48,16 +48,11 @@ int32_t TextWidth(const DocumentExportBlock* block) {
   return static_cast<int32_t>(units);
 }
 
-int32_t MarginUnits(int32_t fixed) {
-  int32_t units = FixedToWpUnits(fixed);
-  return units < 0 ? 0 : units > 0xFFFF ? 0xFFFF : units;
-}
-
 void PutColumns(WpWriterState* w, const DocumentExportBlock* block) {
   int32_t n = block->columnCountOut;
   if (n <= 1) return;
   if (n > kWpMaxColumnsOut) n = kWpMaxColumnsOut;
-  int32_t gap = MarginUnits(block->columnGap);
+  int32_t gap = FixedToWpPosition(block->columnGap);
   int32_t width = w->textWidth - w->baseLeft - w->baseRight;
   if (width < 0) width = 0;
   int32_t column = (width - (n - 1) * gap) / n;
@@ -103,12 +98,12 @@ void StartWpDocument(DocumentExportBlock* block) {
 
   PutWpBytes(w, kWpFilePrefix, sizeof(kWpFilePrefix));
   uint8_t margins[8] = {};
-  PutLE16(margins + 4, static_cast<uint32_t>(MarginUnits(block->marginTop)));
-  PutLE16(margins + 6, static_cast<uint32_t>(MarginUnits(block->marginBottom)));
+  PutLE16(margins + 4, static_cast<uint32_t>(FixedToWpPosition(block->marginTop)));
+  PutLE16(margins + 6, static_cast<uint32_t>(FixedToWpPosition(block->marginBottom)));
   PutWpGroup(w, 0xD0, 5, margins, sizeof(margins));
 
-  w->baseLeft = MarginUnits(block->marginLeft);
-  w->baseRight = MarginUnits(block->marginRight);
+  w->baseLeft = FixedToWpPosition(block->marginLeft);
+  w->baseRight = FixedToWpPosition(block->marginRight);
   w->textWidth = TextWidth(block);
   PutColumns(w, block);
   EmitWpMargins(w, w->baseLeft, w->baseRight);
@@ -141,6 +136,12 @@ void ForgetFormats(WpWriterState* w) {
 void StartWpHeaderFooter(WpWriterState* w, DocumentExportBlock* block) {
   StoryCode code;
   if (!StoryCodeFor(block->storyKind, &code)) return;
+  // Note texts are written ahead and the main text is written over them:
+  // a header or footer group after a note would be overwritten and lost.
+  if (w->noteCount > 0) {
+    SetWpWriteError(w, DOC_ERR_BAD_FILE);
+    return;
+  }
   EndOpenWpStory(w);
   FlushWpOutput(w);
   w->storyGroupStart = w->position;
@@ -180,6 +181,7 @@ void FinishWpDocument(WpWriterState* w) {
   EndOpenWpStory(w);
   EmitRemainingWpNotes(w);
   FlushWpOutput(w);
+  WriteWpFontList(w);
 }
 
 }  // namespace
@@ -197,6 +199,7 @@ void FreeWpWriter() {
   FreeLocked(&w->work);
   FreeLocked(&w->notes);
   FreeLocked(&w->noteTexts);
+  FreeLocked(&w->fonts);
   FreeLocked(&gWpWriter);
 }
 

@@ -11,6 +11,15 @@
 
 namespace {
 
+// What a reader takes back: at most 44 lines added to each line, lines at
+// most 720 points high, and a font size whose 1/3600 inch fit 16 bits.
+constexpr int32_t kWpMaxLineSpacing = 44 << 16;
+constexpr int32_t kWpMaxLineHeightUnits = 12000;
+constexpr int32_t kWpMaxQuarterPoints = 0xFFFF / 50 * 4;
+
+const char kIndentFace[] = "Courier";
+constexpr uint16_t kIndentSize = 500;  // 10 points in 1/3600 inch
+
 struct AttributeCode {
   int32_t flag;
   uint8_t attribute;
@@ -54,19 +63,18 @@ void EmitJustification(WpWriterState* w, int32_t alignment) {
   w->alignment = alignment;
 }
 
-// Host units arrive as 16.16 numbers of any size; the format holds u16.
-int32_t ToU16Units(int32_t fixed) {
-  int32_t units = FixedToWpUnits(fixed);
-  return units < 0 ? 0 : units > 0xFFFF ? 0xFFFF : units;
-}
-
 void EmitFirstLineIndent(WpWriterState* w, const ParagraphRecord& p) {
   if (!w->firstLineIndentPending) return;
   int32_t d = FixedToWpUnits(p.firstLineIndent);
   if (d > 0x7FFF) d = 0x7FFF;
   if (d < -0x8000) d = -0x8000;
   if (d == 0) return;
-  PutWpBytes(w, kWpIndentFontTemplate, sizeof(kWpIndentFontTemplate));
+  // The template's font group is Courier at 10 points; it names the font's
+  // place in the font list, like every font group.
+  uint8_t indent[sizeof(kWpIndentFontTemplate)];
+  memcpy(indent, kWpIndentFontTemplate, sizeof(indent));
+  indent[kWpIndentFontListAt] = WpFontListIndex(w, kIndentFace, WpFontNumberForFace(kIndentFace, true, 0), kIndentSize);
+  PutWpBytes(w, indent, sizeof(indent));
   for (int32_t i = 0; i < d / 100 + 1; ++i) PutWpByte(w, ' ');
   w->fontSize = 10;  // the template's font: the run's own font group follows
 }
@@ -83,8 +91,8 @@ void EmitTabs(WpWriterState* w, const uint8_t* tabs) {
   for (int i = 0; i < kDocTabCount; ++i) {
     WpTab tab = GetPackedTab(tabs, i);
     if (tab.position == -1) break;
-    int32_t units = ToU16Units(tab.position) + w->baseLeft;
-    positions[i] = static_cast<uint16_t>(units > 0xFFFE ? 0xFFFE : units);
+    int32_t units = FixedToWpPosition(tab.position) + w->baseLeft;
+    positions[i] = static_cast<uint16_t>(units > kWpMaxPositionUnits ? kWpMaxPositionUnits : units);
     uint8_t nibble = TabNibble(tab);
     types[i / 2] |= static_cast<uint8_t>((i % 2 == 0) ? nibble << 4 : nibble);
   }
@@ -108,8 +116,11 @@ void EmitTabs(WpWriterState* w, const uint8_t* tabs) {
 
 void EmitSpacing(WpWriterState* w, const ParagraphRecord& p) {
   if (p.lineSpacingUnit == DOC_UNIT_LINES) {
-    int32_t fraction = (p.lineSpacing >> 8) & 0xFF;
-    int32_t integer = ((p.lineSpacing >> 16) + 1) & 0xFF;
+    // The lines added to each line, as far as a reader takes them: the
+    // integer byte holds one more, and a 0 there would mean points.
+    int32_t lines = p.lineSpacing < 0 ? 0 : p.lineSpacing > kWpMaxLineSpacing ? kWpMaxLineSpacing : p.lineSpacing;
+    int32_t fraction = (lines >> 8) & 0xFF;
+    int32_t integer = (lines >> 16) + 1;
     if (fraction == w->spacingFraction && integer == w->spacingInteger) return;
     // After a note forgot them (-1) the old values read 0.
     uint8_t data[4] = {static_cast<uint8_t>(w->spacingFraction < 0 ? 0 : w->spacingFraction),
@@ -130,7 +141,7 @@ void EmitSpacing(WpWriterState* w, const ParagraphRecord& p) {
     case 4: height = static_cast<int64_t>(whole) * 120000 / 254; break;
     default: height = 0; break;
   }
-  int32_t h = height < 0 ? 0 : height > 0xFFFF ? 0xFFFF : static_cast<int32_t>(height);
+  int32_t h = height < 0 ? 0 : height > kWpMaxLineHeightUnits ? kWpMaxLineHeightUnits : static_cast<int32_t>(height);
   if (h == w->lineHeight) return;
   uint8_t data[4];
   PutLE16(data, static_cast<uint32_t>(w->lineHeight < 0 ? 0 : w->lineHeight));
@@ -145,7 +156,11 @@ void EmitFont(WpWriterState* w, const DocumentExportBlock* block) {
                                           hasFamily ? *block->fontFamilyRef : 0);
   int32_t size = *block->fontSizeRef;
   if (size < 0) size = 0;
-  if (codes.code == w->fontCode && size == w->fontSize) return;
+  if (size > kWpMaxQuarterPoints) size = kWpMaxQuarterPoints;
+  // The group names its face by its place in the font list: two faces with
+  // one code are two fonts.
+  uint8_t listed = WpFontListIndex(w, block->faceNameRef, codes, static_cast<uint16_t>(size / 4 * 50));
+  if (codes.code == w->fontCode && size == w->fontSize && listed == w->fontListed) return;
   uint8_t body[31] = {};
   PutLE16(body + 3, static_cast<uint32_t>(size / 4 * 10));
   PutLE16(body + 5, 5630);
@@ -154,11 +169,13 @@ void EmitFont(WpWriterState* w, const DocumentExportBlock* block) {
   PutLE16(body + 14, codes.code);
   body[16] = codes.typeByte;
   body[17] = codes.fontNumber;
+  body[25] = listed;
   PutLE16(body + 28, static_cast<uint32_t>(size / 4 * 50));
   body[30] = codes.typeByte;
   PutWpGroup(w, 0xD1, 1, body, sizeof(body));
   w->fontCode = codes.code;
   w->fontSize = size;
+  w->fontListed = listed;
 }
 
 }  // namespace
@@ -200,9 +217,10 @@ void EmitWpFormatChanges(WpWriterState* w, const DocumentExportBlock* block) {
   EmitColor(w, *block->colorIndexRef);
   EmitJustification(w, *block->alignmentRef);
   const ParagraphRecord& p = *block->paragraphRef;
-  int32_t left = ToU16Units(p.leftIndent) + w->baseLeft;
-  int32_t right = ToU16Units(p.rightIndent) + w->baseRight;
-  EmitWpMargins(w, left > 0xFFFF ? 0xFFFF : left, right > 0xFFFF ? 0xFFFF : right);
+  int32_t left = FixedToWpPosition(p.leftIndent) + w->baseLeft;
+  int32_t right = FixedToWpPosition(p.rightIndent) + w->baseRight;
+  EmitWpMargins(w, left > kWpMaxPositionUnits ? kWpMaxPositionUnits : left,
+                right > kWpMaxPositionUnits ? kWpMaxPositionUnits : right);
   EmitFirstLineIndent(w, p);
   EmitTabs(w, reinterpret_cast<const uint8_t*>(block->tabsRef));
   EmitSpacing(w, p);

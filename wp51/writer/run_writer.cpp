@@ -69,6 +69,8 @@ bool HasFormats(const DocumentExportBlock* block) {
 }  // namespace
 
 void WriteWpRun(WpWriterState* w, const DocumentExportBlock* block) {
+  // After a failure nothing more is written, format codes included.
+  if (w->errorRef != nullptr && *w->errorRef != 0) return;
   if (HasFormats(block)) EmitWpFormatChanges(w, block);
   if (w->inNote && w->inNoteNumberPending) {
     PutWpByte(w, 0x8D);

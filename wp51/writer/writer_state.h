@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "hostif/document_blocks.h"
+#include "wp51/format/wp_fonts.h"
 
 inline constexpr int32_t kWpOutBytes = 8192;
 inline constexpr int32_t kWpWriterWorkBytes = 2048;
@@ -24,6 +25,16 @@ struct WpOutNote {
   int32_t start;  // relative to the notes' start
   int32_t end;    // exclusive
   int32_t inNoteNumber;  // the note's text held an in-note number code
+};
+
+// A font of the document's font list, with the size of its first use.
+struct WpOutFont {
+  char name[32];
+  uint16_t code;
+  uint8_t fontNumber;
+  uint8_t typeByte;
+  uint8_t styleByte;
+  uint16_t size;  // 1/3600 inch
 };
 
 struct WpWriterState {
@@ -49,6 +60,7 @@ struct WpWriterState {
   int32_t lineHeight;       // the last written line height (units); -1 none
   int32_t fontCode;         // -1 none
   int32_t fontSize;         // quarter points; -1 forces the next font group
+  int32_t fontListed;       // the font's place in the font list
 
   int32_t baseLeft;
   int32_t baseRight;
@@ -70,6 +82,11 @@ struct WpWriterState {
 
   int32_t storyGroupStart;  // the header or footer group being written (0 none)
   uint8_t storySub;         // and its subfunction
+
+  WpOutFont* fonts;         // the document's font list, as the runs use fonts
+  int32_t fontCount;
+  int32_t fontCapacity;
+  int32_t fontListWritten;
 };
 
 extern WpWriterState* gWpWriter;
@@ -113,3 +130,9 @@ void EmitWpNoteNumberInNote(WpWriterState* w, const DocumentExportBlock* block);
 void EmitRemainingWpNotes(WpWriterState* w);
 
 void WriteWpRun(WpWriterState* w, const DocumentExportBlock* block);
+
+// The font list: a font group's place in it (the font is added when new;
+// a list that cannot take it lends its first font), and the list written
+// into the prefix when the document is finished.
+uint8_t WpFontListIndex(WpWriterState* w, const char* face, const WpFontCodes& codes, uint16_t size);
+void WriteWpFontList(WpWriterState* w);

@@ -292,6 +292,28 @@ TEST_F(CgmPolyShapes, NoPointsOrNegativeCountsWriteNothing) {
   EXPECT_EQ(Points(*polygons[0]).size(), 3u);
 }
 
+// A POLYLINE needs two points: an open shape of one vertex, or of one
+// point given twice, draws no outline, and the file stays valid.
+TEST_F(CgmPolyShapes, AnOpenShapeOfOnePointWritesNoPolyline) {
+  const std::vector<Vertex> oneVertex = {{false, {}, {5, 5}, {}}};
+  struct Case {
+    const char* name;
+    DrawingObject object;
+  } cases[] = {
+      {"freehand of one point", Poly(OBJ_FREEHAND, 0, PlainPolyData(false, false, {{5, 5}}))},
+      {"polygon of one vertex", Poly(OBJ_POLYGON, 1, FlaggedPolyData(false, 0, oneVertex))},
+      {"bezigon of one vertex", Poly(OBJ_BEZIGON, 0, FlaggedPolyData(false, 1, oneVertex))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawingObject shape = c.object;
+    AddAttribute(&shape, ATTR_PEN_PATTERN, PenRecord(1, Rgb8(255, 0, 0)));
+    const auto body = Run({shape});
+    EXPECT_EQ(run().objectStatuses, std::vector<int16_t>({0}));
+    EXPECT_TRUE(All(body, kPolyline).empty());
+  }
+}
+
 TEST_F(CgmPolyShapes, ALargePolygonIsWrittenInPartitions) {
   std::vector<Point> many;
   for (int i = 0; i < 10000; ++i) many.push_back({static_cast<double>(i % 100), static_cast<double>(i / 100)});

@@ -46,7 +46,8 @@ TEST_F(CgmShapes, OvalCentreAndConjugatePoints) {
   const auto body = Run({MakeObject(OBJ_OVAL, 0, 0, 100, 50, {}, false)});
   const auto ellipses = All(body, kEllipse);
   ASSERT_EQ(ellipses.size(), 1u);
-  EXPECT_EQ(Ints(*ellipses[0]), std::vector<int>({50, 175, 50, 150, 0, 175}));
+  // Centre, then the right end of the horizontal axis, then the top.
+  EXPECT_EQ(Ints(*ellipses[0]), std::vector<int>({50, 175, 100, 175, 50, 200}));
 }
 
 TEST_F(CgmShapes, PenAttributes) {
@@ -231,6 +232,84 @@ TEST_F(CgmShapes, ArcsAreWrittenFromTheirEndVector) {
     if (c.filled) {
       EXPECT_EQ(v[10], 0);  // pie
     }
+  }
+}
+
+// The CGM start and end vectors of an arc, and whether they point the
+// same way (which readers draw as the whole ellipse).
+struct ArcVectors {
+  int startDx, startDy, endDx, endDy;
+  bool sameDirection() const {
+    return int64_t{startDx} * endDy == int64_t{startDy} * endDx && startDx * endDx + startDy * endDy > 0;
+  }
+  // The angle from the start vector anticlockwise to the end vector, in
+  // degrees: the arc CGM draws.
+  double sweep() const {
+    double a = atan2(endDy, endDx) - atan2(startDy, startDx);
+    while (a <= 0) a += 2 * M_PI;
+    return a * 180 / M_PI;
+  }
+};
+
+class CgmArcs : public ConverterTest {
+ protected:
+  ArcVectors Written(double begin, double segment, double size) {
+    const auto body =
+        Run({MakeObject(OBJ_ARC, 50, 50, 50 + size, 50 + size, ArcData(begin, segment, 0, 0, size, size))});
+    const auto arcs = All(body, kEllipticalArc);
+    if (arcs.size() != 1) {
+      ADD_FAILURE() << "no ELLIPTICAL ARC";
+      return {};
+    }
+    const std::vector<int> v = Ints(*arcs[0]);
+    return {v[6], v[7], v[8], v[9]};
+  }
+};
+
+// Only a whole turn is the whole ellipse: a sweep that rounds to no degree
+// (or to a whole turn) is drawn as 1 (or 359) degrees, also on a box so
+// small that the vectors of 1 degree would round to one direction.
+TEST_F(CgmArcs, OnlyAWholeTurnIsTheWholeEllipse) {
+  struct Case {
+    const char* name;
+    double segment, size;
+    double sweep;  // degrees CGM draws; 0 for the whole ellipse
+  } cases[] = {
+      {"0.3 degrees", 0.3, 100, 1},
+      {"-0.3 degrees", -0.3, 100, 1},
+      {"no sweep", 0, 100, 1},
+      {"1 degree on a small box", 1, 20, 1},
+      {"359.7 degrees", 359.7, 100, 359},
+      {"a whole turn", 360, 100, 0},
+      {"a whole turn backwards", -360, 100, 0},
+      {"90 degrees", 90, 100, 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ArcVectors arc = Written(30, c.segment, c.size);
+    if (c.sweep == 0) {
+      EXPECT_TRUE(arc.sameDirection());
+    } else {
+      EXPECT_FALSE(arc.sameDirection());
+      // Whole-unit vectors of radius 51 hold a direction to about a degree.
+      EXPECT_NEAR(arc.sweep(), c.sweep, 1.2);
+    }
+  }
+}
+
+// A negative sweep runs anticlockwise from its start: the same arc as the
+// positive sweep that ends at that start.
+TEST_F(CgmArcs, ANegativeSweepRunsTheOtherWay) {
+  struct Case {
+    double begin, segment, sameBegin, sameSegment;
+  } cases[] = {{90, -90, 0, 90}, {30, -120, 270, 120}, {0, -45, 315, 45}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.begin) + " " + std::to_string(c.segment));
+    const ArcVectors negative = Written(c.begin, c.segment, 100);
+    const ArcVectors positive = Written(c.sameBegin, c.sameSegment, 100);
+    EXPECT_EQ(std::vector<int>({negative.startDx, negative.startDy, negative.endDx, negative.endDy}),
+              std::vector<int>({positive.startDx, positive.startDy, positive.endDx, positive.endDy}));
+    EXPECT_NEAR(negative.sweep(), c.sameSegment, 1);
   }
 }
 

@@ -354,7 +354,7 @@ TEST(CgmMetafileHeader, OpeningBytesAndSequence) {
   ASSERT_TRUE(walk.ok) << walk.error;
   const std::vector<std::pair<int, int>> sequence = {
       {0, 1}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 8}, {1, 7}, {1, 10}, {1, 11}, {1, 13}, {0, 3},
-      {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {0, 4}, {5, 11}, {5, 22}, {5, 30}, {3, 3}, {0, 5}, {0, 2}};
+      {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}, {0, 4}, {5, 11}, {5, 22}, {5, 30}, {3, 3}, {0, 5}, {0, 2}};
   ASSERT_EQ(walk.elements.size(), sequence.size());
   for (size_t i = 0; i < sequence.size(); ++i) {
     EXPECT_EQ(std::make_pair(walk.elements[i].elementClass, walk.elements[i].elementId), sequence[i]) << i;
@@ -366,8 +366,10 @@ TEST(CgmMetafileHeader, OpeningBytesAndSequence) {
   for (size_t i : {15u, 16u, 17u}) EXPECT_EQ(walk.elements[i].parameters, Bytes({0, 0})) << i;
   const CgmElement& extent = walk.elements[18];
   EXPECT_EQ(extent.parameters, Bytes({0, 0, 0, 0, 0x02, 0x80, 0x01, 0xE0}));
-  // The auxiliary colour is white in the extent's scale.
-  EXPECT_EQ(walk.elements[23].parameters, Bytes({0, 255, 0, 255, 0, 255}));
+  // The background and the auxiliary colour are white in the extent's
+  // scale; the background comes before the picture body opens.
+  EXPECT_EQ(walk.elements[19].parameters, Bytes({0, 255, 0, 255, 0, 255}));
+  EXPECT_EQ(walk.elements[24].parameters, Bytes({0, 255, 0, 255, 0, 255}));
 }
 
 TEST(CgmFilePrimitives, AShortWriteIsReported) {

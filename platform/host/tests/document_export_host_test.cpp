@@ -8,12 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "host/document_export_driver.h"
 #include "host/document_listing.h"
-#include "testsupport/compound_file_writer.h"
 #include "testsupport/corpus.h"
 #include "testsupport/document_text.h"
 #include "testsupport/filterhost_run.h"
@@ -73,21 +73,53 @@ class DocumentExportHost : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
 
-  // Exports the listing and wraps the file for the readers; "" on failure.
+  // Exports the listing wrapped as a compound file for the readers, as
+  // --compound does; "" on failure.
   std::string ExportWrapped(const std::string& listing) {
-    const std::string source = dir.File("letter.txt"), flat = dir.File("letter.doc");
+    const std::string source = dir.File("letter.txt"), wrapped = dir.File("wrapped.doc");
     WriteText(source, listing);
-    const testsupport::HostRun run = testsupport::RunFilterhost({"export", Word6trans(), source, flat});
+    const testsupport::HostRun run = testsupport::RunFilterhost({"export", "--compound", Word6trans(), source, wrapped});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(testsupport::HasLine(run.out, "result:       OK")) << run.out;
-    const std::vector<uint8_t> bytes = testsupport::ReadFileBytes(flat);
-    if (run.exitCode != 0 || bytes.empty()) return "";
-    const std::string wrapped = dir.File("wrapped.doc");
-    const std::vector<uint8_t> file = testsupport::WrapAsCompoundFile(bytes);
-    WriteText(wrapped, std::string(file.begin(), file.end()));
+    if (run.exitCode != 0 || testsupport::ReadFileBytes(wrapped).empty()) return "";
     return wrapped;
   }
 };
+
+// --compound writes the flat file the translator made as the one stream of
+// a compound file: quilmar takes the same bytes back out. A translator that
+// writes no Word file is not wrapped, and the output is left alone.
+TEST_F(DocumentExportHost, CompoundWrapsTheWordFileAsItsWordDocumentStream) {
+  const std::string source = dir.File("letter.txt"), flat = dir.File("flat.doc"), wrapped = dir.File("wrapped.doc");
+  WriteText(source, kListing);
+  ASSERT_EQ(testsupport::RunFilterhost({"export", Word6trans(), source, flat}).exitCode, 0);
+  ASSERT_EQ(testsupport::RunFilterhost({"export", "--compound", Word6trans(), source, wrapped}).exitCode, 0);
+  const std::vector<uint8_t> file = testsupport::ReadFileBytes(wrapped);
+  ASSERT_GE(file.size(), 8u);
+  EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 8),
+            (std::vector<uint8_t>{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1}));
+  const InDirectory here(dir.path());
+  ASSERT_TRUE(here.entered());
+  const testsupport::ToolRun helper =
+      testsupport::RunTool({testsupport::BuildDir() + "/lib/quilmar.dll", wrapped + "|WordDocument"});
+  ASSERT_TRUE(helper.ok()) << helper.errors;
+  std::vector<uint8_t> stream = testsupport::ReadFileBytes(dir.File("__xls.$$$"));
+  const std::vector<uint8_t> expected = testsupport::ReadFileBytes(flat);
+  ASSERT_GE(stream.size(), expected.size());
+  // Padded with zeros to 4096 bytes, so that it stays out of the mini stream.
+  EXPECT_TRUE(std::all_of(stream.begin() + static_cast<long>(expected.size()), stream.end(),
+                          [](uint8_t b) { return b == 0; }));
+  stream.resize(expected.size());
+  EXPECT_EQ(stream, expected);
+
+  const std::string kept = dir.File("kept.wp");
+  WriteText(kept, "an earlier document");
+  const testsupport::HostRun refused = testsupport::RunFilterhost(
+      {"export", "--compound", testsupport::BuildDir() + "/lib/wp51trans.so", source, kept});
+  EXPECT_EQ(refused.exitCode, 7);
+  EXPECT_NE(refused.err.find("the translator wrote none (no Word file header)"), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadTextFile(kept), "an earlier document");
+}
 
 TEST_F(DocumentExportHost, AntiwordReadsTheLetter) {
   SKIP_WITHOUT_TOOL("antiword");
@@ -143,10 +175,10 @@ TEST_F(DocumentExportHost, FailuresSayWhyAndLeaveTheOutputAlone) {
   };
   const Case cases[] = {
       {{"export", Word6trans(), dir.File("missing.txt"), output}, 7, "cannot open listing"},
-      {{"export", Word6trans(), bad, output}, 7, "line 3: unknown run setting \"colourred\""},
+      {{"export", Word6trans(), bad, output}, 8, "line 3: unknown run setting \"colourred\""},
       {{"export", dir.File("nothing.so"), good, output}, 3, ""},
       {{"export", Word6trans(), good}, 2, "export takes a library, a listing and an output"},
-      {{"export", "--fast", Word6trans(), good, output}, 2, "unknown option"},
+      {{"export", "--fast", Word6trans(), good, output}, 2, "unknown option --fast"},
       {{"export", Word6trans(), good, dir.File("no/such/dir/out.doc")}, 7, "No such file or directory"},
   };
   for (const Case& c : cases) {
@@ -293,6 +325,64 @@ TEST_F(DocumentExportHost, AFooterListedBeforeTheHeaderKeepsBoth) {
   EXPECT_EQ(PrintableText(after, LISTING_MAIN), "Body");
 }
 
+// A listing with a run of 257 characters, as the reader can print one,
+// exports, and its text reads back.
+TEST_F(DocumentExportHost, AListedRunOfMoreThan256CharactersExports) {
+  const InDirectory here(dir.path());
+  ASSERT_TRUE(here.entered());
+  const std::string source = dir.File("long.txt"), written = dir.File("long.doc"), again = dir.File("again.txt");
+  WriteText(source, "story main\nrun \"" + std::string(255, 'x') + "\\x0D\\x0Dy\" size=12\n");
+  testsupport::HostRun run = testsupport::RunFilterhost({"export", Word6trans(), source, written});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(testsupport::HasLine(run.out, "listing:      " + source + " (1 stories, 2 runs sent)")) << run.out;
+  run = testsupport::RunFilterhost({"import", "--listing", Word6trans(), written, again});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  DocumentListing after;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing(ReadTextFile(again), &after, &why)) << why;
+  std::string text;
+  for (const ListingStory& story : after.stories) {
+    for (const ListingRun& r : story.runs) {
+      if (KindOf(story) == LISTING_MAIN) text += r.text;
+    }
+  }
+  EXPECT_EQ(text, std::string(255, 'x') + "\r\ry");
+}
+
+// Notes sent without their own reference code start their text with it,
+// as Word writes them, so that reading back keeps the mark and the text's
+// first letter: an automatic one ("" with Word's character 2) and a custom
+// one. A note that holds its code gets no second one.
+TEST_F(DocumentExportHost, NotesWithoutTheirReferenceReadBackWhole) {
+  const InDirectory here(dir.path());
+  ASSERT_TRUE(here.entered());
+  const std::string source = dir.File("notes.txt"), written = dir.File("notes.doc"), again = dir.File("again.txt");
+  WriteText(source,
+            "story note mark=\"\"\nrun \"Automatic footnote text.\"\n"
+            "story note mark=\"*\"\nrun \"Custom text.\"\n"
+            "story note mark=\"\"\nrun \"Own \\x03 code.\"\n"
+            "story main\nrun \"One\\x05 two\\x05 three\\x05.\"\n");
+  testsupport::HostRun run = testsupport::RunFilterhost({"export", Word6trans(), source, written});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  run = testsupport::RunFilterhost({"import", "--listing", Word6trans(), written, again});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  DocumentListing after;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing(ReadTextFile(again), &after, &why)) << why;
+  std::vector<std::pair<std::string, std::string>> notes;  // mark, text
+  for (const ListingStory& story : after.stories) {
+    if (KindOf(story) != LISTING_NOTE) continue;
+    std::string text;
+    for (const ListingRun& r : story.runs) text += r.text;
+    // The hidden blank the writer puts behind the last special character.
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    notes.emplace_back(story.noteMark, text);
+  }
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"", "\x03" "Automatic footnote text."}, {"*", "\x03" "Custom text."}, {"", "Own \x03 code."}};
+  EXPECT_EQ(notes, expected);
+}
+
 // The text without any blank, tab or line end: readers lay lines out in
 // their own ways (wvWare breaks after a hyphen that Word keeps together).
 std::string Letters(const std::string& text) {
@@ -332,7 +422,7 @@ TEST_F(DocumentExportHost, CorpusRoundTripsReadLikeTheOriginalsInIndependentRead
     for (const char* name : kDocuments) {
       SCOPED_TRACE(std::string(reader) + " " + name);
       const std::string original = corpus + "/" + name, listing = dir.File("listing.txt");
-      const std::string flat = dir.File("flat.doc"), wrapped = dir.File("wrapped.doc");
+      const std::string wrapped = dir.File("wrapped.doc");
       // antiword does not read a stream kept in the mini stream: such an
       // original has nothing to compare with. wvText reads them all.
       const std::string expected = Letters(ReaderText(reader, original, dir.File("original.txt")));
@@ -341,9 +431,7 @@ TEST_F(DocumentExportHost, CorpusRoundTripsReadLikeTheOriginalsInIndependentRead
         continue;
       }
       ASSERT_EQ(testsupport::RunFilterhost({"import", "--listing", Word6trans(), original, listing}).exitCode, 0);
-      ASSERT_EQ(testsupport::RunFilterhost({"export", Word6trans(), listing, flat}).exitCode, 0);
-      const std::vector<uint8_t> file = testsupport::WrapAsCompoundFile(testsupport::ReadFileBytes(flat));
-      WriteText(wrapped, std::string(file.begin(), file.end()));
+      ASSERT_EQ(testsupport::RunFilterhost({"export", "--compound", Word6trans(), listing, wrapped}).exitCode, 0);
       EXPECT_EQ(Letters(ReaderText(reader, wrapped, dir.File("written.txt"))), expected);
       ++compared;
     }
@@ -437,6 +525,45 @@ TEST(DocumentExportDriverOrder, StoriesNotesAndMainTextInTheHostsOrder) {
   EXPECT_EQ(failing.failedRequest(), DOC_EXPORT_NOTE);
   EXPECT_EQ(seen.back().selector, DOC_EXPORT_NOTE);
   gSeen = nullptr;
+}
+
+// The reader may hand over 257 characters in a run (a code that became two
+// at the end of a full run), and any run import prints must export: a long
+// run goes in pieces of at most 256 characters, each with the run's formats
+// and tabs, and each reference with its own note's mark.
+TEST(DocumentExportDriverOrder, LongRunsGoInPiecesWithTheirFormats) {
+  const std::string text = std::string(255, 'a') + "\x05" + std::string(300, 'b') + "\x05" + "\r\r";
+  DocumentListing listing;
+  std::string why;
+  std::string quoted;
+  for (unsigned char c : text) quoted += c == 5 ? std::string("\\x05") : c == '\r' ? std::string("\\x0D") : std::string(1, c);
+  ASSERT_TRUE(ParseDocumentListing("geometry resolution=72,72 page=0,0,612,792 paper=0,0,612,792\n"
+                                   "story note mark=\"*\"\nrun \"\\x03 one\"\nstory note mark=\"\"\nrun \"\\x03 two\"\n"
+                                   "story main\nrun \"" + quoted + "\" size=11\n  tabs 36,left\n",
+                                   &listing, &why))
+      << why;
+  std::vector<SeenRequest> seen;
+  gSeen = &seen;
+  gFailAt = -1;
+  DocumentExportDriver driver(FakeExport, listing);
+  EXPECT_TRUE(driver.Run(5));
+  gSeen = nullptr;
+  std::vector<SeenRequest> runs;
+  for (const SeenRequest& r : seen) {
+    if (r.selector == DOC_EXPORT_RUN && r.storyKind == DOC_STORY_MAIN) runs.push_back(r);
+  }
+  ASSERT_EQ(runs.size(), 3u);
+  std::string joined;
+  for (const SeenRequest& r : runs) {
+    EXPECT_LE(r.text.size(), 256u);
+    EXPECT_EQ(r.quarterPoints, 44);
+    EXPECT_EQ(r.firstTabPosition, 36 << 16);
+    joined += r.text;
+  }
+  EXPECT_EQ(joined, text);
+  EXPECT_EQ(runs[0].noteMark, "*");  // the first reference is the piece's
+  EXPECT_EQ(runs[2].noteMark, "");   // the second in a piece of its own
+  EXPECT_EQ(driver.runs(), 5);
 }
 
 // ---- the listing -------------------------------------------------------------
@@ -557,11 +684,6 @@ TEST(DocumentListingText, BadLinesNameTheirNumberAndReason) {
     EXPECT_FALSE(ParseDocumentListing(c.text, &parsed, &why)) << c.text;
     EXPECT_EQ(why, c.error) << c.text;
   }
-  std::string longRun = "story main\nrun \"" + std::string(257, 'x') + "\"\n";
-  DocumentListing parsed;
-  std::string why;
-  EXPECT_FALSE(ParseDocumentListing(longRun, &parsed, &why));
-  EXPECT_EQ(why, "line 2: a run holds at most 256 characters");
 }
 
 }  // namespace

@@ -6,13 +6,18 @@
 // directory of its own: the helper's file lives in the current directory.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/document_listing.h"
@@ -57,45 +62,41 @@ class InOwnDirectory {
   bool dir_ok_ = true;
 };
 
-const uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// filterhost prints the host's Windows ANSI bytes as UTF-8; back to bytes.
-std::string HostBytes(const std::string& utf8) {
-  std::string bytes;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char c = utf8[i];
-    uint32_t code = c;
-    int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : 3;
-    if (length == 2) code = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-    if (length == 3) code = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-    i += length;
-    if (code >= 0x80 && code < 0xA0 && code != 0x81 && code != 0x8D && code != 0x8F && code != 0x90 &&
-        code != 0x9D) {
-      continue;  // not a character the mapping produces
-    }
-    if (code < 0x100) {
-      bytes.push_back(static_cast<char>(code));
-      continue;
-    }
-    for (int k = 0; k < 32; ++k) {
-      if (kCp1252High[k] == code) bytes.push_back(static_cast<char>(0x80 + k));
-    }
-  }
-  return bytes;
-}
-
-// The text without white space (LibreOffice lays table cells and breaks out
-// its own way), with the translator's one rewrite applied: a '_' right after
-// a tab reads as a blank.
+// The text without white space, with the translator's one rewrite
+// applied: a '_' right after a tab reads as a blank. For texts cut out of
+// a document (a section, the bold characters), whose pieces meet anywhere.
 std::string Comparable(const std::string& bytes) {
   std::string out;
   for (size_t i = 0; i < bytes.size(); ++i) {
     unsigned char c = bytes[i];
     if (c == '_' && i > 0 && bytes[i - 1] == '\t') continue;
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == 0xA0) continue;
+    out.push_back(static_cast<char>(c));
+  }
+  return out;
+}
+
+// The words of a UTF-8 text, each with its boundaries kept, one blank
+// between them: LibreOffice lays table cells and breaks out its own way, so
+// the kind of white space is not compared, only where it stands. A no-break
+// space is a blank, and the translator's rewrite applies ('_' after a tab).
+std::string WordsOf(const std::string& utf8) {
+  std::string out;
+  bool blank = true;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    unsigned char c = utf8[i];
+    bool white = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' ||
+                 (c == '_' && i > 0 && utf8[i - 1] == '\t');
+    if (utf8.compare(i, 2, "\xC2\xA0") == 0) {
+      white = true;
+      ++i;
+    }
+    if (white) {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) out.push_back(' ');
+    blank = false;
     out.push_back(static_cast<char>(c));
   }
   return out;
@@ -150,7 +151,8 @@ TEST(DocumentImportCorpus, TextEqualsLibreOfficesOrIsRefusedWithItsReason) {
 
   for (const CorpusCase& c : kCorpus) {
     SCOPED_TRACE(c.file);
-    HostRun run = RunFilterhost({"import", Word6trans(), corpus + "/" + c.file});
+    // Printed from the document's own code page, as LibreOffice reads it.
+    HostRun run = RunFilterhost({"import", std::string("--code-page=") + c.codePage, Word6trans(), corpus + "/" + c.file});
     EXPECT_FALSE(testsupport::FileExists(here.dir().File("__xls.$$$")));
     if (c.refused) {
       EXPECT_EQ(run.exitCode, 6);
@@ -159,15 +161,24 @@ TEST(DocumentImportCorpus, TextEqualsLibreOfficesOrIsRefusedWithItsReason) {
       continue;
     }
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    // LibreOffice's text in the document's own code page, its mark dropped.
     std::vector<uint8_t> utf8 = ReadFileBytes(lo + "/" + StemOf(c.file) + ".txt");
     ASSERT_GT(utf8.size(), 3u);
     size_t skip = utf8[0] == 0xEF && utf8[1] == 0xBB && utf8[2] == 0xBF ? 3 : 0;
-    std::string expected;
-    ASSERT_TRUE(InCodePage(here, std::string(utf8.begin() + static_cast<long>(skip), utf8.end()), c.codePage, &expected));
-    std::string ours = Comparable(HostBytes(run.out));
+    const std::string expected(utf8.begin() + static_cast<long>(skip), utf8.end());
+    std::string ours = WordsOf(run.out);
     EXPECT_GT(ours.size(), 20u);
-    EXPECT_EQ(ours, Comparable(expected));
+    EXPECT_EQ(ours, WordsOf(expected));
+    // Without the code page the bytes are read as Windows-1252's characters.
+    if (strcmp(c.codePage, "CP1252") != 0) {
+      HostRun western = RunFilterhost({"import", Word6trans(), corpus + "/" + c.file});
+      ASSERT_EQ(western.exitCode, 0) << western.err;
+      std::string bytes;
+      ASSERT_TRUE(InCodePage(here, western.out, "WINDOWS-1252", &bytes));
+      std::string again;
+      ASSERT_TRUE(InCodePage(here, run.out, c.codePage, &again));
+      EXPECT_EQ(bytes, again);
+      EXPECT_NE(western.out, run.out);
+    }
   }
 }
 
@@ -415,6 +426,7 @@ TEST(DocumentImportHelper, NeverTakesAStaleOrLinkedFileAndRemovesItsOwn) {
   run = RunFilterhost({"import", Word6trans(), damagedPath});
   EXPECT_EQ(run.exitCode, 6);
   EXPECT_NE(run.err.find("DOC_ERR_BAD_FILE"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("compound-document helper"), std::string::npos) << "the helper is there\n" << run.err;
   EXPECT_EQ(run.out, "");
 
   // A link planted under the helper's name is removed, not followed.
@@ -426,6 +438,100 @@ TEST(DocumentImportHelper, NeverTakesAStaleOrLinkedFileAndRemovesItsOwn) {
   EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
   struct stat info;
   EXPECT_NE(lstat(stale.c_str(), &info), 0);
+}
+
+// A translator without its helper beside it can only call a compound
+// document bad; the host names the helper it looked for.
+TEST(DocumentImportHelper, AMissingHelperIsNamed) {
+  std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  InOwnDirectory here;
+  ASSERT_TRUE(here.ok());
+  TempDir alone;
+  const std::string translator = alone.File("word6trans.so"), helper = alone.File("quilmar.dll");
+  ASSERT_TRUE(WriteFileBytes(translator, ReadFileBytes(Word6trans())));
+  const std::string document = corpus + "/poi_Word6.doc";
+  const std::string said = document + " is a compound (OLE2) document, which the translator unpacks with the "
+                           "compound-document helper " + helper + "; that file ";
+  HostRun run = RunFilterhost({"import", translator, document});
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_NE(run.err.find("DOC_ERR_BAD_FILE"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(said + "is missing"), std::string::npos) << run.err;
+
+  // There but not a program that runs.
+  ASSERT_TRUE(WriteFileBytes(helper, {'#', '!'}));
+  ASSERT_EQ(chmod(helper.c_str(), 0644), 0);
+  run = RunFilterhost({"import", translator, document});
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_NE(run.err.find(said + "cannot be run"), std::string::npos) << run.err;
+
+  // A flat document needs no helper, and nothing is said of it.
+  const std::string flat = here.dir().File("flat.doc");
+  ASSERT_TRUE(WriteFileBytes(flat, FlatDocument(here, document)));
+  run = RunFilterhost({"import", translator, flat});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "The quick brown fox jumps over the lazy dog\n");
+}
+
+// Imports started together in one directory share the hand-off file's
+// name: each takes the directory's lock, so each prints its own document,
+// and a plain Word file's import never removes another one's file.
+TEST(DocumentImportHelper, ImportsStartedTogetherInOneDirectoryEachReadTheirOwnDocument) {
+  std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  InOwnDirectory here;
+  ASSERT_TRUE(here.ok());
+  const std::string flat = here.dir().File("flat.doc");
+  ASSERT_TRUE(WriteFileBytes(flat, FlatDocument(here, corpus + "/poi_Word6_sections.doc")));
+  const std::vector<std::string> documents = {corpus + "/poi_Word6.doc", corpus + "/poi_TestMickey.doc", flat};
+  std::vector<std::string> expected;
+  for (const std::string& document : documents) {
+    HostRun alone = RunFilterhost({"import", Word6trans(), document});
+    ASSERT_EQ(alone.exitCode, 0) << alone.err;
+    expected.push_back(alone.out);
+  }
+  // Each round starts every import at once from one shell.
+  std::string round;
+  for (size_t i = 0; i < documents.size(); ++i) {
+    const std::string n = std::to_string(i);
+    round += "( '" + testsupport::Filterhost() + "' import '" + Word6trans() + "' '" + documents[i] + "' >out" + n +
+             " 2>err" + n + "; echo $? >rc" + n + " ) & ";
+  }
+  round += "wait";
+  for (int r = 0; r < 20; ++r) {
+    const int status = system(("sh -c \"" + round + "\"").c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (size_t i = 0; i < documents.size(); ++i) {
+      SCOPED_TRACE("round " + std::to_string(r) + ": " + documents[i]);
+      const std::vector<uint8_t> rc = ReadFileBytes(here.dir().File("rc" + std::to_string(i)));
+      const std::vector<uint8_t> err = ReadFileBytes(here.dir().File("err" + std::to_string(i)));
+      ASSERT_EQ(std::string(rc.begin(), rc.end()), "0\n") << std::string(err.begin(), err.end());
+      const std::vector<uint8_t> out = ReadFileBytes(here.dir().File("out" + std::to_string(i)));
+      ASSERT_EQ(std::string(out.begin(), out.end()), expected[i]);
+    }
+  }
+  EXPECT_FALSE(testsupport::FileExists(here.dir().File("__xls.$$$")));
+}
+
+// An import finds the directory locked by another one: it waits for it and
+// then reads its own document.
+TEST(DocumentImportHelper, WaitsWhileAnotherImportHoldsTheDirectory) {
+  std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  InOwnDirectory here;
+  ASSERT_TRUE(here.ok());
+  // Not inherited by filterhost, or the lock would outlive its close here.
+  const int directory = open(here.dir().path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
+  ASSERT_EQ(flock(directory, LOCK_EX), 0);
+  std::thread release([directory] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    close(directory);
+  });
+  HostRun run = RunFilterhost({"import", Word6trans(), corpus + "/poi_Word6.doc"});
+  release.join();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "The quick brown fox jumps over the lazy dog\n");
 }
 
 TEST(DocumentImportHelper, DocumentNamesReachTheHelperUnchanged) {
@@ -452,11 +558,22 @@ TEST(DocumentImportOutput, WritesTheOutputWholeOrLeavesItAlone) {
   InOwnDirectory here;
   ASSERT_TRUE(here.ok());
   std::string output = here.dir().File("out.txt");
-  HostRun run = RunFilterhost({"import", Word6trans(), corpus + "/poi_Word6.doc", output});
+  const std::string document = corpus + "/poi_Word6.doc";
+  HostRun run = RunFilterhost({"import", Word6trans(), document, output});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "");
+  // The summary every command prints, on stdout since the text went to the file.
+  const std::string summary = "library:      " + Word6trans() + "\ndocument:     " + document +
+                              "\nresult:       OK\n";
+  EXPECT_EQ(run.out, summary + "output:       " + output + " (44 bytes)\n");
+  EXPECT_EQ(run.err, "");
   std::vector<uint8_t> text = ReadFileBytes(output);
   EXPECT_EQ(std::string(text.begin(), text.end()), "The quick brown fox jumps over the lazy dog\n");
+
+  // Without an output the text alone goes to stdout, the summary to stderr.
+  run = RunFilterhost({"import", Word6trans(), document});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "The quick brown fox jumps over the lazy dog\n");
+  EXPECT_EQ(run.err, summary + "output:       standard output\n");
 
   // A refused document leaves the earlier output as it was, and nothing beside it.
   run = RunFilterhost({"import", Word6trans(), corpus + "/poi_Bug60942.doc", output});
@@ -468,13 +585,21 @@ TEST(DocumentImportOutput, WritesTheOutputWholeOrLeavesItAlone) {
   struct Failure {
     std::vector<std::string> args;
     int exitCode;
-    const char* message;
+    std::string message;
   } failures[] = {
       {{"import", Word6trans()}, 2, "import takes a library, a document"},
-      {{"import", "--bogus", Word6trans(), "x.doc"}, 2, "unknown option"},
+      {{"import", "--bogus", Word6trans(), "x.doc"}, 2, "unknown option --bogus"},
+      {{"import", Word6trans(), here.dir().path()}, 7, "source " + here.dir().path() + " is a directory"},
+      {{"import", Word6trans(), output, output}, 7,
+       "output " + output + " is the source " + output + " itself"},
       {{"import", Word6trans(), here.dir().File("missing.doc")}, 7, "cannot open document"},
       {{"import", Word6trans(), corpus + "/poi_Word6.doc", here.dir().File("no/such/dir/out.txt")}, 7,
        "cannot write output"},
+      {{"import", "--code-page=NO-SUCH-PAGE", Word6trans(), corpus + "/poi_Word6.doc"}, 2,
+       "unknown code page \"NO-SUCH-PAGE\""},
+      {{"import", Word6trans(), corpus + "/poi_Word6.doc", "--code-page="}, 2, "--code-page= needs a code page name"},
+      {{"import", "--listing", "--code-page=CP1251", Word6trans(), corpus + "/poi_Word6.doc"}, 2,
+       "a listing keeps the document's bytes"},
   };
   for (const Failure& f : failures) {
     run = RunFilterhost(f.args);

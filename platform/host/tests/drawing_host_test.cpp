@@ -1,6 +1,7 @@
 // filterhost's drawing export: the description parser, the records it
 // builds, and the command as a person runs it on the built cgmexport.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -95,6 +96,18 @@ TEST(DrawingDescription, ErrorsNameTheirLine) {
       {"picture 0 0 10 10\nimage 0 0 1 1\n", "line 2: image needs file=PATH"},
       {"picture 0 0 10 10\nimage 0 0 1 1 file=/nonexistent.pbm\n", "line 2: cannot open image /nonexistent.pbm"},
       {"picture 0 0 10 10\nrect 0 0 1 1 fill=pattern:#000000:XYZ\n", "line 2: a colour is written"},
+      // Texts: UTF-8 that the host's Windows-1252 can hold, and known escapes.
+      {"picture 0 0 10 10\ntext 0 0 1 1 text=\"Gr\xF6\xDF" "e\"\n", "line 2: not UTF-8 text: byte 0xF6 at column 22"},
+      {"picture 0 0 10 10\ntext 0 0 1 1 text=\"\xC3\"\n", "line 2: not UTF-8 text: byte 0xC3"},
+      {"picture 0 0 10 10\ntext 0 0 1 1 text=\"\xC0\xAF\"\n", "line 2: not UTF-8 text: byte 0xC0"},  // overlong
+      {"picture 0 0 10 10\ntext 0 0 1 1 text=\"\xED\xA0\x80\"\n", "line 2: not UTF-8 text"},  // a surrogate
+      {"picture 0 0 10 10\n\ntext 0 0 1 1 text=\"\xC5\x81" "\xC3\xB3" "d\xC5\xBA\"\n",
+       "line 3: 'text' holds '\xC5\x81' (U+0141), which Windows-1252, the host's code page, has no character for"},
+      {"picture 0 0 10 10\nline 0 0 1 1 label=\"\xE2\x86\x92\"\n", "line 2: 'label' holds '\xE2\x86\x92' (U+2192)"},
+      {"picture 0 0 10 10\ntext 0 0 1 1 text=\"a\\qb\"\n", "line 2: unknown escape \\q in a quoted value"},
+      {"picture 0 0 10 10\ntext 0 0 1 1 text=\"a\\\xC3\xA4\"\n", "line 2: unknown escape \\\xC3\xA4 in"},
+      {"picture 0 0 10 10\ntext 0 0 1 1 text=\"\\x4\"\n", "line 2: \\x needs two hexadecimal digits"},
+      {"picture 0 0 10 10\ntext 0 0 1 1 text=\"\\xG0\"\n", "line 2: \\x needs two hexadecimal digits"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -103,6 +116,34 @@ TEST(DrawingDescription, ErrorsNameTheirLine) {
     EXPECT_FALSE(Parse(c.text, &drawing, &error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+}
+
+// Descriptions are UTF-8 files; texts reach the picture in the host's
+// Windows-1252, \xNN puts a byte in as it is, and other fields (a path)
+// stay as written.
+TEST(DrawingDescription, TextsAreDecodedFromUtf8ToTheHostsCodePage) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.File("bl\xC3\xA4tter.pbm"), {'P', '1', ' ', '1', ' ', '1', ' ', '1'}));
+  const std::string text =
+      "\xEF\xBB\xBFpicture 0 0 100 100\n"
+      "# a comment in Latin-1 is not read: Gr\xF6\xDF" "e\n"
+      "text 0 0 100 20 text=\"Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC 5 \xE2\x80\x93 caf\xC3\xA9\"\n"
+      "text 0 0 100 20 text=\"\\xf6\\x80\\x00\\x81 \\\\x41\"\n"
+      "line 0 0 10 10 label=\"\xC3\x9C" "ber\"\n"
+      "image 0 0 1 1 file=bl\xC3\xA4tter.pbm\n";
+  Drawing drawing;
+  std::string error;
+  ASSERT_TRUE(Parse(text, &drawing, &error, dir.path())) << error;
+  ASSERT_EQ(drawing.objects.size(), 4u);
+  auto textOf = [&](size_t i) {
+    const Bytes& data = drawing.objects[i].data;
+    return std::string(data.begin() + 6, data.end());
+  };
+  EXPECT_EQ(textOf(0), "Gr\xF6\xDF" "e \x80 5 \x96 caf\xE9");
+  EXPECT_EQ(textOf(1), std::string("\xF6\x80\x00\x81 \\x41", 9));
+  const Bytes& ruler = drawing.objects[2].attributes.back().record;
+  EXPECT_EQ(std::string(ruler.begin() + 17, ruler.begin() + 17 + ruler[16]), "\xDC" "ber");
+  EXPECT_EQ(drawing.objects[3].objectClass, OBJ_BITMAP);
 }
 
 TEST(DrawingDescription, ImagesFromNetpbmFiles) {
@@ -175,6 +216,30 @@ TEST(DrawingExportCommand, WritesTheMetafileAndReportsEachStep) {
   EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), std::vector<std::string>({"d.txt", "out.cgm"}));
 }
 
+// The host unloads cgmexport, and with it the USER stand-in whose window
+// class the export registered, before it exits: in a sanitizer build
+// LeakSanitizer must find nothing of either left behind.
+TEST(DrawingExportCommand, UnloadingTheModuleLeavesNothingBehind) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "not a sanitizer build";
+#endif
+  testsupport::TempDir dir;
+  const std::string drawing = dir.File("d.txt");
+  const std::string text = "picture 0 0 100 100\noval 10 10 90 60 fill=#ff0000\n";
+  ASSERT_TRUE(testsupport::WriteFileBytes(drawing, std::vector<uint8_t>(text.begin(), text.end())));
+  const char* before = getenv("ASAN_OPTIONS");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
+  const testsupport::HostRun run = testsupport::RunFilterhost({"export", Cgmexport(), drawing, dir.File("o.cgm")});
+  if (before != nullptr) {
+    setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("LeakSanitizer"), std::string::npos) << run.err;
+}
+
 TEST(DrawingExportCommand, FailuresSayWhyAndKeepAnExistingOutput) {
   testsupport::TempDir dir;
   const std::string good = dir.File("good.txt"), bad = dir.File("bad.txt"), output = dir.File("keep.cgm");
@@ -187,10 +252,10 @@ TEST(DrawingExportCommand, FailuresSayWhyAndKeepAnExistingOutput) {
     int exitCode;
     std::string message;
   } cases[] = {
-      {{"export", Cgmexport(), bad, output}, 7, "bad.txt: line 2: unknown object 'blob'"},
+      {{"export", Cgmexport(), bad, output}, 8, "bad.txt: line 2: unknown object 'blob'"},
       {{"export", Cgmexport(), dir.File("missing.txt"), output}, 7, "cannot read drawing"},
       {{"export", Cgmexport(), good}, 2, "usage:"},
-      {{"export", Cgmexport(), good, output, "--fast"}, 2, "unknown option"},
+      {{"export", Cgmexport(), good, output, "--fast"}, 2, "unknown option --fast"},
       {{"export", Cgmexport(), good, dir.File("no/such/dir/x.cgm")}, 7, "No such file or directory"},
   };
   for (const Case& c : cases) {

@@ -43,4 +43,28 @@ TEST(Windows1252ForDisplay, EscapesControlCharactersOnly) {
   EXPECT_EQ(Windows1252ForDisplay("f\xFCr \x80"), "f\xC3\xBCr \xE2\x82\xAC");
 }
 
+// glibc's table the other way: the byte of a character, or none.
+int IconvByteOf(uint32_t code) {
+  iconv_t cd = iconv_open("WINDOWS-1252", "UTF-32LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return -2;
+  char in[4] = {static_cast<char>(code), static_cast<char>(code >> 8), static_cast<char>(code >> 16), 0};
+  char out[4] = {};
+  char* inPtr = in;
+  char* outPtr = out;
+  size_t inLeft = 4, outLeft = sizeof out;
+  size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  return done == static_cast<size_t>(-1) || outLeft != 3 ? -1 : static_cast<unsigned char>(out[0]);
+}
+
+TEST(Windows1252ByteOf, AgreesWithIconvOnEveryCharacterUpToU3000) {
+  if (IconvByteOf('A') != 'A') GTEST_SKIP() << "iconv has no WINDOWS-1252";
+  for (uint32_t code = 1; code < 0x3000; ++code) {
+    uint8_t byte = 0;
+    const bool has = Windows1252ByteOf(code, &byte);
+    const int expected = IconvByteOf(code);
+    EXPECT_EQ(has ? byte : -1, expected) << "U+" << std::hex << code;
+  }
+}
+
 }  // namespace

@@ -25,7 +25,8 @@ TEST(TextTranslation, WordCharactersBecomeHostCodes) {
       {"one page break", "a\x0c" "b", "a\x0c" "b"},
       {"cell then row end", "a\r\x07\rXb", "a\x07" "b"},
       {"cell then text", "a\r\x07" "b", "a\x09" "b"},
-      {"dropped controls", "a\x03\x04\x06\x07\x0a\x0b\x15" "b", "ab"},
+      {"dropped controls (a 7 outside a table among them)", "a\x03\x04\x06\x07\x0a\x15" "b", "ab"},
+      {"manual line break ends the line and the word", "a\x0b" "b", "a\x07" "b"},
       {"code 5 is two paragraph ends", "a\x05" "b", "a\r\rb"},
       {"column break", "a\x0e" "b", "a\x0b" "b"},
       {"tab then underscore", "a\t_b", "a\t b"},
@@ -39,6 +40,71 @@ TEST(TextTranslation, WordCharactersBecomeHostCodes) {
     doc.text = c.text + "\r";
     EXPECT_EQ(MainTextOf(doc), c.expected);
   }
+}
+
+// Tables as Word stores them: each cell's last paragraph ends in a cell
+// mark (7), and a row ends with one more 7, a paragraph of its own whose
+// properties carry the row-end flag (sprm 25) beside the in-table one (24).
+Bytes InTable() { return Sprm(24, 1); }
+Bytes RowEnd() { return Cat({Sprm(24, 1), Sprm(25, 1)}); }
+
+struct TableText {
+  std::string text;
+  std::vector<Word6Builder::Paragraph> paragraphs;
+  void Add(const std::string& part, const Bytes& sprms) {
+    paragraphs.push_back({static_cast<int32_t>(text.size()), 0, sprms});
+    text += part;
+  }
+};
+
+TEST(TextTranslation, TableCellsGiveTabsAndRowEndsLineOrParagraphEnds) {
+  TableText t;
+  t.Add("Before\r", {});
+  for (const char* row : {"A1", "A2"}) {
+    t.Add(std::string(row) + "\x07", InTable());
+    t.Add(std::string(row[1] == '1' ? "" : "B2") + "\x07", InTable());  // an empty cell in the first row
+    t.Add("C\rc\x07", InTable());                                       // two paragraphs in a cell
+    t.Add("\x07", RowEnd());
+  }
+  t.Add("After\r", {});
+  Word6Builder doc;
+  doc.text = t.text;
+  doc.paragraphs = t.paragraphs;
+  // n cells give n - 1 tabs; the row end is a line break inside the table
+  // and a paragraph end after its last row.
+  EXPECT_EQ(MainTextOf(doc), "Before\rA1\t\tC\rc\x07" "A2\tB2\tC\rc\rAfter");
+
+  // A table that ends the story: its last row end is a paragraph end.
+  TableText last;
+  last.Add("x\x07", InTable());
+  last.Add("y\x07", InTable());
+  last.Add("\x07", RowEnd());
+  last.Add("\r", {});
+  Word6Builder end;
+  end.text = last.text;
+  end.paragraphs = last.paragraphs;
+  EXPECT_EQ(MainTextOf(end), "x\ty\r");
+}
+
+TEST(TextTranslation, ATableMarkAtARunsEndKeepsTheCodesAfterIt) {
+  // 255 characters, a cell mark, then Word's 5 (two paragraph ends): the
+  // mark's tab and both codes still reach the host.
+  TableText t;
+  t.Add(std::string(255, 'x') + "\x07", InTable());
+  t.Add("\x05" "y\x07", InTable());
+  t.Add("\x07", RowEnd());
+  t.Add("\r", {});
+  Word6Builder doc;
+  doc.text = t.text;
+  doc.paragraphs = t.paragraphs;
+  ImportSession session(doc.Build());
+  Story main = session.MainText();
+  std::string whole;
+  for (const auto& run : main.runs) {
+    EXPECT_LE(run.text.size(), 257u);
+    whole += run.text;
+  }
+  EXPECT_EQ(whole, std::string(255, 'x') + "\t\r\ry\r");
 }
 
 TEST(TextTranslation, LongRunsSplitAt256AndNonBreakingCharactersStandAlone) {

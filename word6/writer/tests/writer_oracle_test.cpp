@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/compound_file_writer.h"
+#include "host/document_compound.h"
 #include "testsupport/document_text.h"
 #include "support/export_session.h"
 #include "support/word_file.h"
@@ -48,7 +48,7 @@ class OracleReaders : public ::testing::Test {
     const std::vector<uint8_t> flat = session.Finish();
     EXPECT_EQ(session.error, 0);
     const std::string path = dir.File("stories.doc");
-    WriteBytes(path, testsupport::WrapAsCompoundFile(flat));
+    WriteBytes(path, WrapAsCompoundFile(flat));
     return path;
   }
 };
@@ -121,7 +121,7 @@ TEST(OracleFormats, LibreOfficeSeesCharacterAndParagraphFormats) {
   const std::vector<uint8_t> flat = session.Finish();
   ASSERT_EQ(session.error, 0);
   const std::string doc = dir.File("formats.doc");
-  WriteBytes(doc, testsupport::WrapAsCompoundFile(flat));
+  WriteBytes(doc, WrapAsCompoundFile(flat));
   const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({doc}, "html", dir.path(), dir.File("profile"));
   ASSERT_TRUE(run.ok()) << run.errors;
   const std::string html = ReadTextFile(dir.File("formats.html"));
@@ -159,7 +159,7 @@ TEST(OracleFormats, LibreOfficeShowsCustomAndNumberedNoteMarks) {
   const std::vector<uint8_t> flat = session.Finish();
   ASSERT_EQ(session.error, 0);
   const std::string doc = dir.File("marks.doc");
-  WriteBytes(doc, testsupport::WrapAsCompoundFile(flat));
+  WriteBytes(doc, WrapAsCompoundFile(flat));
   const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({doc}, "html", dir.path(), dir.File("profile"));
   ASSERT_TRUE(run.ok()) << run.errors;
   const std::string html = ReadTextFile(dir.File("marks.html"));
@@ -206,7 +206,7 @@ TEST(OracleFormats, LibreOfficeReadsEveryPropertyPage) {
   ASSERT_GT(file.U16(0x18E), 10u);  // character pages
   ASSERT_GT(file.U16(0x190), 5u);   // paragraph pages
   const std::string doc = dir.File("pages.doc");
-  WriteBytes(doc, testsupport::WrapAsCompoundFile(flat));
+  WriteBytes(doc, WrapAsCompoundFile(flat));
   const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({doc}, "html", dir.path(), dir.File("profile"));
   ASSERT_TRUE(run.ok()) << run.errors;
   const std::string html = ReadTextFile(dir.File("pages.html"));
@@ -254,7 +254,7 @@ TEST(OracleFormats, LibreOfficeShowsHeadersAndFootersFromTheirFirstLine) {
     const std::vector<uint8_t> flat = session.Finish();
     ASSERT_EQ(session.error, 0) << c.name;
     docs.push_back(dir.File(std::string(c.name) + ".doc"));
-    WriteBytes(docs.back(), testsupport::WrapAsCompoundFile(flat));
+    WriteBytes(docs.back(), WrapAsCompoundFile(flat));
   }
   const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice(docs, "html", dir.path(), dir.File("profile"));
   ASSERT_TRUE(run.ok()) << run.errors;

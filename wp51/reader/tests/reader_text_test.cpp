@@ -67,6 +67,60 @@ TEST_F(Wp51ReaderText, ReturnsPagesAndHardCharacters) {
   EXPECT_EQ(texts, (std::vector<std::string>{"one", " two", "\r", "a b-", "\f", "p"}));
 }
 
+// WordPerfect puts a page end where a return stood: 0x0B for a soft
+// return, 0x8C for a hard one. Neither may join the words or paragraphs on
+// either side.
+TEST_F(Wp51ReaderText, ReturnsAtAPageEndStayReturns) {
+  RecordedDocument doc = Import(WpFileBuilder().Text("those").Byte(0x0B).Text("portions end.").Byte(0x8C).Text("Next").Byte(0x0A));
+  EXPECT_EQ(wp51test::PlainText(Main(doc)), "those portions end.\nNext\n");
+  // The hard return at the page end ends the paragraph as 0x0A does: an
+  // indent made inside it comes back.
+  RecordedDocument indented =
+      Import(WpFileBuilder().Raw({0xC2, 0, 0x58, 0x02, 0, 0, 0, 0, 0, 0, 0xC2}).Text("in").Byte(0x8C).Text("out"));
+  const auto& runs = Main(indented).runs;
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].paragraph.leftIndent, (72 + 36) << 16);
+  EXPECT_EQ(runs[1].text, "\r");
+  EXPECT_EQ(runs[2].paragraph.leftIndent, 72 << 16);
+}
+
+// Table codes: a cell start (0xDC 0) parts cells with a tab, except before
+// a row's first cell; a row start (0xDC 1) is a line break, except the
+// first row's; the table's end (0xDC 2, or 0xDD 2 at a page end) ends the
+// paragraph.
+TEST_F(Wp51ReaderText, TableCellsAndRowsStayApart) {
+  const Bytes cell = {0, 1, 1, 0, 0, 0, 0, 0};
+  const Bytes row = wp51test::Zeros(12);
+  for (uint8_t endCode : {uint8_t{0xDC}, uint8_t{0xDD}}) {
+    WpFileBuilder b;
+    b.Text("Before").Byte(0x0A).Group(0xD2, 11, wp51test::Zeros(60));
+    b.Group(0xDC, 1, row).Group(0xDC, 0, cell).Text("567,845.56").Group(0xDC, 0, cell).Text("Centered");
+    b.Group(0xDC, 1, row).Group(0xDC, 0, cell).Text("Right Aligned").Group(0xDC, 0, cell).Text("67,887.47");
+    b.Group(endCode, 2, wp51test::Zeros(8)).Text("After").Byte(0x0A);
+    RecordedDocument doc = Import(b);
+    EXPECT_EQ(wp51test::PlainText(Main(doc)), "Before\n567,845.56\tCentered\nRight Aligned\t67,887.47\nAfter\n") << int(endCode);
+    std::string codes;
+    for (const auto& r : Main(doc).runs) {
+      if (r.text.size() == 1 && r.text[0] < 32) codes += std::to_string(r.text[0]) + " ";
+    }
+    EXPECT_EQ(codes, "13 9 7 9 13 13 ") << int(endCode);
+  }
+  // A second table starts afresh: its first row gives no line break.
+  WpFileBuilder two;
+  for (int t = 0; t < 2; ++t) {
+    two.Group(0xDC, 1, row).Group(0xDC, 0, cell).Text("a").Group(0xDC, 0, cell).Text("b").Group(0xDC, 2, wp51test::Zeros(8));
+  }
+  EXPECT_EQ(wp51test::PlainText(Main(Import(two))), "a\tb\na\tb\n");
+}
+
+TEST_F(Wp51ReaderText, StrikeoutReadsBack) {
+  RecordedDocument doc = Import(WpFileBuilder().On(13).Text("struck").Off(13).Text("plain"));
+  const auto& runs = Main(doc).runs;
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].flags, DOC_CHAR_STRIKEOUT);
+  EXPECT_EQ(runs[1].flags, 0);
+}
+
 TEST_F(Wp51ReaderText, ColoursByThreshold) {
   struct Case {
     uint8_t r, g, b;
@@ -105,6 +159,28 @@ TEST_F(Wp51ReaderText, LineSpacingAndHeight) {
 TEST_F(Wp51ReaderText, ExtendedCharactersAndUnknownPairs) {
   RecordedDocument doc = Import(WpFileBuilder().Raw({0xC0, 41, 1, 0xC0}).Raw({0xC0, 99, 9, 0xC0}).Raw({0xC0, 23, 1, 0xC0}));
   EXPECT_EQ(Main(doc).Text(), "\xE9\xDF");  // e acute; an unknown pair dropped; sharp s
+  // The closing quote is 4,28 (4,27 is the reversed quote, which ANSI
+  // lacks); Z and z with caron are 1,206 and 1,207; the box 4,38 that
+  // stands in for missing characters is none of them.
+  RecordedDocument quotes = Import(WpFileBuilder().Text("it").Raw({0xC0, 28, 4, 0xC0}).Text("s ").Raw({0xC0, 27, 4, 0xC0})
+                                       .Raw({0xC0, 206, 1, 0xC0}).Raw({0xC0, 207, 1, 0xC0}).Raw({0xC0, 38, 4, 0xC0}));
+  EXPECT_EQ(Main(quotes).Text(), "it\x92s \x8E\x9E");
+}
+
+// The column count has five bits: 24 columns are capped at 10, not read
+// as 8, and 16 not as none.
+TEST_F(Wp51ReaderText, ColumnCountTakesFiveBits) {
+  for (uint8_t count : {uint8_t{24}, uint8_t{16}, uint8_t{0xE3}}) {  // the top bits are not the count's
+    Bytes columns = wp51test::Zeros(194);
+    columns[97] = count;
+    for (int k = 0; k < 24; ++k) {
+      wp51test::PutU16(&columns, 98 + 4 * k, static_cast<uint16_t>(1200 + 300 * k));
+      wp51test::PutU16(&columns, 100 + 4 * k, static_cast<uint16_t>(1200 + 300 * k + 200));
+    }
+    RecordedDocument doc = Import(WpFileBuilder().Group(0xD2, 1, columns).Text("x"));
+    EXPECT_EQ(doc.afterOpen.columnCount, (count & 31) > 10 ? 10 : (count & 31)) << int(count);
+    EXPECT_EQ(+doc.afterOpen.columnGap, 6 << 16) << int(count);  // 100 units between neighbours
+  }
 }
 
 TEST_F(Wp51ReaderText, TabSetEndsAtTheFirstEmptySlot) {

@@ -126,7 +126,7 @@ std::string PlainText(const RecordedStory& story) {
   for (const RecordedRun& run : story.runs) {
     for (char ch : run.text) {
       uint8_t c = static_cast<uint8_t>(ch);
-      if (c == DOC_TXT_PARAGRAPH_END || c == DOC_TXT_LINE_BREAK) {
+      if (c == DOC_TXT_PARAGRAPH_END || c == DOC_TXT_LINE_BREAK || c == DOC_TXT_PAGE_BREAK) {
         text += '\n';
       } else if (c == DOC_TXT_TAB) {
         text += '\t';

@@ -46,7 +46,7 @@ struct RecordedDocument {
 // Runs the whole import protocol on the file.
 RecordedDocument ImportWpFile(const std::string& path);
 
-// Text as a reader shows it: paragraph ends and line breaks as newlines,
+// Text as a reader shows it: paragraph ends, line and page breaks as newlines,
 // tabs as tabs, note references as "[n]" in order, other codes dropped.
 std::string PlainText(const RecordedStory& story);
 

@@ -56,12 +56,25 @@ TEST_F(Wp51WriterBytes, PrefixAndSetupGroups) {
   setup.firstPageNumber = 5;
   setup.firstNoteNumber = 3;
   Bytes bytes = WriteMain({TextRun("x")}, setup);
-  ASSERT_GT(bytes.size(), 76u);
-  const Bytes prefix = {0xFF, 'W', 'P', 'C', 0x4C, 0, 0, 0, 1, 10, 0, 1, 0, 0, 0, 0, 0xFB, 0xFF, 5, 0, 0x32, 0};
-  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 22), prefix);
-  EXPECT_EQ(Bytes(bytes.begin() + 66, bytes.begin() + 76), (Bytes{8, 0, 0x7C, 0, 0x78, 0, 0, 0, 0, 0}));
+  // The fixed prefix, then the font list the finish put behind it: the
+  // run's one font, its name in the pool and an 86-byte descriptor.
+  const size_t kList = sizeof("Times New Roman") + 86;
+  ASSERT_GT(bytes.size(), 76u + kList);
+  const Bytes prefix = {0xFF, 'W', 'P', 'C', static_cast<uint8_t>(76 + kList), 0, 0, 0, 1, 10, 0, 1, 0, 0, 0, 0,
+                        0xFB, 0xFF, 5, 0, 0x32, 0, 0, 0, 0, 0,
+                        6, 0, 8, 0, 0, 0, 66, 0, 0, 0,  // packet 6 at 66
+                        8, 0, 2, 0, 0, 0, 74, 0, 0, 0,  // packet 8 at 74
+                        7, 0, 16, 0, 0, 0, 76, 0, 0, 0,  // the font names at 76
+                        15, 0, 86, 0, 0, 0, 92, 0, 0, 0,  // the descriptor after them
+                        8, 0, 0x7C, 0, 0x78, 0, 0, 0, 0, 0};
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 76), prefix);
+  EXPECT_EQ(std::string(bytes.begin() + 76, bytes.begin() + 92), std::string("Times New Roman", 16));
+  const uint8_t* descriptor = &bytes[92];
+  EXPECT_EQ(descriptor[18] | descriptor[19] << 8, 0);  // the name's place in the pool
+  EXPECT_EQ(descriptor[39], 142);                      // the font number
+  EXPECT_EQ(descriptor[47] | descriptor[48] << 8, 600);  // 12 points in 1/3600 inch
   // Top 600 units, bottom 1200; the first page number; the first note number less one.
-  EXPECT_EQ(Find(bytes, {0xD0, 5, 0x0C, 0, 0, 0, 0, 0, 0x58, 0x02, 0xB0, 0x04, 0x0C, 0, 5, 0xD0}), 76u);
+  EXPECT_EQ(Find(bytes, {0xD0, 5, 0x0C, 0, 0, 0, 0, 0, 0x58, 0x02, 0xB0, 0x04, 0x0C, 0, 5, 0xD0}), 76u + kList);
   EXPECT_TRUE(Has(bytes, {0xD3, 4, 0x0A, 0, 0, 0, 5, 0, 0, 0, 0x0A, 0, 4, 0xD3}));
   EXPECT_TRUE(Has(bytes, {0xD3, 2, 8, 0, 0, 0, 2, 0, 8, 0, 2, 0xD3}));
   EXPECT_FALSE(Has(WriteMain({TextRun("x")}), {0xD3, 2, 8, 0}));  // note numbers from 1 need no group
@@ -71,6 +84,52 @@ TEST_F(Wp51WriterBytes, PrefixAndSetupGroups) {
   EXPECT_EQ(+doc.afterOpen.marginTop, 36 << 16);
   EXPECT_EQ(doc.afterOpen.firstPageNumber, 5);
   EXPECT_EQ(doc.afterOpen.firstNoteNumber, 3);
+}
+
+// A font group names its font in one byte: the font list holds 256 fonts,
+// and a later face takes the first one's place.
+TEST_F(Wp51WriterBytes, TheFontListHolds256Faces) {
+  std::vector<ExportRun> runs;
+  for (int i = 0; i < 260; ++i) {
+    ExportRun run = TextRun("f" + std::to_string(i) + " ");
+    run.face = "Face " + std::to_string(i);
+    runs.push_back(run);
+  }
+  wp51test::RecordedDocument doc = ReadBack(WriteMain(runs));
+  const auto* main = doc.Find(DOC_STORY_MAIN);
+  ASSERT_NE(main, nullptr);
+  // The faces past the list share one font group.
+  ASSERT_EQ(main->runs.size(), 257u);
+  EXPECT_EQ(main->runs[0].face, "Face 0");
+  EXPECT_EQ(main->runs[255].face, "Face 255");
+  EXPECT_EQ(main->runs[256].face, "Face 0");
+  EXPECT_EQ(main->runs[256].text, "f256 f257 f258 f259 ");
+}
+
+// A host that finishes twice gets one font list, and the text stays whole.
+TEST_F(Wp51WriterBytes, ASecondFinishKeepsOneFontList) {
+  std::string path = dir_.File("twice.wp");
+  HFILE file = _lcreat(path.c_str(), 0);
+  ASSERT_NE(file, HFILE_ERROR);
+  {
+    wp51test::ExportHost host(file);
+    host.Request(DOC_EXPORT_START, DOC_STORY_MAIN);
+    host.Request(DOC_EXPORT_MAIN_TEXT, DOC_STORY_MAIN);
+    host.SetRun(TextRun("whole text"));
+    host.Request(DOC_EXPORT_RUN, DOC_STORY_MAIN);
+    host.Request(DOC_EXPORT_FINISH, DOC_STORY_MAIN);
+    host.Request(DOC_EXPORT_FINISH, DOC_STORY_MAIN);
+    host.Request(DOC_EXPORT_FREE, DOC_STORY_MAIN);
+    EXPECT_EQ(host.error(), 0);
+  }
+  _lclose(file);
+  Bytes bytes = testsupport::ReadFileBytes(path);
+  size_t first = Find(bytes, {'T', 'i', 'm', 'e', 's'});
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(Find(bytes, {'T', 'i', 'm', 'e', 's'}, first + 1), std::string::npos);
+  wp51test::RecordedDocument doc = ReadBack(bytes);
+  ASSERT_NE(doc.Find(DOC_STORY_MAIN), nullptr);
+  EXPECT_EQ(doc.Find(DOC_STORY_MAIN)->Text(), "whole text");
 }
 
 TEST_F(Wp51WriterBytes, CharactersAndFormatCodes) {
@@ -425,6 +484,35 @@ TEST_F(Wp51WriterBytes, AHeaderLeftOpenEndsAtTheNextStory) {
   EXPECT_EQ(doc.Find(2)->Text(), "odd pages");
   ASSERT_NE(doc.Find(DOC_STORY_MAIN), nullptr);
   EXPECT_EQ(doc.Find(DOC_STORY_MAIN)->Text(), "body");
+}
+
+}  // namespace
+
+namespace {
+
+// Note texts are written ahead and the main text is written over them, so
+// a header or footer that starts after a note would be lost: the writer
+// refuses it and writes nothing of it (nor of any later run).
+TEST_F(Wp51WriterBytes, AHeaderAfterANoteIsRefused) {
+  for (bool endNote : {true, false}) {
+    std::string path = dir_.File("late-header.wp");
+    RawExport host(path);
+    ASSERT_TRUE(host.opened());
+    host.Request(DOC_EXPORT_START, DOC_STORY_MAIN);
+    host.Request(DOC_EXPORT_NOTE, DOC_STORY_NOTE);
+    host.Request(DOC_EXPORT_RUN, DOC_STORY_NOTE, "the note");
+    if (endNote) host.Request(DOC_EXPORT_NOTE_END, DOC_STORY_NOTE);
+    host.Request(DOC_EXPORT_HEADER_FOOTER_FIRST + 2, 3);
+    host.Request(DOC_EXPORT_RUN, 3, "late header");
+    host.Request(DOC_EXPORT_HEADER_FOOTER_END_FIRST + 2, 3);
+    host.Request(DOC_EXPORT_MAIN_TEXT, DOC_STORY_MAIN);
+    host.Request(DOC_EXPORT_RUN, DOC_STORY_MAIN, "body\x05");
+    wp51test::RecordedDocument doc;
+    EXPECT_EQ(host.Finish(&doc), DOC_ERR_BAD_FILE) << endNote;
+    Bytes bytes = testsupport::ReadFileBytes(path);
+    EXPECT_FALSE(Has(bytes, {0xD5})) << endNote;
+    EXPECT_FALSE(Has(bytes, {'l', 'a', 't', 'e'})) << endNote;
+  }
 }
 
 }  // namespace

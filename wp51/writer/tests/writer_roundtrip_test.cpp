@@ -4,6 +4,7 @@
 // (libwpd's wpd2text and wpd2raw, LibreOffice).
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,14 @@
 #include "testsupport/render_compare.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/text_words.h"
+#include "wp51/format/wp_units.h"
+#include "wp51/tests/support/ansi_text.h"
 #include "wp51/tests/support/recording_host.h"
 
 namespace {
 
 using wp51test::ExportRun;
+using wp51test::ExportSetup;
 using wp51test::ExportStory;
 using wp51test::RecordedDocument;
 
@@ -252,6 +256,181 @@ TEST_F(Wp51WriterRoundTrip, LibreOfficeReadsTheHeadersFooterAndNotes) {
   }
   // Each note's text comes after the main text that refers to it.
   EXPECT_LT(html.find("after the note."), html.find("First note text.")) << html;
+}
+
+}  // namespace
+
+namespace {
+
+// What the writer writes must read back: values past what the file's
+// fields hold are clamped to the largest that reads back, not wrapped into
+// another value (or a negative one), and strikeout comes back.
+TEST_F(Wp51WriterRoundTrip, ValuesReadBackWithinWhatTheFileHolds) {
+  ExportSetup setup;
+  setup.marginTop = 5000 << 16;
+  setup.marginBottom = 1000 << 16;
+  ExportRun huge = TextRun("huge", DOC_CHAR_STRIKEOUT);
+  huge.quarterPoints = 2000 * 4;
+  huge.paragraph.leftIndent = 5000 << 16;
+  huge.tabs = {TabEntry{DOC_TAB_LEFT, ' ', 3000 << 16, '.', 0}};
+  ExportRun tall = TextRun("tall");
+  tall.quarterPoints = 24 * 4;
+  tall.paragraph.lineSpacing = 2000 << 16;
+  tall.paragraph.lineSpacingUnit = DOC_UNIT_POINTS;
+  ExportRun spaced = TextRun("spaced");
+  spaced.quarterPoints = 8 * 4;
+  spaced.paragraph.lineSpacing = 255 << 16;
+  std::string path = dir_.File("out.wp");
+  ASSERT_EQ(wp51test::ExportWpFile(path, {ExportStory{DOC_STORY_MAIN, {huge, tall, spaced}}}, setup), 0);
+  RecordedDocument doc = wp51test::ImportWpFile(path);
+  ASSERT_EQ(doc.openError, 0);
+  const int32_t kLargest = WpUnitsToFixed(kWpMaxPositionUnits);  // about 1966 points
+  EXPECT_EQ(+doc.afterOpen.marginTop, kLargest);
+  EXPECT_EQ(+doc.afterOpen.marginBottom, WpUnitsToFixed(FixedToWpUnits(1000 << 16)));
+  const wp51test::RecordedStory* main = doc.Find(DOC_STORY_MAIN);
+  ASSERT_NE(main, nullptr);
+  ASSERT_EQ(main->runs.size(), 3u);
+  const wp51test::RecordedRun& h = main->runs[0];
+  EXPECT_EQ(h.flags, DOC_CHAR_STRIKEOUT);
+  EXPECT_EQ(h.fontSize, 1310);  // 65535 / 50 points
+  EXPECT_GT(h.paragraph.leftIndent, 1900 << 16);
+  EXPECT_EQ(+h.tabs[0].tabPosition, kLargest);
+  EXPECT_EQ(main->runs[1].flags, 0);
+  EXPECT_EQ(main->runs[1].fontSize, 24);
+  EXPECT_EQ(main->runs[1].paragraph.lineSpacing, 720 << 16);
+  EXPECT_EQ(+main->runs[1].paragraph.lineSpacingUnit, DOC_UNIT_POINTS);
+  EXPECT_EQ(main->runs[2].fontSize, 8);
+  EXPECT_EQ(main->runs[2].paragraph.lineSpacing, 44 << 16);
+  EXPECT_EQ(+main->runs[2].paragraph.lineSpacingUnit, DOC_UNIT_LINES);
+
+  // 24 columns (the most the writer writes) read back as the reader's 10.
+  ExportSetup columns;
+  columns.columns = 24;
+  ASSERT_EQ(wp51test::ExportWpFile(path, {ExportStory{DOC_STORY_MAIN, {TextRun("x")}}}, columns), 0);
+  EXPECT_EQ(wp51test::ImportWpFile(path).afterOpen.columnCount, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// Every ANSI character from 0x80 to 0xFF, one to a paragraph, written and
+// read by wpd2text: each shows as itself, or as the named stand-in where
+// WordPerfect 5.1 has no such character. Each one libwpd shows as itself
+// also comes back through this translator's reader.
+TEST_F(Wp51WriterRoundTrip, EveryAnsiCharacterReadsInLibwpdAsWritten) {
+  SKIP_WITHOUT_TOOL("wpd2text");
+  std::string text;
+  for (int c = 0x80; c <= 0xFF; ++c) {
+    text += '<';
+    text += static_cast<char>(c);
+    text += ">\r";
+  }
+  std::vector<ExportRun> runs;
+  for (size_t at = 0; at < text.size(); at += 200) runs.push_back(TextRun(text.substr(at, 200)));
+  std::string path = Write({ExportStory{DOC_STORY_MAIN, runs}});
+  std::string libwpd;
+  ASSERT_TRUE(testsupport::RunToolCollecting({"wpd2text", path}, &libwpd).ok());
+  RecordedDocument doc = wp51test::ImportWpFile(path);
+  ASSERT_NE(doc.Find(DOC_STORY_MAIN), nullptr);
+  std::istringstream theirs(libwpd), ours(wp51test::PlainText(*doc.Find(DOC_STORY_MAIN)));
+  for (int c = 0x80; c <= 0xFF; ++c) {
+    std::string their, our;
+    ASSERT_TRUE(std::getline(theirs, their)) << std::hex << c;
+    ASSERT_TRUE(std::getline(ours, our)) << std::hex << c;
+    const std::string shown = wp51test::LibwpdShowsFor(static_cast<uint8_t>(c));
+    EXPECT_EQ(their, "<" + shown + ">") << "0x" << std::hex << c;
+    if (shown == wp51test::AnsiToUtf8(static_cast<uint8_t>(c))) {
+      EXPECT_EQ(our, "<" + std::string(1, static_cast<char>(c)) + ">") << "0x" << std::hex << c;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct SizedRun {
+  const char* text;
+  int16_t points;
+  const char* face;
+  uint8_t family;
+};
+
+const SizedRun kSizedRuns[] = {
+    {"Normal words", 12, "Times New Roman", 0x10},
+    {"Big words", 24, "Arial", 0x20},
+    {"Small words", 8, "Garamond", 0x10},
+};
+
+std::string WriteSizedRuns(const std::string& path) {
+  std::vector<ExportRun> runs;
+  for (const SizedRun& r : kSizedRuns) {
+    ExportRun run = TextRun(std::string(r.text) + "\r");
+    run.quarterPoints = static_cast<int16_t>(r.points * 4);
+    run.face = r.face;
+    run.family = r.family;
+    runs.push_back(run);
+  }
+  EXPECT_EQ(wp51test::ExportWpFile(path, {ExportStory{DOC_STORY_MAIN, runs}}), 0);
+  return path;
+}
+
+// Font sizes and faces reach other readers: WordPerfect names each font
+// group's font by its place in the document's font list, and libwpd (with
+// LibreOffice on it) takes a font group only from a document that has one.
+TEST_F(Wp51WriterRoundTrip, FontSizesAndFacesReachLibwpd) {
+  SKIP_WITHOUT_TOOL("wpd2raw");
+  std::string path = WriteSizedRuns(dir_.File("sized.wp"));
+  std::string raw;
+  ASSERT_TRUE(testsupport::RunToolCollecting({"wpd2raw", path}, &raw).ok());
+  for (const SizedRun& r : kSizedRuns) {
+    size_t text = raw.find(std::string("insertText(text: ") + r.text + ")");
+    ASSERT_NE(text, std::string::npos) << raw;
+    size_t span = raw.rfind("openSpan(", text);
+    ASSERT_NE(span, std::string::npos) << raw;
+    std::string format = raw.substr(span, raw.find('\n', span) - span);
+    EXPECT_NE(format.find("fo:font-size: " + std::to_string(r.points) + ".0000pt"), std::string::npos) << format;
+    EXPECT_NE(format.find(std::string("style:font-name: ") + r.face), std::string::npos) << format;
+  }
+  // This translator's reader takes the same sizes, and the faces by name.
+  RecordedDocument doc = wp51test::ImportWpFile(path);
+  const wp51test::RecordedStory* main = doc.Find(DOC_STORY_MAIN);
+  ASSERT_NE(main, nullptr);
+  for (const SizedRun& r : kSizedRuns) {
+    bool found = false;
+    for (const auto& run : main->runs) {
+      if (run.text != r.text) continue;
+      found = true;
+      EXPECT_EQ(run.fontSize, r.points) << r.text;
+      EXPECT_EQ(run.face, r.face) << r.text;
+    }
+    EXPECT_TRUE(found) << r.text;
+  }
+}
+
+TEST_F(Wp51WriterRoundTrip, FontSizesAndFacesReachLibreOffice) {
+  SKIP_WITHOUT_TOOL("soffice");
+  std::string path = WriteSizedRuns(dir_.File("sized.wp"));
+  testsupport::TempDir profile;
+  testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({path}, "fodt", dir_.path(), profile.path());
+  ASSERT_TRUE(run.ok()) << run.errors;
+  std::vector<uint8_t> bytes = testsupport::ReadFileBytes(dir_.File("sized.fodt"));
+  std::string fodt(bytes.begin(), bytes.end());
+  for (const SizedRun& r : kSizedRuns) {
+    // The span that holds the text, and its text style.
+    size_t text = fodt.find(std::string(">") + r.text + "<");
+    ASSERT_NE(text, std::string::npos) << r.text << " in\n" << fodt;
+    size_t name = fodt.rfind("text:style-name=\"", text);
+    ASSERT_NE(name, std::string::npos);
+    name += 17;
+    std::string style = fodt.substr(name, fodt.find('"', name) - name);
+    size_t at = fodt.find("<style:style style:name=\"" + style + "\"");
+    ASSERT_NE(at, std::string::npos) << style;
+    std::string definition = fodt.substr(at, fodt.find("</style:style>", at) - at);
+    EXPECT_NE(definition.find("fo:font-size=\"" + std::to_string(r.points) + "pt\""), std::string::npos) << r.text << ": " << definition;
+    EXPECT_NE(definition.find(std::string("style:font-name=\"") + r.face + "\""), std::string::npos) << r.text << ": " << definition;
+  }
 }
 
 }  // namespace

@@ -73,47 +73,57 @@ row() {
     "$(awk -v m="$m" -v l="$in" 'BEGIN { print m * 1024 / l }')" "$(awk -v m="$m" -v l="$larger" 'BEGIN { print m * 1024 / l }')"
 }
 
-wants() { [[ $1 =~ $ONLY ]]; }
+# Whether any of the named rows is to run.
+wants() {
+  local name
+  for name; do [[ $name =~ $ONLY ]] && return 0; done
+  return 1
+}
+WMF_IMPORT="wmffilter import vs wmf2svg"; WMF_EXPORT="wmffilter export vs LibreOffice"
+CGM="cgmexport vs plot -T cgm"
+WORD6_IMPORT="word6trans import vs antiword"; WORD6_EXPORT="word6trans export vs LibreOffice"
+WP51_IMPORT="wp51trans import vs wpd2text"
+TEXT_EXPORT="texttrans export vs Python csv"; TEXT_IMPORT="texttrans import vs Python csv"
 
-if wants "wmffilter import"; then
+if wants "$WMF_IMPORT"; then
   $GEN wmf "$(n 210000)" > big.wmf
-  row "wmffilter import vs wmf2svg" big.wmf big.pct \
+  row "$WMF_IMPORT" big.wmf big.pct \
     "$FH import $LIB/wmffilter.so big.wmf big.pct" "wmf2svg -o peer.svg big.wmf"
 fi
-if wants "wmffilter export"; then
+if wants "$WMF_EXPORT"; then
   $GEN wmf "$(n 450000)" > pict-source.wmf
   "$FH" import "$LIB/wmffilter.so" pict-source.wmf big.pct > /dev/null
   soffice_convert wmf big.pct > /dev/null 2>&1 || true  # the profile is made before timing
-  row "wmffilter export vs LibreOffice" big.pct back.wmf \
+  row "$WMF_EXPORT" big.pct back.wmf \
     "$FH export $LIB/wmffilter.so big.pct back.wmf" "soffice --headless -env:UserInstallation=$LO_PROFILE --convert-to wmf --outdir $WORK/lo big.pct"
 fi
-if wants "cgmexport"; then
+if wants "$CGM"; then
   $GEN drawing "$(n 100000)" > drawing.txt
   $GEN pic "$(n 100000)" > drawing.pic
   pic2plot -T meta drawing.pic > drawing.meta  # plot's own input, made before timing
-  row "cgmexport vs plot -T cgm" drawing.txt drawing.cgm \
+  row "$CGM" drawing.txt drawing.cgm \
     "$FH export $LIB/cgmexport.so drawing.txt drawing.cgm" "plot -T cgm drawing.meta > peer.cgm"
 fi
-if wants "word6trans|wp51trans"; then
+if wants "$WORD6_IMPORT" "$WORD6_EXPORT" "$WP51_IMPORT"; then
   python3 "$HERE/make_document_listing.py" "$(n 30500)" listing.txt
   "$FH" export --compound "$LIB/word6trans.so" listing.txt document.doc > /dev/null
 fi
-if wants "word6trans import"; then
-  row "word6trans import vs antiword" document.doc "" \
+if wants "$WORD6_IMPORT"; then
+  row "$WORD6_IMPORT" document.doc "" \
     "$FH import $LIB/word6trans.so document.doc" "antiword document.doc"
 fi
-if wants "word6trans export"; then
+if wants "$WORD6_EXPORT"; then
   antiword -w 0 document.doc > document.txt  # the same text for LibreOffice to write as .doc
   soffice_convert doc document.txt > /dev/null 2>&1 || true
-  row "word6trans export vs LibreOffice" listing.txt out.doc \
+  row "$WORD6_EXPORT" listing.txt out.doc \
     "$FH export $LIB/word6trans.so listing.txt out.doc" "soffice --headless -env:UserInstallation=$LO_PROFILE --convert-to doc --outdir $WORK/lo document.txt"
 fi
-if wants "wp51trans import"; then
+if wants "$WP51_IMPORT"; then
   "$FH" export "$LIB/wp51trans.so" listing.txt document.wp > /dev/null
-  row "wp51trans import vs wpd2text" document.wp "" \
+  row "$WP51_IMPORT" document.wp "" \
     "$FH import $LIB/wp51trans.so document.wp" "wpd2text document.wp"
 fi
-if wants "texttrans"; then
+if wants "$TEXT_EXPORT" "$TEXT_IMPORT"; then
   $GEN table "$(n 20000)" 430 > table.desc
   # Python's csv doing the same work: the description's rows written as a
   # tab-delimited table; the table read back with every cell printed.
@@ -133,9 +143,9 @@ with open(sys.argv[1], newline='') as src:
         for c, cell in enumerate(row):
             write(f'cell {r},{c} "{cell}"\n')
 PY
-  row "texttrans export vs Python csv" table.desc table.txt \
+  row "$TEXT_EXPORT" table.desc table.txt \
     "$FH export $LIB/texttrans.so table.desc table.txt" "python3 export.py table.desc peer.txt"
   [ -f table.txt ] || "$FH" export "$LIB/texttrans.so" table.desc table.txt > /dev/null
-  row "texttrans import vs Python csv" table.txt "" \
+  row "$TEXT_IMPORT" table.txt "" \
     "$FH import $LIB/texttrans.so table.txt" "python3 import.py table.txt"
 fi

@@ -79,9 +79,19 @@ void BM_Import(benchmark::State& state) {
 }
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond);
 
+// Into a regular file, as the host's output is, rewritten from its start.
 void BM_Export(benchmark::State& state) {
-  const HFILE sink = _lopen("/dev/null", OF_WRITE);
+  char path[] = "/tmp/tabtext_bench_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) {
+    state.SkipWithError("cannot make the output file");
+    return;
+  }
+  close(fd);
+  const HFILE sink = _lopen(path, OF_WRITE);
+  unlink(path);
   for (auto _ : state) {
+    _llseek(sink, 0, 0);
     TabularBlock block{};
     block.fileHandle = static_cast<int16_t>(sink);
     gRun.callback = &HandCells;

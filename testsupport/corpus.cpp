@@ -47,4 +47,6 @@ std::string NoCorpus(const char* kind) {
 
 std::string BundledSample(const char* name) { return SourceDir() + "/samples/" + name; }
 
+std::string CheckoutFile(const char* path) { return SourceDir() + "/" + path; }
+
 }  // namespace testsupport

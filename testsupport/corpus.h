@@ -20,4 +20,7 @@ std::string NoCorpus(const char* kind);
 // The path of a file in the checkout's samples/ folder.
 std::string BundledSample(const char* name);
 
+// The path of a file of the checkout, relative to its root ("README.md").
+std::string CheckoutFile(const char* path);
+
 }  // namespace testsupport

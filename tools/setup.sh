@@ -40,8 +40,10 @@ configure_and_build() { # build directory, extra cmake options...
   ninja -C "$dir"
 }
 
-# The main job builds only what it runs: the host program and the modules.
-MODULES=(wmffilter cgmexport pcximport bmpimport word6trans wp51trans texttrans installres)
+# The main job builds only what it runs: the host program, the modules, and
+# the compound-document helper the Word 6 translator starts (quilmar), so
+# that every command the README shows works in the demo's build.
+MODULES=(wmffilter cgmexport pcximport bmpimport word6trans wp51trans texttrans installres quilmar)
 demo() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=OFF -DBUILD_TESTING=OFF -DBENCH=OFF
   ninja -C build filterhost "${MODULES[@]}"
@@ -56,6 +58,11 @@ demo() {
   # And back: the PICT file exported as the host exports a picture, into a
   # metafile again.
   build/bin/filterhost export build/lib/wmffilter.so build/shapes.pct build/shapes-back.wmf
+  echo
+  echo "The demo's outputs are in build/: shapes.pct, samples/shapes.wmf imported as a PICT picture,"
+  echo "and shapes-back.wmf, that picture exported back into a metafile. To look at them, have"
+  echo "LibreOffice (package libreoffice-draw) draw them as PNG files beside them:"
+  echo "  soffice --headless --convert-to png --outdir build build/shapes.pct build/shapes-back.wmf"
 }
 
 # Throughput of every translator and of the setup's expansion, in an

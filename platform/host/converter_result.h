@@ -14,6 +14,11 @@ inline constexpr size_t kPictPreambleSize = 512;
 // "(not a converter code)".
 std::string ConverterCodeText(int code);
 
+// The code as ConverterCodeText gives it, for the failure message on
+// stderr: ERR_TEMP_FILE adds the temporary directory in use and whether it
+// exists, since that is what a person can mend.
+std::string ConverterFailureText(int code);
+
 // The "result:" line of the block's code and, when the entry returned
 // something else, a "returned:" line saying so.
 void PrintConverterResult(int16_t blockCode, int32_t returned);

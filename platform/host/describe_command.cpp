@@ -1,8 +1,8 @@
 // filterhost describe [--bitmaps <dir>] <library>: what the host learns
 // from a translator's format descriptor, field by field, then the
 // descriptor's bytes. A resource library, which has no descriptor but texts
-// and bitmaps (installres), shows its texts and writes each bitmap as a BMP
-// file (into the current directory unless --bitmaps names another).
+// and bitmaps (installres), shows its texts and its bitmaps' sizes; with
+// --bitmaps it writes each bitmap as a BMP file into the directory named.
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -184,6 +184,7 @@ std::string LibraryStem(const char* path) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+// `bitmapDir` empty: the bitmaps are described, not written.
 int DescribeResourceLibrary(const char* path, const ResourceTable& table, const std::string& bitmapDir) {
   std::vector<const ResourceEntry*> strings, bitmaps;
   for (UINT i = 0; i < table.count; ++i) {
@@ -210,13 +211,18 @@ int DescribeResourceLibrary(const char* path, const ResourceTable& table, const 
       exitCode = HOST_EXIT_BAD_DESCRIPTOR;
       continue;
     }
+    const long long rows = form.height < 0 ? -static_cast<long long>(form.height) : form.height;
+    printf("  %-6s %d x %lld, %u bit%s per pixel, %u colours", name.c_str(), form.width, rows, form.bits,
+           form.bits == 1 ? "" : "s", form.colours);
+    if (bitmapDir.empty()) {
+      printf(" (--bitmaps <dir> writes it)\n");
+      continue;
+    }
     std::string file = LibraryStem(path) + "-bitmap-" + name + ".bmp";
     for (char& c : file)
       if (c == '/') c = '_';
-    const std::string target = bitmapDir.empty() ? file : bitmapDir + "/" + file;
-    const long long rows = form.height < 0 ? -static_cast<long long>(form.height) : form.height;
-    printf("  %-6s %d x %lld, %u bit%s per pixel, %u colours -> %s\n", name.c_str(), form.width, rows, form.bits, form.bits == 1 ? "" : "s", form.colours,
-           target.c_str());
+    const std::string target = bitmapDir + "/" + file;
+    printf(" -> %s\n", target.c_str());
     if (int failure = WriteBmpFile(target, dib, entry->size, form)) {
       fflush(stdout);
       fprintf(stderr, "%s: cannot write bitmap %s: %s\n", kHostProgramName, target.c_str(), strerror(failure));
@@ -236,7 +242,7 @@ int RunDescribeCommand(int argc, char** argv) {
   std::string bitmapDir;
   for (int i = 0; i < argc; ++i) {
     if (strcmp(argv[i], "--bitmaps") == 0) {
-      if (++i == argc) return DescribeUsage("--bitmaps needs a directory");
+      if (++i == argc || argv[i][0] == '\0') return DescribeUsage("--bitmaps needs a directory");
       bitmapDir = argv[i];
     } else if (strncmp(argv[i], "--", 2) == 0) {
       return DescribeUsage((std::string("unknown option ") + argv[i]).c_str());

@@ -68,13 +68,13 @@ int RunDocumentExport(int argc, char** argv) {
   std::vector<const char*> positional;
   const char* unknown = nullptr;
   bool compound = false;
-  if (!SplitCommandLine(argc, argv, {{"--compound", &compound}}, &positional, &unknown)) {
-    return UsageError("unknown option");
-  }
+  if (!SplitCommandLine(argc, argv, {{"--compound", &compound}}, &positional, &unknown))
+    return UsageError((std::string("unknown option ") + unknown).c_str());
   if (positional.size() != 3) return UsageError("export takes a library, a listing and an output");
   const char* libraryPath = positional[0];
   const char* listingPath = positional[1];
   const char* outputPath = positional[2];
+  if (int refused = CheckSourceAndOutput(listingPath, outputPath)) return refused;
 
   std::string text;
   if (!ReadWholeFile(listingPath, &text)) {
@@ -85,7 +85,7 @@ int RunDocumentExport(int argc, char** argv) {
   std::string why;
   if (!ParseDocumentListing(text, &listing, &why)) {
     fprintf(stderr, "%s: %s is not a document listing: %s\n", kHostProgramName, listingPath, why.c_str());
-    return HOST_EXIT_FILE;
+    return HOST_EXIT_MALFORMED;
   }
 
   LoadedLibrary library;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/compound_helper.h"
 #include "host/document_code_page.h"
 #include "host/document_listing.h"
 #include "host/document_recording.h"
@@ -45,14 +46,18 @@ int UsageError(const char* why) {
   return ::UsageError("import", "[--listing | --code-page=<name>] <library> <document> [output]", why);
 }
 
-bool ParseArguments(int argc, char** argv, ImportArguments* args, const char** error) {
+bool ParseArguments(int argc, char** argv, ImportArguments* args, std::string* error) {
   std::vector<char*> rest;
-  if (!TakeCodePageOption(argc, argv, &rest, &args->codePage, error)) return false;
+  const char* why = nullptr;
+  if (!TakeCodePageOption(argc, argv, &rest, &args->codePage, &why)) {
+    *error = why;
+    return false;
+  }
   std::vector<const char*> positional;
   const char* unknown = nullptr;
   if (!SplitCommandLine(static_cast<int>(rest.size()), rest.data(), {{"--listing", &args->listing}}, &positional,
                         &unknown)) {
-    *error = "unknown option";
+    *error = std::string("unknown option ") + unknown;
     return false;
   }
   if (positional.size() != 2 && positional.size() != 3) {
@@ -242,12 +247,27 @@ int RunProtocol(HostSession& session, DocumentPrintForm form, ImportOutput* outp
   return HOST_EXIT_OK;
 }
 
+// The lines every command prints when it is done; on stderr when the text
+// itself went to stdout, so a pipe gets the text alone.
+void PrintSummary(const ImportArguments& args) {
+  FILE* out = args.output != nullptr ? stdout : stderr;
+  fprintf(out, "library:      %s\n", args.library);
+  fprintf(out, "document:     %s\n", args.document);
+  fprintf(out, "result:       OK\n");
+  if (args.output != nullptr)
+    fprintf(out, "output:       %s (%ld bytes)\n", args.output, FileLength(args.output));
+  else
+    fprintf(out, "output:       standard output\n");
+  fflush(out);
+}
+
 }  // namespace
 
 int RunDocumentImport(int argc, char** argv) {
   ImportArguments args;
-  const char* error = nullptr;
-  if (!ParseArguments(argc, argv, &args, &error)) return UsageError(error);
+  std::string error;
+  if (!ParseArguments(argc, argv, &args, &error)) return UsageError(error.c_str());
+  if (int refused = CheckSourceAndOutput(args.document, args.output)) return refused;
   const char* codePage = args.codePage != nullptr ? args.codePage : kDefaultCodePage;
   std::string text, why;
   // An unknown name is refused before the document is read.
@@ -285,7 +305,8 @@ int RunDocumentImport(int argc, char** argv) {
   }
   if (match(static_cast<uint32_t>(document), 0, 0) != 1) {
     _lclose(document);
-    fprintf(stderr, "%s: %s is not a document %s reads\n", kHostProgramName, args.document, args.library);
+    fprintf(stderr, "%s: %s is not a document %s reads%s\n", kHostProgramName, args.document, args.library,
+            EmptyFileNote(args.document).c_str());
     return HOST_EXIT_IMPORT_FAILED;
   }
   session.block.fileHandle = static_cast<int16_t>(document);
@@ -301,6 +322,9 @@ int RunDocumentImport(int argc, char** argv) {
   // The translator may have closed the handle already (word6trans does at
   // close); closing it again is harmless.
   _lclose(document);
+  if (result == HOST_EXIT_IMPORT_FAILED) ExplainMissingCompoundHelper(libraryPath, args.document);
   if (result != HOST_EXIT_OK) return result;
-  return output.Finish(&printer) ? HOST_EXIT_OK : HOST_EXIT_FILE;
+  if (!output.Finish(&printer)) return HOST_EXIT_FILE;
+  PrintSummary(args);
+  return HOST_EXIT_OK;
 }

@@ -40,11 +40,13 @@ void Progress(void*, size_t index, size_t count, const drawhost::DrawingObject& 
 int RunDrawingExport(int argc, char** argv) {
   std::vector<const char*> positional;
   const char* unknown = nullptr;
-  if (!SplitCommandLine(argc, argv, {}, &positional, &unknown)) return UsageError("unknown option");
+  if (!SplitCommandLine(argc, argv, {}, &positional, &unknown))
+    return UsageError((std::string("unknown option ") + unknown).c_str());
   if (positional.size() != 3) return UsageError("export takes a library, a drawing and an output");
   const char* libraryPath = positional[0];
   const char* drawingPath = positional[1];
   const std::string outputPath = positional[2];
+  if (int refused = CheckSourceAndOutput(drawingPath, outputPath.c_str())) return refused;
 
   std::string text;
   if (!ReadWholeFile(drawingPath, &text)) {
@@ -55,7 +57,7 @@ int RunDrawingExport(int argc, char** argv) {
   std::string error;
   if (!drawhost::ParseDrawingDescription(text, DirectoryOf(drawingPath), &drawing, &error)) {
     fprintf(stderr, "%s: %s: %s\n", kHostProgramName, drawingPath, error.c_str());
-    return HOST_EXIT_FILE;
+    return HOST_EXIT_MALFORMED;
   }
 
   LoadedLibrary library;

@@ -12,6 +12,7 @@ enum HostExitCode {
   HOST_EXIT_IMPORT_FAILED = 6,   // the translator returned a failure code
   HOST_EXIT_EXPORT_FAILED = 6,   // the same, for an export
   HOST_EXIT_FILE = 7,            // the source cannot be opened or the output written
+  HOST_EXIT_MALFORMED = 8,       // a drawing description, document listing or table description is malformed
 };
 
 struct HostCommand {

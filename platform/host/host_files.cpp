@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "host/host_commands.h"
 
@@ -15,10 +16,12 @@ bool ReadInto(const char* path, Append append) {
   if (in == nullptr) return false;
   char chunk[65536];
   size_t got;
+  errno = 0;
   while ((got = fread(chunk, 1, sizeof chunk, in)) > 0) append(chunk, got);
   const bool failed = ferror(in) != 0;
+  const int error = errno != 0 ? errno : EIO;
   fclose(in);
-  if (failed) errno = EIO;
+  if (failed) errno = error;
   return !failed;
 }
 
@@ -43,6 +46,32 @@ bool SplitCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch
     *known->given = true;
   }
   return true;
+}
+
+int CheckSourceAndOutput(const char* source, const char* output) {
+  struct stat sourceInfo {};
+  const bool sourceFound = stat(source, &sourceInfo) == 0;
+  if (sourceFound && S_ISDIR(sourceInfo.st_mode)) {
+    fprintf(stderr, "%s: source %s is a directory\n", kHostProgramName, source);
+    return HOST_EXIT_FILE;
+  }
+  struct stat outputInfo {};
+  if (output == nullptr || stat(output, &outputInfo) != 0) return HOST_EXIT_OK;
+  if (S_ISDIR(outputInfo.st_mode)) {
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, output, strerror(EISDIR));
+    return HOST_EXIT_FILE;
+  }
+  if (sourceFound && sourceInfo.st_dev == outputInfo.st_dev && sourceInfo.st_ino == outputInfo.st_ino) {
+    fprintf(stderr, "%s: output %s is the source %s itself; name another output\n", kHostProgramName, output,
+            source);
+    return HOST_EXIT_FILE;
+  }
+  return HOST_EXIT_OK;
+}
+
+std::string EmptyFileNote(const char* path) {
+  struct stat info {};
+  return stat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0 ? " (the file is empty)" : "";
 }
 
 int UsageError(const char* command, const char* usage, const char* why) {

@@ -27,6 +27,19 @@ bool SplitCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch
 // ("filterhost <command> <usage>"); returns HOST_EXIT_USAGE.
 int UsageError(const char* command, const char* usage, const char* why);
 
+// Checks made before anything is read or written: a source that is a
+// directory, and an output that is a directory or the source itself (the
+// same file under any name, which the rename at the end would replace).
+// Says why on stderr and returns HOST_EXIT_FILE; HOST_EXIT_OK otherwise,
+// also when the source is missing (the command names that itself).
+// `output` may be null.
+int CheckSourceAndOutput(const char* source, const char* output);
+
+// " (the file is empty)" when `path` is an empty file, else "": a
+// translator that fails on an empty source says only that it cannot read
+// it, so its failure message gets this.
+std::string EmptyFileNote(const char* path);
+
 // The whole file; false with errno set when it cannot be opened or read.
 bool ReadWholeFile(const char* path, std::string* bytes);
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes);

@@ -19,8 +19,11 @@ bool LoadedLibrary::Load(const char* path) {
   for (const char* p = path; *p != '\0'; ++p) named = named || *p == '/';
   // A path that names no file gets the plain answer; anything else gets the
   // loader's reason (not a library, wrong architecture, missing dependency).
-  if (named && stat(path, &info) != 0)
+  const bool found = stat(path, &info) == 0;
+  if (named && !found)
     fprintf(stderr, "%s: library not found: %s\n", kHostProgramName, path);
+  else if (found && S_ISDIR(info.st_mode))
+    fprintf(stderr, "%s: library %s is a directory\n", kHostProgramName, path);
   else
     fprintf(stderr, "%s: cannot load library %s: %s\n", kHostProgramName, path, StandInLastLoadError());
   return false;

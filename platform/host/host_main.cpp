@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "host/host_commands.h"
 #include "host/protocols.h"
 
@@ -11,7 +13,7 @@ namespace {
 constexpr HostCommand kCommands[] = {
     {"describe", "[--bitmaps <dir>] <library>",
      "show the translator's format descriptor (ZEPHDESC) and its bytes; for a resource library without one, "
-     "its texts, with its bitmaps written as BMP files (into <dir>, else the current directory)",
+     "its texts and the sizes of its bitmaps (--bitmaps: each bitmap also written as a BMP file into <dir>)",
      RunDescribeCommand},
     {"import", "<library> ...", "drive the library's Import as the host does for its kind (below)",
      RunImportCommand},
@@ -20,9 +22,11 @@ constexpr HostCommand kCommands[] = {
 };
 
 // Prints text indented, wrapped at word boundaries so no line passes 79
-// columns (a word longer than a line stands alone).
-void PrintWrapped(const char* text, int indent) {
+// columns (a word longer than a line stands alone). A `head` stands on the
+// first line in front of the text, which starts at `indent` there too.
+void PrintWrapped(const char* text, int indent, const char* head = nullptr) {
   const int width = 79 - indent;
+  if (head != nullptr) printf("%-*s", indent, head);
   while (*text != '\0') {
     int length = static_cast<int>(strlen(text));
     if (length > width) {
@@ -30,9 +34,49 @@ void PrintWrapped(const char* text, int indent) {
       while (length > 0 && text[length] != ' ') --length;
       if (length == 0) length = static_cast<int>(strcspn(text, " "));
     }
-    printf("%*s%.*s\n", indent, "", length, text);
+    printf("%*s%.*s\n", head != nullptr ? 0 : indent, "", length, text);
+    head = nullptr;
     text += length;
     while (*text == ' ') ++text;
+  }
+}
+
+// The exit codes and the settings the help lists; the README's tables say
+// the same, word for word.
+struct HelpRow {
+  const char* name;
+  const char* meaning;
+};
+
+constexpr HelpRow kExitCodes[] = {
+    {"0", "success"},
+    {"2", "wrong arguments: no or unknown command, an unknown option (it is named) or a wrong argument count"},
+    {"3", "the library is not found or cannot be loaded"},
+    {"4", "the library has no format descriptor, or a malformed one, so its kind is unknown"},
+    {"5", "the library does not export the entry point the command calls, or its kind has no such direction"},
+    {"6", "the translator reported a failure (its result code is printed by name)"},
+    {"7", "the source cannot be opened or is a directory, or the output cannot be written or is the source itself "
+          "(the reason is printed)"},
+    {"8", "the description is malformed: a drawing description, document listing or table description (its line "
+          "and the reason are printed)"},
+};
+
+constexpr HelpRow kSettings[] = {
+    {"TMPDIR", "the system's temporary directory (GetTempPathA): the converters' temporary files and spooled "
+               "bitmaps go there; /tmp when unset"},
+    {"WINDIR", "the Windows directory (GetWindowsDirectoryA), which holds WIN.INI (read for TTEnable in [TrueType] "
+               "by the metafile writer); $TMPDIR/windows when unset, C:\\WINDOWS of the machine when "
+               "WINMACHINE_ROOT is set"},
+    {"WINMACHINE_ROOT", "(setupmain's --machine) the folder that holds a Windows machine: its sub-folders are the "
+                        "drives, and every Windows path the stand-ins are given stays inside it; unset, Windows "
+                        "paths are host paths as before"},
+};
+
+// One row per name, its meaning beside it in a column `indent` wide.
+void PrintRows(const HelpRow* rows, size_t count, int indent) {
+  for (size_t i = 0; i < count; ++i) {
+    const std::string head = std::string("  ") + rows[i].name;
+    PrintWrapped(rows[i].meaning, indent, head.c_str());
   }
 }
 
@@ -64,17 +108,10 @@ void PrintHelp() {
       PrintWrapped(protocol.exportSummary, 6);
     }
   }
-  printf(
-      "\nexit codes:\n"
-      "  0  success\n"
-      "  2  usage error: no or unknown command, or wrong arguments\n"
-      "  3  the library is not found or cannot be loaded\n"
-      "  4  the library has no format descriptor, or a malformed one, so its kind\n"
-      "     is unknown\n"
-      "  5  the library does not export the entry point the command calls, or its kind\n"
-      "     has no such direction\n"
-      "  6  the translator reported a failure (its result code is shown)\n"
-      "  7  the source cannot be opened or the output cannot be written\n");
+  printf("\nexit codes:\n");
+  PrintRows(kExitCodes, sizeof kExitCodes / sizeof kExitCodes[0], 5);
+  printf("\nsettings (environment variables):\n");
+  PrintRows(kSettings, sizeof kSettings / sizeof kSettings[0], 19);
 }
 
 // import and export take what the translator's kind needs: one usage line per kind.

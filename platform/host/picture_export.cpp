@@ -55,11 +55,13 @@ bool HasPreamble(const std::vector<uint8_t>& bytes) {
 int RunPictureExport(int argc, char** argv) {
   std::vector<const char*> positional;
   const char* unknown = nullptr;
-  if (!SplitCommandLine(argc, argv, {}, &positional, &unknown)) return UsageError("unknown option");
+  if (!SplitCommandLine(argc, argv, {}, &positional, &unknown))
+    return UsageError((std::string("unknown option ") + unknown).c_str());
   if (positional.size() != 3) return UsageError("export takes a library, a source and an output");
   const char* libraryPath = positional[0];
   const char* sourcePath = positional[1];
   const char* outputPath = positional[2];
+  if (int refused = CheckSourceAndOutput(sourcePath, outputPath)) return refused;
 
   GraphicsExportBlock block;
   memset(&block, 0, sizeof block);
@@ -116,8 +118,8 @@ int RunPictureExport(int argc, char** argv) {
     fflush(stdout);
     // What a failed conversion left is no metafile: the temporary file goes
     // with `output`, and the output path was never touched.
-    fprintf(stderr, "%s: export of %s failed: %s\n", kHostProgramName, sourcePath,
-            ConverterCodeText(block.resultCode).c_str());
+    fprintf(stderr, "%s: export of %s failed: %s%s\n", kHostProgramName, sourcePath,
+            ConverterFailureText(block.resultCode).c_str(), EmptyFileNote(sourcePath).c_str());
     return HOST_EXIT_EXPORT_FAILED;
   }
   if (!output.Commit()) {

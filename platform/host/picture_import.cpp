@@ -30,11 +30,11 @@ struct ImportArguments {
 
 int UsageError(const char* why) { return ::UsageError("import", "[--raw] <library> <source> <output>", why); }
 
-bool ParseArguments(int argc, char** argv, ImportArguments* args, const char** error) {
+bool ParseArguments(int argc, char** argv, ImportArguments* args, std::string* error) {
   std::vector<const char*> positional;
   const char* unknown = nullptr;
   if (!SplitCommandLine(argc, argv, {{"--raw", &args->raw}}, &positional, &unknown)) {
-    *error = "unknown option";
+    *error = std::string("unknown option ") + unknown;
     return false;
   }
   if (positional.size() != 3) {
@@ -91,8 +91,9 @@ int SavePicture(const ImportArguments& args, uint32_t resultHandle) {
 
 int RunPictureImport(int argc, char** argv) {
   ImportArguments args;
-  const char* error = nullptr;
-  if (!ParseArguments(argc, argv, &args, &error)) return UsageError(error);
+  std::string error;
+  if (!ParseArguments(argc, argv, &args, &error)) return UsageError(error.c_str());
+  if (int refused = CheckSourceAndOutput(args.source, args.output)) return refused;
 
   GraphicsImportBlock block;
   memset(&block, 0, sizeof block);
@@ -127,8 +128,8 @@ int RunPictureImport(int argc, char** argv) {
     fflush(stdout);
     // With 350 the library may hand over an unlocked block: it is ours to free.
     if (block.resultHandle != 0) GlobalFree(reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(block.resultHandle)));
-    fprintf(stderr, "%s: import of %s failed: %s\n", kHostProgramName, args.source,
-            ConverterCodeText(block.resultCode).c_str());
+    fprintf(stderr, "%s: import of %s failed: %s%s\n", kHostProgramName, args.source,
+            ConverterFailureText(block.resultCode).c_str(), EmptyFileNote(args.source).c_str());
     return HOST_EXIT_IMPORT_FAILED;
   }
   printf("frame:        left %d, top %d, right %d, bottom %d\n", block.frameLeft, block.frameTop, block.frameRight,

@@ -15,6 +15,7 @@
 #include "host/host_commands.h"
 #include "host/host_files.h"
 #include "host/host_library.h"
+#include "host/live_progress.h"
 #include "host/protocols.h"
 #include "host/raster_metafile_file.h"
 #include "hostif/graphics_blocks.h"
@@ -29,14 +30,12 @@ static_assert(kRasterSourcePathBytes <= sizeof GraphicsImportBlock::sourcePath);
 
 // The steps the filter sent, shown as they come when a person watches.
 std::vector<int> gSteps;
-bool gShowLive = false;
+LiveProgress gLive;
 
 int16_t __attribute__((stdcall)) ShowProgress(ImportProgressRecord*, int16_t step) {
   gSteps.push_back(step);
-  if (gShowLive) {
-    fprintf(stderr, "\rprogress: %3d", step);
-    if (step == PROGRESS_AFTER_RUN) fputc('\n', stderr);
-  }
+  gLive.Show(step < 0 ? 0u : static_cast<unsigned>(step));
+  if (step == PROGRESS_AFTER_RUN) gLive.End();
   return 0;
 }
 
@@ -84,11 +83,13 @@ int SaveMetafile(const char* output, const GraphicsImportBlock& block) {
 int RunRasterImport(int argc, char** argv) {
   std::vector<const char*> positional;
   const char* unknown = nullptr;
-  if (!SplitCommandLine(argc, argv, {}, &positional, &unknown)) return UsageError("import", kUsage, "unknown option");
+  if (!SplitCommandLine(argc, argv, {}, &positional, &unknown))
+    return UsageError("import", kUsage, (std::string("unknown option ") + unknown).c_str());
   if (positional.size() != 3) return UsageError("import", kUsage, "import takes a library, an image and an output");
   const char* libraryPath = positional[0];
   const char* image = positional[1];
   const char* output = positional[2];
+  if (int refused = CheckSourceAndOutput(image, output)) return refused;
 
   GraphicsImportBlock block;
   memset(&block, 0, sizeof block);
@@ -114,8 +115,9 @@ int RunRasterImport(int argc, char** argv) {
   strcpy(block.sourcePath, image);
   block.progressProc = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&ShowProgress));
   gSteps.clear();
-  gShowLive = isatty(STDERR_FILENO) != 0;
+  gLive.Begin(image);
   const int32_t returned = import(&block);
+  gLive.End();
 
   printf("library:      %s\n", libraryPath);
   printf("image:        %s\n", image);
@@ -125,7 +127,8 @@ int RunRasterImport(int argc, char** argv) {
   if (block.resultCode != 0) {
     fflush(stdout);
     if (block.resultHandle != 0) DeleteMetaFile(reinterpret_cast<HMETAFILE>(static_cast<uintptr_t>(block.resultHandle)));
-    fprintf(stderr, "%s: import of %s failed: %s\n", kHostProgramName, image, RasterResultName(block.resultCode));
+    fprintf(stderr, "%s: import of %s failed: %s%s\n", kHostProgramName, image, RasterResultName(block.resultCode),
+            EmptyFileNote(image).c_str());
     return HOST_EXIT_IMPORT_FAILED;
   }
   printf("frame:        left %d, top %d, right %d, bottom %d\n", block.frameLeft, block.frameTop, block.frameRight,

@@ -37,6 +37,7 @@ int RunTableExport(int argc, char** argv) {
   const char* libraryPath = positional[0];
   const char* tablePath = positional[1];
   const char* outputPath = positional[2];
+  if (int refused = CheckSourceAndOutput(tablePath, outputPath)) return refused;
 
   std::string text;
   if (!ReadWholeFile(tablePath, &text)) {
@@ -52,7 +53,7 @@ int RunTableExport(int argc, char** argv) {
             "Typed cells: {bool:0}, {bool:1}, {prefixed:text}, {kind N:text} (N 0 to 6).\n"
             "Escapes: \\| \\\\ \\{ \\t \\r \\n \\xNN.\n",
             kHostProgramName, tablePath, error.c_str());
-    return HOST_EXIT_USAGE;
+    return HOST_EXIT_MALFORMED;
   }
 
   LoadedLibrary library;

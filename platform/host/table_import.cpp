@@ -36,6 +36,7 @@ int RunTableImport(int argc, char** argv) {
   if (positional.size() != 2) return UsageError("import takes a library and a text file");
   const char* libraryPath = positional[0];
   const char* sourcePath = positional[1];
+  if (int refused = CheckSourceAndOutput(sourcePath, nullptr)) return refused;
 
   LoadedLibrary library;
   if (!library.Load(libraryPath)) return HOST_EXIT_CANNOT_LOAD;

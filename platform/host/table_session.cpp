@@ -1,7 +1,6 @@
 #include "host/table_session.h"
 
 #include <string.h>
-#include <unistd.h>
 
 #include "host/text_encoding.h"
 
@@ -30,18 +29,13 @@ std::string Position(const TabularBlock& block) {
   return std::to_string(block.row) + "," + std::to_string(block.column);
 }
 
-// Progress on a terminal only, one line rewritten in place.
 void ShowProgress(TableSession* session, uint32_t counter) {
-  if (session->total == 0 || !isatty(STDERR_FILENO)) return;
+  if (session->total == 0) return;
   const unsigned percent = counter >= session->total ? 100u : static_cast<unsigned>(100.0 * counter / session->total);
-  fprintf(stderr, "\rprogress: %3u%%", percent);
-  session->progressShown = true;
+  session->progress.Show(percent);
 }
 
-void EndProgress(TableSession* session) {
-  if (session->progressShown) fprintf(stderr, "\n");
-  session->progressShown = false;
-}
+void EndProgress(TableSession* session) { session->progress.End(); }
 
 // The export host's answer to a cell request: the description's cell in
 // the translator's buffer, or an empty one past the end of a short row.
@@ -70,7 +64,6 @@ int16_t __attribute__((cdecl)) Callback(TabularBlock* block) {
 
   const bool cell = block->selector == TAB_SEL_CELL;
   if (session->showCalls || (cell && !exporting)) {
-    EndProgress(session);
     if (session->showCalls)
       printf("call:         %s", TableCallText(*block, exporting).c_str());
     else
@@ -98,6 +91,9 @@ int16_t __attribute__((cdecl)) Callback(TabularBlock* block) {
 
 int16_t RunTableEntry(TabularEntryProc entry, TabularBlock* block, TableSession* session) {
   gSession = session;
+  const bool printsWhileRunning = session->showCalls || session->table == nullptr;  // calls, or imported cells
+  session->progress.Begin(std::string_view(reinterpret_cast<const char*>(block->statusName + 1), block->statusName[0]),
+                          printsWhileRunning);
   const int16_t endCode = entry(block, &Callback);
   EndProgress(session);
   gSession = nullptr;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "host/live_progress.h"
 #include "host/table_description.h"
 #include "hostif/tabular_blocks.h"
 
@@ -15,7 +16,7 @@ struct TableSession {
   const TableDescription* table = nullptr;  // export: the cells handed out
   uint32_t total = 0;                     // the progress total, once sent
   uint32_t cellsSeen = 0;
-  bool progressShown = false;             // a progress line is on the terminal
+  LiveProgress progress;                  // the line a person watching sees
 };
 
 // Runs the translator's entry with the host callback answering for

@@ -70,20 +70,27 @@ TEST(DescribeResources, ShowsTheTextsAndWritesTheBitmaps) {
   }
 }
 
-TEST(DescribeResources, BitmapsGoToTheCurrentDirectoryUnlessNamed) {
+TEST(DescribeResources, BitmapsAreWrittenOnlyWhenAskedFor) {
   ts::TempDir here, named;
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(chdir(here.path().c_str()), 0);
   ts::HostRun run = ts::RunFilterhost({"describe", Installres()});
   ts::HostRun slash = ts::RunFilterhost({"describe", "--bitmaps", named.path() + "/", Installres()});
+  ts::HostRun dot = ts::RunFilterhost({"describe", "--bitmaps", ".", Installres()});
   ASSERT_EQ(chdir(previous), 0);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(ts::HasLine(run.out, "  2      367 x 75, 1 bit per pixel, 2 colours -> installres-bitmap-2.bmp")) << run.out;
-  EXPECT_EQ(ts::DirectoryEntries(here.path()),
-            (std::vector<std::string>{"installres-bitmap-1.bmp", "installres-bitmap-2.bmp"}));
+  EXPECT_TRUE(ts::HasLine(run.out, "bitmaps:      2")) << run.out;
+  EXPECT_TRUE(ts::HasLine(run.out, "  2      367 x 75, 1 bit per pixel, 2 colours (--bitmaps <dir> writes it)"))
+      << run.out;
   ASSERT_EQ(slash.exitCode, 0) << slash.err;
   EXPECT_EQ(ts::DirectoryEntries(named.path()).size(), 2u);
+  // Only the run that named the current directory wrote into it.
+  ASSERT_EQ(dot.exitCode, 0) << dot.err;
+  EXPECT_TRUE(ts::HasLine(dot.out, "  2      367 x 75, 1 bit per pixel, 2 colours -> ./installres-bitmap-2.bmp"))
+      << dot.out;
+  EXPECT_EQ(ts::DirectoryEntries(here.path()),
+            (std::vector<std::string>{"installres-bitmap-1.bmp", "installres-bitmap-2.bmp"}));
 }
 
 TEST(DescribeResources, TranslatorsAreDescribedAsBefore) {
@@ -105,6 +112,7 @@ TEST(DescribeResources, FailuresSayWhy) {
     std::string message;
   } failures[] = {
       {{"describe", Installres(), "--bitmaps"}, 2, "--bitmaps needs a directory"},
+      {{"describe", "--bitmaps", "", Installres()}, 2, "--bitmaps needs a directory"},
       {{"describe", "--pictures", Installres()}, 2, "unknown option --pictures"},
       {{"describe", "--bitmaps", dir.path(), Installres(), Installres()}, 2, "describe takes one library"},
       {{"describe", "--bitmaps", dir.File("missing"), Installres()}, 7,

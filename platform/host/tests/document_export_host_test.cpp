@@ -175,10 +175,10 @@ TEST_F(DocumentExportHost, FailuresSayWhyAndLeaveTheOutputAlone) {
   };
   const Case cases[] = {
       {{"export", Word6trans(), dir.File("missing.txt"), output}, 7, "cannot open listing"},
-      {{"export", Word6trans(), bad, output}, 7, "line 3: unknown run setting \"colourred\""},
+      {{"export", Word6trans(), bad, output}, 8, "line 3: unknown run setting \"colourred\""},
       {{"export", dir.File("nothing.so"), good, output}, 3, ""},
       {{"export", Word6trans(), good}, 2, "export takes a library, a listing and an output"},
-      {{"export", "--fast", Word6trans(), good, output}, 2, "unknown option"},
+      {{"export", "--fast", Word6trans(), good, output}, 2, "unknown option --fast"},
       {{"export", Word6trans(), good, dir.File("no/such/dir/out.doc")}, 7, "No such file or directory"},
   };
   for (const Case& c : cases) {

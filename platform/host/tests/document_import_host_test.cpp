@@ -426,6 +426,7 @@ TEST(DocumentImportHelper, NeverTakesAStaleOrLinkedFileAndRemovesItsOwn) {
   run = RunFilterhost({"import", Word6trans(), damagedPath});
   EXPECT_EQ(run.exitCode, 6);
   EXPECT_NE(run.err.find("DOC_ERR_BAD_FILE"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("compound-document helper"), std::string::npos) << "the helper is there\n" << run.err;
   EXPECT_EQ(run.out, "");
 
   // A link planted under the helper's name is removed, not followed.
@@ -437,6 +438,39 @@ TEST(DocumentImportHelper, NeverTakesAStaleOrLinkedFileAndRemovesItsOwn) {
   EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
   struct stat info;
   EXPECT_NE(lstat(stale.c_str(), &info), 0);
+}
+
+// A translator without its helper beside it can only call a compound
+// document bad; the host names the helper it looked for.
+TEST(DocumentImportHelper, AMissingHelperIsNamed) {
+  std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  InOwnDirectory here;
+  ASSERT_TRUE(here.ok());
+  TempDir alone;
+  const std::string translator = alone.File("word6trans.so"), helper = alone.File("quilmar.dll");
+  ASSERT_TRUE(WriteFileBytes(translator, ReadFileBytes(Word6trans())));
+  const std::string document = corpus + "/poi_Word6.doc";
+  const std::string said = document + " is a compound (OLE2) document, which the translator unpacks with the "
+                           "compound-document helper " + helper + "; that file ";
+  HostRun run = RunFilterhost({"import", translator, document});
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_NE(run.err.find("DOC_ERR_BAD_FILE"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(said + "is missing"), std::string::npos) << run.err;
+
+  // There but not a program that runs.
+  ASSERT_TRUE(WriteFileBytes(helper, {'#', '!'}));
+  ASSERT_EQ(chmod(helper.c_str(), 0644), 0);
+  run = RunFilterhost({"import", translator, document});
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_NE(run.err.find(said + "cannot be run"), std::string::npos) << run.err;
+
+  // A flat document needs no helper, and nothing is said of it.
+  const std::string flat = here.dir().File("flat.doc");
+  ASSERT_TRUE(WriteFileBytes(flat, FlatDocument(here, document)));
+  run = RunFilterhost({"import", translator, flat});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "The quick brown fox jumps over the lazy dog\n");
 }
 
 // Imports started together in one directory share the hand-off file's
@@ -524,11 +558,22 @@ TEST(DocumentImportOutput, WritesTheOutputWholeOrLeavesItAlone) {
   InOwnDirectory here;
   ASSERT_TRUE(here.ok());
   std::string output = here.dir().File("out.txt");
-  HostRun run = RunFilterhost({"import", Word6trans(), corpus + "/poi_Word6.doc", output});
+  const std::string document = corpus + "/poi_Word6.doc";
+  HostRun run = RunFilterhost({"import", Word6trans(), document, output});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "");
+  // The summary every command prints, on stdout since the text went to the file.
+  const std::string summary = "library:      " + Word6trans() + "\ndocument:     " + document +
+                              "\nresult:       OK\n";
+  EXPECT_EQ(run.out, summary + "output:       " + output + " (44 bytes)\n");
+  EXPECT_EQ(run.err, "");
   std::vector<uint8_t> text = ReadFileBytes(output);
   EXPECT_EQ(std::string(text.begin(), text.end()), "The quick brown fox jumps over the lazy dog\n");
+
+  // Without an output the text alone goes to stdout, the summary to stderr.
+  run = RunFilterhost({"import", Word6trans(), document});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "The quick brown fox jumps over the lazy dog\n");
+  EXPECT_EQ(run.err, summary + "output:       standard output\n");
 
   // A refused document leaves the earlier output as it was, and nothing beside it.
   run = RunFilterhost({"import", Word6trans(), corpus + "/poi_Bug60942.doc", output});
@@ -540,10 +585,13 @@ TEST(DocumentImportOutput, WritesTheOutputWholeOrLeavesItAlone) {
   struct Failure {
     std::vector<std::string> args;
     int exitCode;
-    const char* message;
+    std::string message;
   } failures[] = {
       {{"import", Word6trans()}, 2, "import takes a library, a document"},
-      {{"import", "--bogus", Word6trans(), "x.doc"}, 2, "unknown option"},
+      {{"import", "--bogus", Word6trans(), "x.doc"}, 2, "unknown option --bogus"},
+      {{"import", Word6trans(), here.dir().path()}, 7, "source " + here.dir().path() + " is a directory"},
+      {{"import", Word6trans(), output, output}, 7,
+       "output " + output + " is the source " + output + " itself"},
       {{"import", Word6trans(), here.dir().File("missing.doc")}, 7, "cannot open document"},
       {{"import", Word6trans(), corpus + "/poi_Word6.doc", here.dir().File("no/such/dir/out.txt")}, 7,
        "cannot write output"},

@@ -252,10 +252,10 @@ TEST(DrawingExportCommand, FailuresSayWhyAndKeepAnExistingOutput) {
     int exitCode;
     std::string message;
   } cases[] = {
-      {{"export", Cgmexport(), bad, output}, 7, "bad.txt: line 2: unknown object 'blob'"},
+      {{"export", Cgmexport(), bad, output}, 8, "bad.txt: line 2: unknown object 'blob'"},
       {{"export", Cgmexport(), dir.File("missing.txt"), output}, 7, "cannot read drawing"},
       {{"export", Cgmexport(), good}, 2, "usage:"},
-      {{"export", Cgmexport(), good, output, "--fast"}, 2, "unknown option"},
+      {{"export", Cgmexport(), good, output, "--fast"}, 2, "unknown option --fast"},
       {{"export", Cgmexport(), good, dir.File("no/such/dir/x.cgm")}, 7, "No such file or directory"},
   };
   for (const Case& c : cases) {

@@ -155,7 +155,7 @@ TEST(RasterHostImport, FailuresSayWhyAndLeaveTheOutputAlone) {
       {{"import", Module("bmpimport"), dir.File("not.pcx"), dir.File("kept.wmf")}, 6, "38 GFX_ERR_FILE"},
       {{"import", Module("pcximport"), dir.File("missing.pcx"), dir.File("kept.wmf")}, 7, "No such file"},
       {{"import", Module("pcximport"), dir.File("not.pcx")}, 2, "usage"},
-      {{"import", Module("pcximport"), "--fast", dir.File("not.pcx"), dir.File("kept.wmf")}, 2, "unknown option"},
+      {{"import", Module("pcximport"), "--fast", dir.File("not.pcx"), dir.File("kept.wmf")}, 2, "unknown option --fast"},
   };
   for (const Case& c : kCases) {
     const ts::HostRun run = ts::RunFilterhost(c.args);

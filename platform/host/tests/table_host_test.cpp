@@ -114,7 +114,7 @@ TEST(TableHost, FailuresSayWhyAndLeaveTheOutput) {
                                                                 ": No such file or directory"},
       {{"export", Texttrans(), cells}, 2, "export takes a library, a table description and an output"},
       {{"export", Texttrans(), dir.File("missing.txt"), output}, 7, "cannot read table description"},
-      {{"export", Texttrans(), bad, output}, 2, "bad.txt: line 2: a boolean cell is {bool:0} or {bool:1}"},
+      {{"export", Texttrans(), bad, output}, 8, "bad.txt: line 2: a boolean cell is {bool:0} or {bool:1}"},
       {{"export", Texttrans(), cells, dir.File("no/such/dir/out.txt")}, 7, "cannot write output"},
   };
   for (const auto& f : failures) {

@@ -2,8 +2,6 @@
 // before the main text are buffered, because a Word file needs the main
 // text first; the main text's runs are written as they come; the finishing
 // call lays the file out.
-#include <string.h>
-
 #include "word6/writer/run_emitter.h"
 #include "word6/writer/word6_writer.h"
 #include "word6/writer/word_layout.h"
@@ -36,32 +34,6 @@ void BufferExportRecord(WordWriter* writer) {
 }
 
 }  // namespace
-
-void FailExport(WordWriter* writer, int16_t code) {
-  if (writer->failure == 0) writer->failure = code;
-  if (writer->block != nullptr && writer->block->errorRef != nullptr) *writer->block->errorRef = writer->failure;
-}
-
-void FreeWordExport(WordWriter* writer) {
-  writer->records.Clear();
-  writer->text.Clear();
-  writer->charPages.pages.Clear();
-  writer->paraPages.pages.Clear();
-  writer->mainReferences.Clear();
-  writer->notes.Clear();
-  writer->noteReferences = nullptr;
-  ResetExportRecordCopy(&writer->current);
-  writer->cp = 0;
-  writer->paraSprms.length = 0;
-  writer->charSprms.length = 0;
-  writer->started = false;
-  writer->buffering = false;
-  writer->paragraphPending = false;
-  writer->failure = 0;
-  writer->noteCharacters = 0;
-  memset(writer->headerTable, 0, sizeof writer->headerTable);
-  writer->headerStories = false;
-}
 
 int32_t ServeExportRequest(WordWriter* writer, DocumentExportBlock* block) {
   writer->block = block;

@@ -227,6 +227,9 @@ void DispatchWpExport(DocumentExportBlock* block) {
     StartWpHeaderFooter(w, block);
     block->selector = DOC_SELECTOR_DONE;
   } else if (selector == DOC_EXPORT_NOTE) {
+    // A story the host never ended ends here, or its bytes would be lost;
+    // ended from here, the notes need not reach back into the requests.
+    EndOpenWpStory(w);
     StartWpNote(w, block);
     ForgetFormats(w);
     block->selector = DOC_SELECTOR_DONE;

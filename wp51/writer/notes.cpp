@@ -48,8 +48,6 @@ bool IsCustomMark(const uint8_t* mark) { return mark != nullptr && mark[0] > 0; 
 }  // namespace
 
 void StartWpNote(WpWriterState* w, DocumentExportBlock*) {
-  // A story the host never ended ends here, or its bytes would be lost.
-  EndOpenWpStory(w);
   FlushWpOutput(w);
   if (!GrowWpTable(&w->notes, &w->noteCapacity, w->noteCount, kWpNoteTableGrowth)) {
     SetWpWriteError(w, NoMemoryError());

@@ -117,7 +117,8 @@ void EmitWpMargins(WpWriterState* w, int32_t left, int32_t right);
 // the next story, or finishes, without ending it).
 void EndOpenWpStory(WpWriterState* w);
 
-// Notes.
+// Notes. A note's group starts once the story still open has been ended
+// (EndOpenWpStory, by the caller).
 void StartWpNote(WpWriterState* w, DocumentExportBlock* block);
 void EndWpNote(WpWriterState* w);
 bool ReadBackWpNotes(WpWriterState* w);

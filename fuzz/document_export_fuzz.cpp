@@ -14,7 +14,7 @@
 #include "host/document_export_driver.h"
 #include "host/document_listing.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "word6/writer/word6_writer.h"
 #include "word6/writer/word_writer.h"
 

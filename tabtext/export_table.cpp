@@ -2,7 +2,7 @@
 // TAB between the cells of a row and CR LF between rows.
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "tabtext/host_calls.h"
 #include "tabtext/run_state.h"
 #include "tabtext/table_runs.h"

@@ -9,7 +9,7 @@
 
 #include "hostif/drawing_blocks.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 
 // Bytes of a host record. Every getter reads 0 past the end; Has() tells a
 // converter whether a field is really there.

@@ -1,6 +1,6 @@
 #include "cgm/encoder/file_io.h"
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 
 namespace {
 // This module writes big-endian CGM on a little-endian host: its copy of

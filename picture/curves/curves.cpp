@@ -6,7 +6,7 @@
 #include <stdlib.h>
 
 #include "hostif/converter_codes.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/curves/curves_internal.h"
 #include "picture/curves/geometry_int.h"
 

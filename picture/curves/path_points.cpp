@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "hostif/converter_codes.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/curves/transform.h"
 #include "picture/model/group_stack.h"
 

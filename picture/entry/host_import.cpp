@@ -6,7 +6,7 @@
 #include "hostif/converter_codes.h"
 #include "hostif/graphics_blocks.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/entry/entry_points.h"
 #include "picture/model/file_handle.h"
 #include "picture/entry/host_call.h"

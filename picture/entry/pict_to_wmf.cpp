@@ -10,7 +10,7 @@
 
 #include "hostif/converter_codes.h"
 #include "hostif/filter_options.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/entry/conversion_driver.h"
 #include "picture/entry/conversion_forms.h"
 #include "picture/model/openers.h"

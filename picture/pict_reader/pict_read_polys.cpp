@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "hostif/converter_codes.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/pict_reader/pict_read_shape_util.h"
 #include "picture/pict_reader/pict_reader.h"
 

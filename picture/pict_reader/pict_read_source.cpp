@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "hostif/converter_codes.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/pict_reader/pict_reader.h"
 #include "picture/model/stream.h"
 

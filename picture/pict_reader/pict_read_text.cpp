@@ -7,7 +7,7 @@
 
 #include "hostif/converter_codes.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/pict_reader/pict_reader.h"
 
 namespace {

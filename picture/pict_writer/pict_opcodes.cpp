@@ -5,7 +5,7 @@
 
 #include "hostif/converter_codes.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/curves/curves.h"
 #include "picture/pict_writer/pict_writer.h"
 #include "picture/model/stream.h"

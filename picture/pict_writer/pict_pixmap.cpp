@@ -13,7 +13,7 @@
 
 #include "hostif/converter_codes.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/model/dib.h"
 #include "picture/model/packbits.h"
 #include "picture/pict_writer/pict_opcodes.h"

@@ -9,7 +9,7 @@
 #include "hostif/converter_codes.h"
 #include "hostif/filter_options.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/model/mac_charset.h"
 #include "picture/entry/options.h"
 #include "picture/pict_writer/pict_opcodes.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "hostif/converter_codes.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/wmf_reader/wmf_records.h"
 #include "picture/wmf_reader/wmf_state.h"
 

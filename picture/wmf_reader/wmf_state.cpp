@@ -4,7 +4,7 @@
 
 #include "hostif/converter_codes.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/model/dib.h"
 #include "picture/curves/transform.h"
 #include "picture/wmf_reader/wmf_records.h"

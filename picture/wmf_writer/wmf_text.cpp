@@ -8,7 +8,7 @@
 #include "hostif/converter_codes.h"
 #include "hostif/filter_options.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/model/group_stack.h"
 #include "picture/entry/options.h"
 #include "picture/curves/transform.h"

@@ -7,7 +7,7 @@
 
 #include "hostif/converter_codes.h"
 #include "hostif/filter_options.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/model/group_stack.h"
 #include "picture/entry/options.h"
 #include "picture/pict_reader/pict_reader.h"

@@ -17,7 +17,7 @@
 #include "host/text_encoding.h"
 #include "hostif/descriptor.h"
 #include "module/module.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 
 namespace {
 

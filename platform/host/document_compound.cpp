@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 
 namespace {
 

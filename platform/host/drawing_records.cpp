@@ -3,7 +3,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 
 namespace drawhost {
 namespace {

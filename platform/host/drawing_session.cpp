@@ -5,7 +5,7 @@
 
 #include "host/drawing_records.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 
 namespace drawhost {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 
 namespace winlz {
 namespace {

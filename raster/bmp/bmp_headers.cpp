@@ -1,5 +1,5 @@
 // The file header, the 40-byte info header and the colour table.
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "raster/bmp/bmp_reader.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // when the image may use it.
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "raster/pcx/pcx_reader.h"
 #include "user/user.h"
 

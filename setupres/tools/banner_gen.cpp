@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "word6/properties/number_tables.h"
 #include "word6/properties/property_engine.h"
 

@@ -2,7 +2,7 @@
 // the metafile bits, handed to the host in fixed global memory.
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "word6/properties/property_engine.h"
 #include "word6/properties/record_io.h"
 

@@ -3,7 +3,7 @@
 // descriptor with its SEPX.
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "word6/properties/property_engine.h"
 #include "word6/properties/record_io.h"
 

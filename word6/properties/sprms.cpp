@@ -5,7 +5,7 @@
 // their end ends the list.
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "word6/properties/property_engine.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // index of its own slot; every offset is checked against the sheet.
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "word6/properties/property_engine.h"
 #include "word6/properties/record_io.h"
 

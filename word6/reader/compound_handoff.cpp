@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "user/user.h"
 #include "word6/properties/record_io.h"
 #include "word6/reader/compound_handoff.h"

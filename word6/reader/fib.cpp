@@ -2,7 +2,7 @@
 // the piece table: telling a fast-saved file whose text is still in order.
 #include "word6/reader/fib.h"
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "word6/properties/record_io.h"
 #include "word6/support/fixed_block.h"
 

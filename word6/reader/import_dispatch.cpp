@@ -1,6 +1,6 @@
 // The import requests, dispatched on the block's selector. The state of the
 // import lives in one module global between requests.
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "word6/properties/record_io.h"
 #include "word6/reader/fib.h"
 #include "word6/reader/reader_state.h"

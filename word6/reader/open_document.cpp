@@ -3,7 +3,7 @@
 // formats at the text's start.
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "user/user.h"
 #include "word6/properties/record_io.h"
 #include "word6/reader/reader_state.h"

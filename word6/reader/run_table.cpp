@@ -3,7 +3,7 @@
 // stories and again for the main text; never filled past its capacity.
 #include <algorithm>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "word6/properties/record_io.h"
 #include "word6/reader/reader_state.h"
 

@@ -1,6 +1,6 @@
 // Choosing the story the host asks for: a header or footer of the current
 // section, the main text, or the next footnote or endnote.
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "word6/properties/record_io.h"
 #include "word6/reader/reader_state.h"
 

@@ -1,6 +1,6 @@
 #include "word6/writer/output_file.h"
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "word6/support/support.h"
 
 void OutputFile::Put(const void* bytes, int32_t count) {

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "word6/writer/doc_tables.h"
 #include "word6/writer/output_file.h"
 #include "word6/writer/run_emitter.h"

@@ -1,6 +1,6 @@
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "wp51/entry/packed_blocks.h"
 
 namespace {

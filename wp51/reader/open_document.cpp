@@ -2,7 +2,7 @@
 // text for the page setup and the header and footer stories.
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "word6/support/support.h"
 #include "wp51/format/wp_fonts.h"
 #include "wp51/format/wp_units.h"

@@ -2,7 +2,7 @@
 // header and footer groups, the main text, the finish and the release.
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "word6/support/support.h"
 #include "wp51/format/wp_units.h"
 #include "wp51/writer/writer.h"

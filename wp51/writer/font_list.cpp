@@ -7,7 +7,7 @@
 // room for it.
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "word6/support/support.h"
 #include "wp51/format/wp_memory.h"
 #include "wp51/writer/writer_state.h"

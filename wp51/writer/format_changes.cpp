@@ -2,7 +2,7 @@
 // since the last run is written.
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "wp51/entry/packed_blocks.h"
 #include "wp51/format/wp_fonts.h"
 #include "wp51/format/wp_units.h"

@@ -2,7 +2,7 @@
 // begins, and copied in where each reference comes, with their number.
 #include <string.h>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "word6/support/support.h"
 #include "wp51/format/wp_memory.h"
 #include "wp51/writer/writer_state.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "testsupport/corpus.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/oracle_tools.h"

@@ -14,7 +14,7 @@
 #include "hostif/converter_codes.h"
 #include "hostif/filter_options.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/entry/entry_points.h"
 #include "picture/entry/options.h"
 #include "picture/entry/pict_to_wmf.h"

@@ -13,7 +13,7 @@
 #include "hostif/converter_codes.h"
 #include "hostif/filter_options.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/pict_reader/pict_read_pixmap.h"
 #include "picture/pict_reader/pict_reader.h"
 #include "picture/model/symbol.h"

@@ -18,7 +18,7 @@
 #include "hostif/converter_codes.h"
 #include "hostif/filter_options.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/pict_writer/pict_opcodes.h"
 #include "picture/pict_writer/pict_writer.h"
 #include "picture/model/stream.h"

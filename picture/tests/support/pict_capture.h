@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/entry/options.h"
 #include "picture/pict_writer/pict_writer.h"
 #include "picture/model/stream.h"

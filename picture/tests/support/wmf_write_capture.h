@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/entry/options.h"
 #include "picture/pict_reader/pict_reader.h"
 #include "picture/model/stream.h"

@@ -10,7 +10,7 @@
 #include "hostif/converter_codes.h"
 #include "hostif/filter_options.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/entry/options.h"
 #include "picture/model/symbol.h"
 #include "testsupport/oracle_tools.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/model/symbol.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/render_compare.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/pict_reader/pict_reader.h"
 #include "picture/model/stream.h"
 #include "picture/wmf_writer/wmf_writer.h"

@@ -16,7 +16,7 @@
 #include "hostif/converter_codes.h"
 #include "hostif/filter_options.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/model/dib.h"
 #include "picture/model/stream.h"
 #include "picture/wmf_writer/wmf_writer.h"

@@ -11,7 +11,7 @@
 
 #include "hostif/filter_options.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/model/dib.h"
 #include "picture/wmf_writer/wmf_writer.h"
 #include "testsupport/oracle_tools.h"

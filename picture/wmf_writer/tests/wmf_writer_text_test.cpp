@@ -10,7 +10,7 @@
 #include "hostif/converter_codes.h"
 #include "hostif/filter_options.h"
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "picture/wmf_writer/wmf_emitters.h"
 #include "picture/wmf_writer/wmf_writer.h"
 #include "testsupport/temp_dir.h"

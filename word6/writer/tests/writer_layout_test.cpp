@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernel/kernel.h"
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 #include "support/export_session.h"
 #include "support/word_file.h"
 #include "testsupport/temp_dir.h"

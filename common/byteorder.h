@@ -1,7 +1,7 @@
-// Byte-order helpers of the picture converter. Metafiles, DIBs and BMP files
-// store their numbers little-endian at any byte offset; PICT pictures store
-// them big-endian, converted through HostOrder16/32 under gHostBigEndian.
-// The same helpers are built into cgmexport, which writes big-endian CGM.
+// Byte-order helpers every module reads and writes its file formats through.
+// Metafiles, DIBs, BMP files and Word documents store their numbers
+// little-endian at any byte offset; PICT pictures and CGM files store them
+// big-endian, converted through HostOrder16/32 under gHostBigEndian.
 #pragma once
 
 #include <stdint.h>

@@ -1,4 +1,4 @@
-#include "picture/model/byteorder.h"
+#include "common/byteorder.h"
 
 #include <string.h>
 

@@ -9,8 +9,8 @@
 
 #include "host/document_host_values.h"
 #include "kernel/kernel.h"
-#include "word6/writer/word6_writer.h"
-#include "word6/writer/word_writer.h"
+#include "documents/word6/writer/word6_writer.h"
+#include "documents/word6/writer/word_writer.h"
 
 namespace word6bench {
 

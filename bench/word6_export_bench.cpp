@@ -16,7 +16,7 @@
 
 #include "bench/whole_process.h"
 #include "bench/word6_bench_document.h"
-#include "word6/writer/word_writer.h"
+#include "documents/word6/writer/word_writer.h"
 
 namespace {
 

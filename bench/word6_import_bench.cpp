@@ -17,8 +17,8 @@
 #include "bench/word6_bench_document.h"
 #include "host/document_host_values.h"
 #include "kernel/kernel.h"
-#include "word6/reader/word6_reader.h"
-#include "word6/writer/word_writer.h"
+#include "documents/word6/reader/word6_reader.h"
+#include "documents/word6/writer/word_writer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "bench/whole_process.h"
 #include "kernel/kernel.h"
-#include "wp51/entry/entry_points.h"
+#include "documents/wp51/entry/entry_points.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "word6/quilmar/compound_file.h"
+#include "documents/word6/quilmar/compound_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> stream;

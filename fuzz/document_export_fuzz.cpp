@@ -15,8 +15,8 @@
 #include "host/document_listing.h"
 #include "kernel/kernel.h"
 #include "common/byteorder.h"
-#include "word6/writer/word6_writer.h"
-#include "word6/writer/word_writer.h"
+#include "documents/word6/writer/word6_writer.h"
+#include "documents/word6/writer/word_writer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "fuzz/fuzz_support.h"
 #include "kernel/kernel.h"
 #include "user/user.h"
-#include "word6/reader/word6_reader.h"
+#include "documents/word6/reader/word6_reader.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "kernel/kernel.h"
-#include "wp51/entry/entry_points.h"
+#include "documents/wp51/entry/entry_points.h"
 
 namespace wp51fuzz {
 

@@ -1,0 +1,185 @@
+#include "documents/word6/writer/run_emitter.h"
+
+#include <string.h>
+
+namespace {
+
+bool AddCharEntry(WordWriter* writer, int32_t cp, const uint8_t* modifiers, int length) {
+  if (FkpAddEntry(&writer->charPages, cp, modifiers, length)) return true;
+  FailExport(writer, DOC_ERR_NO_MEMORY);
+  return false;
+}
+
+bool AddParagraphEntry(WordWriter* writer, int32_t cp) {
+  BuildParagraphSprms(writer->current, writer->cp, &writer->paraSprms);
+  if (FkpAddEntry(&writer->paraPages, cp, writer->paraSprms.bytes, writer->paraSprms.length)) return true;
+  FailExport(writer, DOC_ERR_NO_MEMORY);
+  return false;
+}
+
+// The run's character modifiers followed by the special character ones.
+bool AddSpecialEntry(WordWriter* writer, int32_t cp) {
+  SprmList special = writer->charSprms;
+  special.Append(kSpecialCharProps, sizeof kSpecialCharProps);
+  return AddCharEntry(writer, cp, special.bytes, special.length);
+}
+
+// What a special character becomes in Word's text.
+int WordSpecialChar(uint8_t code) {
+  switch (code) {
+    case DOC_TXT_PAGE_NUMBER: return 0;
+    case 21: return 30;  // short date
+    case 22:
+    case 24: return 36;
+    case 23: return 39;  // long date
+    case 25: return 15;
+    case DOC_TXT_TIME: return 38;
+    default: return -1;
+  }
+}
+
+struct RunOutput {
+  uint8_t text[kRunTextSlot];
+  int length = 0;
+};
+
+}  // namespace
+
+void ForgetLastFormats(ExportRecordCopy* copy) {
+  copy->alignment = 0;
+  copy->paragraph.leftIndent = 0;
+  copy->paragraph.firstLineIndent = 0;
+  copy->paragraph.rightIndent = 0;
+  copy->paragraph.lineSpacing = 0;
+  copy->paragraph.spaceBefore = 0;
+  copy->paragraph.spaceAfter = 0;
+  copy->fontSize = 0;
+  copy->colorIndex = DOC_COLOR_WHITE;
+}
+
+bool EmitRunFormats(WordWriter* writer) {
+  if (writer->paragraphPending) {
+    writer->paragraphPending = false;
+    if (!AddParagraphEntry(writer, writer->cp)) return false;
+  }
+  BuildCharSprms(writer->current, &writer->fonts, &writer->charSprms);
+  return AddCharEntry(writer, writer->cp, writer->charSprms.bytes, writer->charSprms.length);
+}
+
+bool EmitRun(WordWriter* writer) {
+  ExportRecordCopy& copy = writer->current;
+  const int length = copy.textLength;
+  const uint8_t first = length > 0 ? copy.text[0] : 0;
+  if (first == DOC_TXT_NOTE_REF || first == DOC_TXT_NOTE_REF_IN_NOTE) {
+    // A main-text reference may open a paragraph (the document's first one
+    // too): the paragraph still needs its own entry, or it would take the
+    // previous paragraph's formats. A reference in a note opens the note's
+    // paragraph below.
+    const bool opensParagraph = writer->paragraphPending && first == DOC_TXT_NOTE_REF;
+    writer->paragraphPending = false;
+    if (opensParagraph && !AddParagraphEntry(writer, writer->cp)) return false;
+    BuildCharSprms(copy, &writer->fonts, &writer->charSprms);
+  } else if (!EmitRunFormats(writer)) {
+    return false;
+  }
+
+  // A picture code has no picture behind it on export: it is dropped, so
+  // the last character that is written may stand before it.
+  int last = length - 1;
+  while (last >= 0 && copy.text[last] == DOC_TXT_PICTURE) --last;
+
+  RunOutput out;
+  const int32_t cp = writer->cp;
+  for (int i = 0; i < length; ++i) {
+    const uint8_t code = copy.text[i];
+    const int at = out.length;
+    if (code == DOC_TXT_PICTURE) continue;
+    if (code == DOC_TXT_NOTE_REF || code == DOC_TXT_NOTE_REF_IN_NOTE) {
+      if (code == DOC_TXT_NOTE_REF_IN_NOTE && !AddParagraphEntry(writer, cp + at)) return false;
+      if (!AddSpecialEntry(writer, cp + at)) return false;
+      if (code == DOC_TXT_NOTE_REF && writer->noteReferences != nullptr) {
+        int32_t* reference = writer->noteReferences->Append();
+        if (reference == nullptr) {
+          FailExport(writer, DOC_ERR_NO_MEMORY);
+          return false;
+        }
+        *reference = cp + at;
+      }
+      // A custom mark stands where the code stood, the rest of the run kept.
+      // A run of many references keeps only each mark's first character
+      // once whole marks would no longer leave room for the rest of the run
+      // (each character after this one, and a hidden blank at the end).
+      int markLength = copy.noteMark[0];
+      if (out.length + markLength + (length - 1 - i) + 1 > kRunTextSlot) markLength = 1;
+      if (markLength == 0) {
+        out.text[out.length++] = 2;  // automatically numbered reference
+      } else {
+        memcpy(out.text + out.length, copy.noteMark + 1, static_cast<size_t>(markLength));
+        out.length += markLength;
+      }
+      if (i < last && !AddCharEntry(writer, cp + out.length, writer->charSprms.bytes, writer->charSprms.length)) {
+        return false;
+      }
+      continue;
+    }
+    const int special = WordSpecialChar(code);
+    if (special >= 0) {
+      if (!AddSpecialEntry(writer, cp + at)) return false;
+      out.text[out.length++] = static_cast<uint8_t>(special);
+      if (i == last) {
+        // A hidden blank closes the special character at the run's end.
+        out.text[out.length++] = ' ';
+        if (!AddCharEntry(writer, cp + at + 1, kHiddenBlankProps, sizeof kHiddenBlankProps)) return false;
+      } else if (!AddCharEntry(writer, cp + at + 1, writer->charSprms.bytes, writer->charSprms.length)) {
+        return false;
+      }
+      continue;
+    }
+    switch (code) {
+      case DOC_TXT_LINE_BREAK:
+        writer->paragraphPending = true;
+        out.text[out.length++] = 13;
+        break;
+      case DOC_TXT_COLUMN_BREAK:
+        writer->paragraphPending = true;
+        out.text[out.length++] = 14;
+        break;
+      case DOC_TXT_PAGE_BREAK:
+      case DOC_TXT_PARAGRAPH_END:
+        writer->paragraphPending = true;
+        out.text[out.length++] = code;
+        break;
+      default:
+        out.text[out.length++] = code;
+        break;
+    }
+  }
+
+  if (!AppendRunText(&writer->text, out.text, out.length)) {
+    FailExport(writer, DOC_ERR_NO_MEMORY);
+    return false;
+  }
+  memcpy(copy.text, out.text, static_cast<size_t>(out.length));
+  copy.textLength = out.length;
+  writer->cp += out.length;
+  return true;
+}
+
+bool EmitParagraphMark(WordWriter* writer) {
+  BuildCharSprms(writer->current, &writer->fonts, &writer->charSprms);
+  if (!AddCharEntry(writer, writer->cp, writer->charSprms.bytes, writer->charSprms.length)) return false;
+  static const uint8_t kMark = 13;
+  if (!AppendRunText(&writer->text, &kMark, 1)) {
+    FailExport(writer, DOC_ERR_NO_MEMORY);
+    return false;
+  }
+  ++writer->cp;
+  writer->paragraphPending = true;
+  return true;
+}
+
+bool EmitEmptyParagraph(WordWriter* writer) {
+  writer->paragraphPending = false;
+  if (!AddParagraphEntry(writer, writer->cp)) return false;
+  return EmitParagraphMark(writer);
+}

@@ -1,0 +1,188 @@
+#include "documents/word6/writer/story_layout.h"
+
+#include <string.h>
+
+#include "documents/word6/writer/run_emitter.h"
+
+namespace {
+
+// The host's third header and third footer kinds: the only header stories
+// with a slot, and the requests that end them.
+constexpr int32_t kOddHeaderBegins = 3;
+constexpr int32_t kOddFooterBegins = 6;
+
+bool EmptyParagraphs(WordWriter* writer, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!EmitEmptyParagraph(writer)) return false;
+  }
+  return true;
+}
+
+// Whether the note that begins after `begin` holds its own reference code
+// among its runs.
+bool NoteHoldsReference(const LockedList<ExportRecordCopy>::Node* begin) {
+  for (auto* node = begin->next; node != nullptr; node = node->next) {
+    const ExportRecordCopy& record = node->value;
+    if (record.selector == DOC_EXPORT_NOTE || record.selector == DOC_EXPORT_NOTE_END) return false;
+    if (record.selector != DOC_EXPORT_RUN || record.storyKind != DOC_STORY_NOTE) continue;
+    if (memchr(record.text, DOC_TXT_NOTE_REF_IN_NOTE, static_cast<size_t>(record.textLength)) != nullptr) return true;
+  }
+  return false;
+}
+
+// Word starts a note's text with its reference (character 2 for an
+// automatic number, else the mark): a note the host sent without one gets
+// it, in the formats of the note's first run, or a reader would take the
+// text's first letter for the mark.
+bool EmitNoteReference(WordWriter* writer, const LockedList<ExportRecordCopy>::Node* begin) {
+  if (NoteHoldsReference(begin)) return true;
+  const ExportRecordCopy saved = writer->current;
+  for (auto* node = begin->next; node != nullptr; node = node->next) {
+    const ExportRecordCopy& record = node->value;
+    if (record.selector == DOC_EXPORT_NOTE || record.selector == DOC_EXPORT_NOTE_END) break;
+    if (record.selector == DOC_EXPORT_RUN && record.storyKind == DOC_STORY_NOTE) {
+      writer->current = record;
+      break;
+    }
+  }
+  memcpy(writer->current.noteMark, saved.noteMark, sizeof saved.noteMark);
+  writer->current.text[0] = DOC_TXT_NOTE_REF_IN_NOTE;
+  writer->current.textLength = 1;
+  const bool written = EmitRun(writer);
+  writer->current = saved;
+  return written;
+}
+
+// Pass 1: every footnote's text, one after the other. Runs outside a note
+// have no place in the note stories and are dropped.
+bool LayOutNotes(WordWriter* writer, int32_t mainEnd) {
+  bool open = false;
+  NoteEntry* note = nullptr;
+  auto closeNote = [&]() -> bool {
+    if (!open) return true;
+    open = false;
+    ForgetLastFormats(&writer->current);
+    if (!EmitParagraphMark(writer)) return false;
+    writer->paragraphPending = false;
+    note->textEnd = writer->cp - mainEnd;
+    ForgetLastFormats(&writer->current);
+    return true;
+  };
+  for (auto* node = writer->records.first(); node != nullptr; node = node->next) {
+    writer->current = node->value;
+    switch (writer->current.selector) {
+      case DOC_EXPORT_NOTE:
+        if (!closeNote()) return false;
+        note = writer->notes.Append();
+        if (note == nullptr) {
+          FailExport(writer, DOC_ERR_NO_MEMORY);
+          return false;
+        }
+        note->referenceCp = writer->current.noteRefPosition;
+        note->textEnd = writer->cp - mainEnd;
+        note->automatic = writer->current.noteMark[0] == 0;
+        open = true;
+        if (!EmitNoteReference(writer, node)) return false;
+        break;
+      case DOC_EXPORT_RUN:
+        if (open && writer->current.storyKind == DOC_STORY_NOTE && !EmitRun(writer)) return false;
+        break;
+      case DOC_EXPORT_NOTE_END:
+        if (!closeNote()) return false;
+        break;
+      default:
+        break;
+    }
+  }
+  if (!closeNote()) return false;
+  writer->noteCharacters = writer->cp - mainEnd;
+  return true;
+}
+
+enum OpenStory { STORY_NONE, STORY_HEADER, STORY_FOOTER };
+
+struct HeaderPass {
+  OpenStory open = STORY_NONE;
+  bool headerSeen = false, footerSeen = false;
+  int32_t storyStart = 0;
+  int32_t headerLength = 0, footerLength = 0;
+};
+
+bool CloseStory(WordWriter* writer, HeaderPass* pass) {
+  if (pass->open == STORY_HEADER) {
+    if (!EmitParagraphMark(writer)) return false;
+    pass->headerLength = writer->cp - pass->storyStart;
+    if (!EmptyParagraphs(writer, 2)) return false;
+    ForgetLastFormats(&writer->current);
+    if (!EmptyParagraphs(writer, 1)) return false;
+  } else if (pass->open == STORY_FOOTER) {
+    ForgetLastFormats(&writer->current);
+    if (!EmitParagraphMark(writer)) return false;
+    pass->footerLength = writer->cp - pass->storyStart;
+  }
+  pass->open = STORY_NONE;
+  return true;
+}
+
+// Pass 2: the header subdocument. Only the host's third header and third
+// footer kind have a story of their own; any other header or footer story
+// (or a second one of those kinds) would shift the fixed stories, so its
+// runs are dropped.
+bool LayOutHeaderStories(WordWriter* writer, HeaderPass* pass) {
+  bool dropping = false;
+  for (auto* node = writer->records.first(); node != nullptr; node = node->next) {
+    if (node->value.storyKind == DOC_STORY_NOTE) continue;
+    writer->current = node->value;
+    const int32_t selector = writer->current.selector;
+    if (selector == kOddHeaderBegins && !pass->headerSeen && !pass->footerSeen) {
+      if (!CloseStory(writer, pass) || !EmptyParagraphs(writer, 2)) return false;
+      pass->headerSeen = true;
+      pass->open = STORY_HEADER;
+      pass->storyStart = writer->cp;
+      writer->paragraphPending = true;
+      dropping = false;
+    } else if (selector == kOddFooterBegins && !pass->footerSeen) {
+      if (!CloseStory(writer, pass)) return false;
+      // The even header (two paragraphs), the odd header and the even
+      // footer (one and two more when no header was written) come first;
+      // a sixth paragraph would stand at the head of the footer's story.
+      if (!pass->headerSeen && !EmptyParagraphs(writer, 5)) return false;
+      pass->footerSeen = true;
+      pass->open = STORY_FOOTER;
+      pass->storyStart = writer->cp;
+      writer->paragraphPending = true;
+      dropping = false;
+    } else if (selector >= DOC_EXPORT_HEADER_FOOTER_FIRST && selector <= DOC_EXPORT_HEADER_FOOTER_LAST) {
+      if (!CloseStory(writer, pass)) return false;
+      dropping = true;
+    } else if (selector == DOC_EXPORT_RUN) {
+      if (pass->open != STORY_NONE && !dropping && !EmitRun(writer)) return false;
+    } else if (selector >= DOC_EXPORT_HEADER_FOOTER_END_FIRST && selector <= DOC_EXPORT_HEADER_FOOTER_END_LAST) {
+      if (!CloseStory(writer, pass)) return false;
+      dropping = false;
+    }
+  }
+  return CloseStory(writer, pass);
+}
+
+}  // namespace
+
+bool WriteStories(WordWriter* writer, uint8_t* headerPresence) {
+  *headerPresence = 0;
+  const int32_t mainEnd = writer->cp;
+  writer->noteReferences = nullptr;
+  if (!LayOutNotes(writer, mainEnd)) return false;
+
+  HeaderPass pass;
+  if (!LayOutHeaderStories(writer, &pass)) return false;
+  if (pass.headerSeen || pass.footerSeen) {
+    if (!EmptyParagraphs(writer, 6)) return false;
+    const int32_t h = pass.headerLength, f = pass.footerLength;
+    const int32_t table[8] = {0, 2, h + 3, h + 5, h + f + 8, h + f + 10, h + f + 12, h + f + 14};
+    memcpy(writer->headerTable, table, sizeof table);
+    writer->headerStories = true;
+    *headerPresence = kAllHeaderStories;
+  }
+  ForgetLastFormats(&writer->current);
+  return EmptyParagraphs(writer, 2);
+}

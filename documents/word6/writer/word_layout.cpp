@@ -1,0 +1,228 @@
+#include "documents/word6/writer/word_layout.h"
+
+#include <string.h>
+
+#include "common/byteorder.h"
+#include "documents/word6/writer/doc_tables.h"
+#include "documents/word6/writer/output_file.h"
+#include "documents/word6/writer/run_emitter.h"
+#include "documents/word6/writer/story_layout.h"
+
+namespace {
+
+constexpr int kFibLength = 674;
+
+// The start of every file header this writer makes: identifier, version
+// 101, product, language 0x0409, version again, and where the text starts.
+constexpr uint8_t kFibHead[28] = {
+    0xDC, 0xA5, 0x65, 0x00, 0x2D, 0xC0, 0x09, 0x04, 0x00, 0x00, 0x00, 0x00, 0x65, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00,
+};
+
+// File header fields.
+enum : int {
+  FIB_FC_MIN = 0x18,
+  FIB_FC_MAC = 0x1C,
+  FIB_CB_MAC = 0x20,
+  FIB_CCP_TEXT = 0x34,
+  FIB_CCP_FTN = 0x38,
+  FIB_CCP_HDD = 0x3C,
+  FIB_STSHF_ORIG = 0x58,
+  FIB_STSHF = 0x60,
+  FIB_PLCFFND_REF = 0x68,
+  FIB_PLCFFND_TXT = 0x70,
+  FIB_PLCFSED = 0x88,
+  FIB_PLCFHDD = 0xB0,
+  FIB_PLCFBTE_CHPX = 0xB8,
+  FIB_PLCFBTE_PAPX = 0xC0,
+  FIB_STTBFFFN = 0xD0,
+  FIB_DOP = 0x150,
+  FIB_STTBF_ASSOC = 0x158,
+  FIB_PN_CHP_FIRST = 0x18A,
+  FIB_PN_PAP_FIRST = 0x18C,
+  FIB_CPN_BTE_CHP = 0x18E,
+  FIB_CPN_BTE_PAP = 0x190,
+};
+
+struct Layout {
+  WordWriter* writer;
+  OutputFile out;
+  uint8_t fib[kFibLength] = {};
+
+  void Set32(int offset, int32_t value) { PutLE32(fib + offset, static_cast<uint32_t>(value)); }
+  void Set16(int offset, uint32_t value) { PutLE16(fib + offset, value); }
+  // A table's place and length in the header.
+  void Table(int offset, int32_t position, int32_t length) {
+    Set32(offset, position);
+    Set32(offset + 4, length);
+  }
+};
+
+void WriteTextChunks(Layout* layout) {
+  layout->out.SeekTo(kTextStart);
+  for (auto* chunk = layout->writer->text.first(); chunk != nullptr; chunk = chunk->next) {
+    layout->out.Put(chunk->value.text, chunk->value.used);
+  }
+  layout->writer->text.Clear();
+  static const uint8_t kLastMark = 13;
+  layout->out.Put(&kLastMark, 1);
+}
+
+// The i-th footnote's reference: where the main text really holds it, or
+// the host's position when the main text held fewer references.
+int32_t ReferenceCp(const WordWriter& writer, int index, int32_t hostPosition) {
+  int i = 0;
+  for (auto* node = writer.mainReferences.first(); node != nullptr; node = node->next, ++i) {
+    if (i == index) return node->value;
+  }
+  return hostPosition;
+}
+
+void WriteNotePlcs(Layout* layout, int32_t mainCharacters) {
+  WordWriter& writer = *layout->writer;
+  const int n = writer.notes.count();
+  if (n == 0) return;
+  layout->Set32(FIB_CCP_FTN, writer.noteCharacters);
+  OutputFile& out = layout->out;
+  const int32_t refPosition = out.Position();
+  int index = 0;
+  for (auto* note = writer.notes.first(); note != nullptr; note = note->next, ++index) {
+    out.Put32(static_cast<uint32_t>(ReferenceCp(writer, index, note->value.referenceCp)));
+  }
+  out.Put32(static_cast<uint32_t>(mainCharacters + writer.noteCharacters));
+  // A reference numbered by Word says so (readers otherwise take the
+  // special character for a mark of the host's own); a custom mark is 0.
+  for (auto* note = writer.notes.first(); note != nullptr; note = note->next) out.Put16(note->value.automatic ? 1 : 0);
+  layout->Table(FIB_PLCFFND_REF, refPosition, 6 * n + 4);
+
+  const int32_t textPosition = out.Position();
+  out.Put32(0);
+  int32_t last = 0;
+  for (auto* note = writer.notes.first(); note != nullptr; note = note->next) {
+    last = note->value.textEnd;
+    out.Put32(static_cast<uint32_t>(last));
+  }
+  out.Put32(static_cast<uint32_t>(last + 3));
+  layout->Set32(FIB_CCP_FTN, last + 1);
+  layout->Table(FIB_PLCFFND_TXT, textPosition, 4 * n + 8);
+}
+
+void WriteHeaderPlc(Layout* layout) {
+  WordWriter& writer = *layout->writer;
+  if (!writer.headerStories) return;
+  layout->Set32(FIB_CCP_FTN, writer.noteCharacters);
+  layout->Set32(FIB_CCP_HDD, writer.headerTable[6]);
+  const int32_t position = layout->out.Position();
+  for (int32_t cp : writer.headerTable) layout->out.Put32(static_cast<uint32_t>(cp));
+  layout->out.Put32(static_cast<uint32_t>(writer.headerTable[7] + 3));
+  layout->Table(FIB_PLCFHDD, position, 32);
+}
+
+void WriteBinTable(Layout* layout, int offset, int32_t endOfText, uint32_t firstPage) {
+  const int32_t position = layout->out.Position();
+  layout->out.Put32(kTextStart);
+  layout->out.Put32(static_cast<uint32_t>(endOfText));
+  layout->out.Put16(firstPage);
+  layout->Table(offset, position, 10);
+}
+
+void WritePages(Layout* layout, const FkpBuilder& builder) {
+  for (auto* page = builder.pages.first(); page != nullptr; page = page->next) {
+    layout->out.Put(page->value.bytes, kFkpSize);
+  }
+}
+
+}  // namespace
+
+void WriteWordDocument(WordWriter* writer) {
+  if (writer->block->outputFileRef == nullptr) {
+    FailExport(writer, DOC_ERR_BAD_FILE);
+    return;
+  }
+  Layout layout{writer, {}};
+  layout.out.handle = static_cast<uint16_t>(*writer->block->outputFileRef);
+  memcpy(layout.fib, kFibHead, sizeof kFibHead);
+
+  // The main text's closing paragraph mark.
+  ForgetLastFormats(&writer->current);
+  if (!EmitParagraphMark(writer)) return;
+  const int32_t mainCharacters = writer->cp;
+  layout.Set32(FIB_CCP_TEXT, mainCharacters);
+  layout.Set32(FIB_FC_MIN, kTextStart);
+
+  uint8_t headerPresence = 0;
+  if (!WriteStories(writer, &headerPresence)) return;
+  const bool stories = headerPresence != 0 || writer->notes.count() > 0;
+  const int32_t endOfText = kTextStart + writer->cp + (stories ? 1 : -1);
+  layout.Set32(FIB_FC_MAC, endOfText);
+
+  // The property pages' last runs: the extra paragraph mark behind the
+  // text is no special character, and both kinds end behind it.
+  static const uint8_t kSpecialOff[2] = {0x75, 0x00};
+  if (!FkpAddEntry(&writer->charPages, writer->cp, kSpecialOff, sizeof kSpecialOff) ||
+      !FkpFinish(&writer->charPages, writer->cp + 1) || !FkpFinish(&writer->paraPages, writer->cp + 1)) {
+    FailExport(writer, DOC_ERR_NO_MEMORY);
+    return;
+  }
+
+  OutputFile& out = layout.out;
+  out.SeekTo(0);
+  out.Put(layout.fib, kFibLength);
+  out.PutZeros(kTextStart - kFibLength);
+  WriteTextChunks(&layout);
+
+  SprmList sepx;
+  BuildSepx(*writer->block, headerPresence, &sepx);
+  const int32_t sepxPosition = out.Position();
+  WriteSepx(&out, sepx);
+  const int32_t afterSepx = out.Position();
+  out.PutZeros((kFkpSize - afterSepx % kFkpSize) % kFkpSize);
+  writer->records.Clear();
+
+  const int32_t firstCharPage = out.Position() / kFkpSize;
+  const int32_t charPages = writer->charPages.pages.count();
+  const int32_t paraPages = writer->paraPages.pages.count();
+  const int32_t firstParaPage = firstCharPage + charPages;
+  // Page numbers and counts are 16-bit in the file.
+  if (firstParaPage + paraPages > UINT16_MAX) {
+    FailExport(writer, DOC_ERR_BAD_FILE);
+    return;
+  }
+  layout.Set16(FIB_PN_CHP_FIRST, static_cast<uint32_t>(firstCharPage));
+  layout.Set16(FIB_PN_PAP_FIRST, static_cast<uint32_t>(firstParaPage));
+  layout.Set16(FIB_CPN_BTE_CHP, static_cast<uint32_t>(charPages));
+  layout.Set16(FIB_CPN_BTE_PAP, static_cast<uint32_t>(paraPages));
+  WritePages(&layout, writer->charPages);
+  WritePages(&layout, writer->paraPages);
+
+  const int32_t styles = out.Position();
+  WriteStyleSheet(&out);
+  layout.Table(FIB_STSHF_ORIG, styles, kStyleSheetLength);
+  layout.Table(FIB_STSHF, styles, kStyleSheetLength);
+  WriteNotePlcs(&layout, mainCharacters);
+  WriteHeaderPlc(&layout);
+
+  // One section over the whole text.
+  const int32_t sections = out.Position();
+  out.Put32(0);
+  out.Put32(static_cast<uint32_t>(sepxPosition - kTextStart));
+  out.Put16(4);
+  out.Put32(static_cast<uint32_t>(sepxPosition));
+  out.Put16(0);
+  out.Put32(0xFFFFFFFFu);
+  layout.Table(FIB_PLCFSED, sections, 20);
+
+  WriteBinTable(&layout, FIB_PLCFBTE_CHPX, endOfText, static_cast<uint32_t>(firstCharPage));
+  WriteBinTable(&layout, FIB_PLCFBTE_PAPX, endOfText, static_cast<uint32_t>(firstParaPage));
+  const int32_t fonts = out.Position();
+  layout.Table(FIB_STTBFFFN, fonts, WriteFontTable(&out, writer->fonts));
+  const int32_t dop = out.Position();
+  layout.Table(FIB_DOP, dop, WriteDop(&out, *writer->block));
+  const int32_t strings = out.Position();
+  layout.Table(FIB_STTBF_ASSOC, strings, WriteAssociatedStrings(&out));
+
+  layout.Set32(FIB_CB_MAC, out.Position());
+  out.SeekTo(0);
+  out.Put(layout.fib, kFibLength);
+  if (out.failed) FailExport(writer, DOC_ERR_BAD_FILE);
+}

@@ -1,0 +1,180 @@
+#include "documents/wp51/reader/text_loop.h"
+
+#include <string.h>
+
+#include "user/user.h"
+#include "documents/wp51/reader/document.h"
+#include "documents/wp51/reader/read_window.h"
+
+namespace {
+
+// The story ends: the run so far goes out, or the story's end answer.
+void EndStory(WpImportView* view, const WpRun& run) {
+  if (run.count == 0) view->selector = DOC_SELECTOR_DONE;
+}
+
+void RestoreTabs(WpReaderState* s, WpImportView* view) {
+  if (!s->tabsRestorePending) return;
+  if (view->tabs != nullptr) memcpy(view->tabs, s->savedTabs, sizeof(s->savedTabs));
+  s->tabsRestorePending = 0;
+}
+
+void RestoreIndents(WpReaderState* s, WpImportView* view) {
+  if (!s->indentsRestorePending) return;
+  if (view->paragraph != nullptr) {
+    view->paragraph->leftIndent = s->savedLeftIndent;
+    view->paragraph->rightIndent = s->savedRightIndent;
+  }
+  s->indentsRestorePending = 0;
+}
+
+void StartNote(WpReaderState* s, WpImportView* view) {
+  const WpNoteEntry& note = s->notes[s->currentNote];
+  s->noteStartPending = 0;
+  s->savedFlags = view->charFlags;
+  s->flagsRestorePending = 1;
+  if (note.numberLength > 0) {
+    view->charFlags = note.charFlags;
+    if (view->noteMark != nullptr) {
+      view->noteMark[0] = note.numberLength;
+      memcpy(view->noteMark + 1, note.number, note.numberLength);
+    }
+  } else {
+    view->charFlags |= DOC_CHAR_SUPERSCRIPT;
+    if (view->noteMark != nullptr) view->noteMark[0] = 0;
+  }
+}
+
+// A return code in a run of its own; true when the run ends. WordPerfect
+// replaces the return that ends a page by its page-end form (0x0B for a
+// soft return, 0x8C for a hard one), so both forms read as the return.
+bool HandleControl(WpReaderState* s, WpImportView* view, uint8_t c, WpRun* run) {
+  switch (c) {
+    case 0x02:
+      PutWpChar(run, DOC_TXT_PAGE_NUMBER);
+      return true;
+    case 0x0A:  // hard return
+    case 0x8C:  // hard return at a page end
+      EndWpParagraph(s, view, run);
+      return true;
+    case 0x0C:  // hard page; columns have their own break code
+      if (s->columnMode) return false;
+      PutWpChar(run, DOC_TXT_PAGE_BREAK);
+      RestoreTabs(s, view);
+      return true;
+    case 0x0B:  // soft return at a page end
+    case 0x0D:  // soft return: the line wraps here, the text goes on
+      PutWpChar(run, ' ');
+      RestoreTabs(s, view);
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void EndWpParagraph(WpReaderState* s, WpImportView* view, WpRun* run) {
+  PutWpChar(run, DOC_TXT_PARAGRAPH_END);
+  RestoreTabs(s, view);
+  RestoreIndents(s, view);
+  s->atParagraphStart = 1;
+}
+
+void PutWpChar(WpRun* run, uint8_t c) {
+  if (run->count < kWpMaxRun) run->text[run->count++] = static_cast<char>(c);
+}
+
+int32_t ReadWpRun(WpImportView* view) {
+  WpReaderState* s = gWpReader;
+  view->charFlags &= ~DOC_CHAR_NONBREAKING;
+  if (s == nullptr || view->textBuffer == nullptr || s->endOfFile) {
+    view->selector = DOC_SELECTOR_DONE;
+    return 0;
+  }
+  if (s->flagsRestorePending) {
+    view->charFlags = s->savedFlags;
+    s->flagsRestorePending = 0;
+  }
+  WpRun run = {view->textBuffer, 0};
+  const bool inNote = !s->inMainText && s->currentNote >= 0;
+  for (;;) {
+    if (inNote) {
+      if (s->position >= s->notes[s->currentNote].textEnd) {
+        EndStory(view, run);
+        break;
+      }
+      if (s->noteStartPending) StartNote(s, view);
+    }
+    if (s->storyMode && s->position >= s->story.end) {
+      EndStory(view, run);
+      break;
+    }
+    if (s->indentGroupRestorePending) {
+      if (view->paragraph != nullptr) {
+        view->paragraph->leftIndent = s->savedLeftIndent;
+        view->paragraph->rightIndent = s->savedRightIndent;
+      }
+      view->alignment = s->savedAlignment;
+      s->indentGroupRestorePending = 0;
+    }
+    if (s->indentGroupEnd > 0 && s->position >= s->indentGroupEnd) {
+      if (run.count > 0) break;
+      SkipWpBytes(s, kWpGroupTail);
+      s->indentGroupEnd = 0;
+      s->indentGroupRestorePending = 1;
+      PutWpChar(&run, DOC_TXT_PARAGRAPH_END);
+      break;
+    }
+    if (AtWpEnd(s)) {
+      s->endOfFile = 1;
+      if (run.count == 0) view->selector = DOC_SELECTOR_DONE;
+      break;
+    }
+    if (run.count >= kWpMaxRun) break;
+
+    uint8_t c = ReadWpByte(s);
+    if ((c >= 0x01 && c <= 0x1F) || c == 0x8C) {
+      if (run.count > 0) {
+        UngetWpByte(s);
+        break;
+      }
+      if (HandleControl(s, view, c, &run)) break;
+    } else if (c >= 0x20 && c <= 0x7F) {
+      char oem[2] = {static_cast<char>(c), 0};
+      char ansi[2] = {0, 0};
+      OemToCharBuffA(oem, ansi, 1);
+      PutWpChar(&run, static_cast<uint8_t>(ansi[0]));
+      s->atParagraphStart = 0;
+    } else if (c == 0x8D) {
+      if (!inNote) continue;
+      const WpNoteEntry& note = s->notes[s->currentNote];
+      if (note.hasOptions && !note.hasNumberText) continue;
+      if (run.count > 0) {
+        UngetWpByte(s);
+        break;
+      }
+      PutWpChar(&run, DOC_TXT_NOTE_REF_IN_NOTE);
+      if (!s->flagsRestorePending) {
+        s->savedFlags = view->charFlags;
+        s->flagsRestorePending = 1;
+      }
+      view->charFlags |= DOC_CHAR_SUPERSCRIPT;
+      break;
+    } else if (c == 0xA0) {
+      PutWpChar(&run, ' ');  // hard space
+    } else if (c == 0xA9) {
+      PutWpChar(&run, '-');  // hard hyphen
+    } else if (c >= 0xC0 && c <= 0xDF) {
+      if (run.count > 0) {
+        UngetWpByte(s);
+        break;
+      }
+      bool ends = c <= 0xCF ? HandleWpFixedCode(s, view, c, &run)
+                            : HandleWpGroup(s, view, ReadWpGroupHead(s, c), &run);
+      if (ends) break;
+    }
+  }
+  WpFontToHost(s, view);
+  return run.count;
+}

@@ -1,0 +1,64 @@
+#include "documents/wp51/tests/support/ansi_text.h"
+
+namespace wp51test {
+
+namespace {
+
+// Code points of 0x80 to 0x9F; 0 where Windows-1252 assigns none.
+const uint16_t kHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+std::string Utf8(uint32_t code) {
+  std::string out;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+struct StandIn {
+  uint8_t ansi;
+  uint32_t shown;
+};
+
+// Each stand-in and why:
+const StandIn kStandIns[] = {
+    // WordPerfect 5.1 has no euro sign, and the unassigned bytes have no
+    // character at all: all are written as the box 4,38.
+    {0x80, 0x25A1}, {0x81, 0x25A1}, {0x8D, 0x25A1}, {0x8F, 0x25A1}, {0x90, 0x25A1}, {0x9D, 0x25A1},
+    // The spacing accents are WordPerfect's accent characters, which libwpd
+    // gives as the combining accents.
+    {0x88, 0x0302}, {0x98, 0x0303}, {0xA8, 0x0308}, {0xAF, 0x0305}, {0xB4, 0x0301}, {0xB8, 0x0327},
+    // The bullet and the middle dot are the mathematical set's bullet and
+    // dot (6,34 and 6,31).
+    {0x95, 0x2219}, {0xB7, 0x22C5},
+    // The hard space, the broken bar and the soft hyphen are written as a
+    // blank, a bar and a dash: WordPerfect's character sets have none of them.
+    {0xA0, 0x0020}, {0xA6, 0x007C}, {0xAD, 0x2013},
+};
+
+}  // namespace
+
+std::string AnsiToUtf8(uint8_t ansi) {
+  if (ansi < 0x80) return std::string(1, static_cast<char>(ansi));
+  if (ansi < 0xA0) return kHighControls[ansi - 0x80] == 0 ? "" : Utf8(kHighControls[ansi - 0x80]);
+  return Utf8(ansi);
+}
+
+std::string LibwpdShowsFor(uint8_t ansi) {
+  for (const StandIn& s : kStandIns) {
+    if (s.ansi == ansi) return Utf8(s.shown);
+  }
+  return AnsiToUtf8(ansi);
+}
+
+}  // namespace wp51test

@@ -13,7 +13,7 @@
 
 #include "bench/whole_process.h"
 #include "cgm/entry/exports.h"
-#include "host/drawing_records.h"
+#include "host/drawing/drawing_records.h"
 
 namespace {
 

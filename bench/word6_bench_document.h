@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "host/document_host_values.h"
+#include "host/document/document_host_values.h"
 #include "kernel/kernel.h"
 #include "documents/word6/writer/word6_writer.h"
 #include "documents/word6/writer/word_writer.h"

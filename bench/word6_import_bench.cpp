@@ -15,7 +15,7 @@
 
 #include "bench/whole_process.h"
 #include "bench/word6_bench_document.h"
-#include "host/document_host_values.h"
+#include "host/document/document_host_values.h"
 #include "kernel/kernel.h"
 #include "documents/word6/reader/word6_reader.h"
 #include "documents/word6/writer/word_writer.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "host/drawing_description.h"
+#include "host/drawing/drawing_description.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string& dir = fuzzsupport::MakePrivateTmpdir("cgm-description");

@@ -20,7 +20,7 @@
 #include "cgm/entry/exports.h"
 #include "cgm/tests/support/cgm_walker.h"
 #include "fuzz/fuzz_support.h"
-#include "host/drawing_records.h"
+#include "host/drawing/drawing_records.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "host/drawing_netpbm.h"
+#include "host/drawing/drawing_netpbm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string& dir = fuzzsupport::MakePrivateTmpdir("cgm-netpbm");

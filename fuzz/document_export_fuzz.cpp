@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "host/document_export_driver.h"
-#include "host/document_listing.h"
+#include "host/document/document_export_driver.h"
+#include "host/document/document_listing.h"
 #include "kernel/kernel.h"
 #include "common/byteorder.h"
 #include "documents/word6/writer/word6_writer.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "host/document_listing.h"
+#include "host/document/document_listing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/table_description.h"
+#include "host/table/table_description.h"
 #include "hostif/tabular_blocks.h"
 
 namespace {

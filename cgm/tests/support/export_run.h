@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cgm/tests/support/cgm_walker.h"
-#include "host/drawing_records.h"
+#include "host/drawing/drawing_records.h"
 
 namespace cgmtest {
 

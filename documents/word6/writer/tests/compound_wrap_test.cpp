@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "host/document_compound.h"
+#include "host/document/document_compound.h"
 #include "documents/word6/quilmar/compound_file.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/document_compound.h"
+#include "host/document/document_compound.h"
 #include "testsupport/document_text.h"
 #include "support/export_session.h"
 #include "support/word_file.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/document_host_values.h"
+#include "host/document/document_host_values.h"
 #include "hostif/document_blocks.h"
 #include "documents/word6/writer/word_writer.h"
 

@@ -1,0 +1,129 @@
+// filterhost export <library> <listing> <output>: the word-processing
+// export as the host runs it. The listing (the form `filterhost import
+// --listing` prints) gives the stories and runs; the host sends the header
+// stories, then the footer stories, then the notes in the order of their
+// references, then the main text, each story with its beginning and end,
+// and finishes with the page setup in the block. The translator writes to
+// a handle the host opened for reading and writing (a writer may read its
+// notes back), on a temporary file beside the output that replaces it only
+// on success. With --compound the flat Word file the translator wrote is
+// wrapped as the WordDocument stream of a compound file before it replaces
+// the output.
+#include <errno.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "host/document/document_compound.h"
+#include "host/document/document_export_driver.h"
+#include "host/document/document_listing.h"
+#include "host/shared/host_commands.h"
+#include "host/shared/host_files.h"
+#include "host/shared/host_library.h"
+#include "host/shared/output_file.h"
+#include "hostif/document_blocks.h"
+#include "kernel/kernel.h"
+
+namespace {
+
+constexpr char kUsage[] = "[--compound] <library> <listing.txt> <output>";
+
+int UsageError(const char* why) { return ::UsageError("export", kUsage, why); }
+
+constexpr uint8_t kWordIdent[2] = {0xDC, 0xA5};
+
+// Rewrites the temporary file as a compound file holding what the
+// translator wrote. False with the reason in `why`.
+bool WrapOutput(const std::string& path, std::string* why) {
+  std::vector<uint8_t> flat;
+  if (!ReadWholeFile(path.c_str(), &flat)) {
+    *why = strerror(errno);
+    return false;
+  }
+  if (flat.size() < 2 || flat[0] != kWordIdent[0] || flat[1] != kWordIdent[1]) {
+    *why = "--compound wraps a Word document, and the translator wrote none (no Word file header)";
+    return false;
+  }
+  const std::vector<uint8_t> compound = WrapAsCompoundFile(flat);
+  FILE* out = fopen(path.c_str(), "wb");
+  if (out == nullptr) {
+    *why = strerror(errno);
+    return false;
+  }
+  bool written = fwrite(compound.data(), 1, compound.size(), out) == compound.size();
+  if (!written) *why = strerror(errno);
+  if (fclose(out) != 0 && written) {
+    *why = strerror(errno);
+    written = false;
+  }
+  return written;
+}
+
+}  // namespace
+
+int RunDocumentExport(int argc, char** argv) {
+  std::vector<const char*> positional;
+  const char* unknown = nullptr;
+  bool compound = false;
+  if (!SplitCommandLine(argc, argv, {{"--compound", &compound}}, &positional, &unknown))
+    return UsageError((std::string("unknown option ") + unknown).c_str());
+  if (positional.size() != 3) return UsageError("export takes a library, a listing and an output");
+  const char* libraryPath = positional[0];
+  const char* listingPath = positional[1];
+  const char* outputPath = positional[2];
+  if (int refused = CheckSourceAndOutput(listingPath, outputPath)) return refused;
+
+  std::string text;
+  if (!ReadWholeFile(listingPath, &text)) {
+    fprintf(stderr, "%s: cannot open listing %s: %s\n", kHostProgramName, listingPath, strerror(errno));
+    return HOST_EXIT_FILE;
+  }
+  DocumentListing listing;
+  std::string why;
+  if (!ParseDocumentListing(text, &listing, &why)) {
+    fprintf(stderr, "%s: %s is not a document listing: %s\n", kHostProgramName, listingPath, why.c_str());
+    return HOST_EXIT_MALFORMED;
+  }
+
+  LoadedLibrary library;
+  if (!library.Load(libraryPath)) return HOST_EXIT_CANNOT_LOAD;
+  auto exportEntry = library.Entry<DocumentExportProc>("Export");
+  if (exportEntry == nullptr) return HOST_EXIT_NO_ENTRY;
+
+  ReplacingOutput output;
+  const HFILE handle = OpenReplacingOutput(&output, outputPath, OF_READWRITE);
+  if (handle == HFILE_ERROR) return HOST_EXIT_FILE;
+
+  DocumentExportDriver driver(exportEntry, listing);
+  const bool exported = driver.Run(static_cast<int16_t>(handle));
+  const bool closed = _lclose(handle) != HFILE_ERROR;
+
+  printf("library:      %s\n", libraryPath);
+  printf("listing:      %s (%zu stories, %d runs sent)\n", listingPath, listing.stories.size(), driver.runs());
+  printf("stories:      %d header or footer, %d notes\n", driver.headerStories(), driver.notes());
+  if (!exported) {
+    fflush(stdout);
+    fprintf(stderr, "%s: the translator stopped the export at request %d: %d %s\n", kHostProgramName,
+            static_cast<int>(driver.failedRequest()), driver.error(), DocumentErrorName(driver.error()));
+    fprintf(stderr, "%s: export of %s failed; %s is left as it was\n", kHostProgramName, listingPath, outputPath);
+    return HOST_EXIT_EXPORT_FAILED;
+  }
+  if (closed && compound && !WrapOutput(output.temporaryPath(), &why)) {
+    fflush(stdout);
+    fprintf(stderr, "%s: cannot wrap output %s as a compound file: %s; %s is left as it was\n", kHostProgramName,
+            outputPath, why.c_str(), outputPath);
+    return HOST_EXIT_FILE;
+  }
+  if (!closed || !output.Commit()) {
+    fflush(stdout);
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
+    return HOST_EXIT_FILE;
+  }
+  printf("result:       OK\n");
+  printf("output:       %s (%ld bytes)\n", outputPath, FileLength(outputPath));
+  fflush(stdout);
+  return HOST_EXIT_OK;
+}

@@ -1,0 +1,689 @@
+// filterhost export on a word-processing translator: a listing of stories
+// and runs written as a Word 6 document that independent readers (antiword,
+// wvWare, LibreOffice) read back; failures that name their reason and leave
+// the output alone; and the listing itself, printed and read back.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/document/document_export_driver.h"
+#include "host/document/document_listing.h"
+#include "testsupport/corpus.h"
+#include "testsupport/document_text.h"
+#include "testsupport/filterhost_run.h"
+#include "testsupport/oracle_tools.h"
+#include "testsupport/render_compare.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+std::string Word6trans() { return testsupport::BuildDir() + "/lib/word6trans.so"; }
+
+void WriteText(const std::string& path, const std::string& text) {
+  ASSERT_TRUE(testsupport::WriteTextFile(path, text)) << path;
+}
+
+using testsupport::ReadTextFile;
+using testsupport::WordsOf;
+
+// Runs the test in a directory of its own while it lives: the Word 6
+// reader's compound-document helper leaves its stream in the current
+// directory, which tests running at the same time must not share.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& path) {
+    if (getcwd(previous_, sizeof previous_) == nullptr) previous_[0] = '\0';
+    entered_ = chdir(path.c_str()) == 0;
+  }
+  ~InDirectory() {
+    if (entered_ && previous_[0] != '\0' && chdir(previous_) != 0) ADD_FAILURE() << "cannot return to " << previous_;
+  }
+  bool entered() const { return entered_; }
+
+ private:
+  char previous_[4096];
+  bool entered_ = false;
+};
+
+constexpr char kListing[] =
+    "# a letter with every kind of story\n"
+    "page margins=72,72,90,90 gap=36 columns=1 first-page=1 first-note=1\n"
+    "settings 1,0,0,0,0,0,1,1\n"
+    "geometry resolution=72,72 page=0,0,612,792 paper=0,0,612,792\n"
+    "story header 3\n"
+    "run \"Quarterly letter\" size=10 face=\"Arial\" family=0x20 color=black flags=none align=center\n"
+    "story footer 6\n"
+    "run \"Page \\x02\" size=9\n"
+    "story note mark=\"\"\n"
+    "run \"\\x03 Figures are rounded.\" size=9\n"
+    "story main\n"
+    "run \"Dear reader,\\x0D\" size=12 face=\"Times New Roman\" family=0x10 flags=bold align=left\n"
+    "run \"Sales rose\\x05 in spring.\\x0D\" flags=none\n"
+    "  paragraph indents=36,-18,0 line=0 lines before=0 points after=6 points\n"
+    "run \"Totals\\x09follow.\" flags=italic\n"
+    "  tabs 144,decimal,dots\n";
+
+class DocumentExportHost : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir;
+
+  // Exports the listing wrapped as a compound file for the readers, as
+  // --compound does; "" on failure.
+  std::string ExportWrapped(const std::string& listing) {
+    const std::string source = dir.File("letter.txt"), wrapped = dir.File("wrapped.doc");
+    WriteText(source, listing);
+    const testsupport::HostRun run = testsupport::RunFilterhost({"export", "--compound", Word6trans(), source, wrapped});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(testsupport::HasLine(run.out, "result:       OK")) << run.out;
+    if (run.exitCode != 0 || testsupport::ReadFileBytes(wrapped).empty()) return "";
+    return wrapped;
+  }
+};
+
+// --compound writes the flat file the translator made as the one stream of
+// a compound file: quilmar takes the same bytes back out. A translator that
+// writes no Word file is not wrapped, and the output is left alone.
+TEST_F(DocumentExportHost, CompoundWrapsTheWordFileAsItsWordDocumentStream) {
+  const std::string source = dir.File("letter.txt"), flat = dir.File("flat.doc"), wrapped = dir.File("wrapped.doc");
+  WriteText(source, kListing);
+  ASSERT_EQ(testsupport::RunFilterhost({"export", Word6trans(), source, flat}).exitCode, 0);
+  ASSERT_EQ(testsupport::RunFilterhost({"export", "--compound", Word6trans(), source, wrapped}).exitCode, 0);
+  const std::vector<uint8_t> file = testsupport::ReadFileBytes(wrapped);
+  ASSERT_GE(file.size(), 8u);
+  EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 8),
+            (std::vector<uint8_t>{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1}));
+  const InDirectory here(dir.path());
+  ASSERT_TRUE(here.entered());
+  const testsupport::ToolRun helper =
+      testsupport::RunTool({testsupport::BuildDir() + "/lib/quilmar.dll", wrapped + "|WordDocument"});
+  ASSERT_TRUE(helper.ok()) << helper.errors;
+  std::vector<uint8_t> stream = testsupport::ReadFileBytes(dir.File("__xls.$$$"));
+  const std::vector<uint8_t> expected = testsupport::ReadFileBytes(flat);
+  ASSERT_GE(stream.size(), expected.size());
+  // Padded with zeros to 4096 bytes, so that it stays out of the mini stream.
+  EXPECT_TRUE(std::all_of(stream.begin() + static_cast<long>(expected.size()), stream.end(),
+                          [](uint8_t b) { return b == 0; }));
+  stream.resize(expected.size());
+  EXPECT_EQ(stream, expected);
+
+  const std::string kept = dir.File("kept.wp");
+  WriteText(kept, "an earlier document");
+  const testsupport::HostRun refused = testsupport::RunFilterhost(
+      {"export", "--compound", testsupport::BuildDir() + "/lib/wp51trans.so", source, kept});
+  EXPECT_EQ(refused.exitCode, 7);
+  EXPECT_NE(refused.err.find("the translator wrote none (no Word file header)"), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadTextFile(kept), "an earlier document");
+}
+
+TEST_F(DocumentExportHost, AntiwordReadsTheLetter) {
+  SKIP_WITHOUT_TOOL("antiword");
+  const std::string doc = ExportWrapped(kListing);
+  ASSERT_FALSE(doc.empty());
+  std::string text;
+  const testsupport::ToolRun run = testsupport::RunToolCollecting({"antiword", doc}, &text);
+  ASSERT_TRUE(run.ok()) << run.errors;
+  EXPECT_EQ(WordsOf(text), "Dear reader, Sales rose[1] in spring. Totals follow. ----------------------- [1] Figures are rounded.");
+}
+
+TEST_F(DocumentExportHost, WvWareReadsTheLetter) {
+  SKIP_WITHOUT_TOOL("wvText");
+  const std::string doc = ExportWrapped(kListing);
+  ASSERT_FALSE(doc.empty());
+  const std::string out = dir.File("letter.wv.txt");
+  const testsupport::ToolRun run = testsupport::RunTool({"wvText", doc, out});
+  ASSERT_TRUE(run.ok()) << run.errors;
+  EXPECT_EQ(WordsOf(ReadTextFile(out)), "Dear reader, Sales rose in spring. Totals follow.");
+}
+
+TEST_F(DocumentExportHost, LibreOfficeReadsEveryStory) {
+  SKIP_WITHOUT_TOOL("soffice");
+  const std::string doc = ExportWrapped(kListing);
+  ASSERT_FALSE(doc.empty());
+  const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({doc}, "html", dir.path(), dir.File("profile"));
+  ASSERT_TRUE(run.ok()) << run.errors;
+  const std::string html = ReadTextFile(dir.File("wrapped.html"));
+  ASSERT_FALSE(html.empty());
+  const std::string words = WordsOf(html.substr(html.find("<body")));
+  // Header, main text with the footnote's number, the note, the footer with
+  // its page number.
+  EXPECT_NE(words.find("Quarterly letter Dear reader, Sales rose 1 in spring. Totals follow."), std::string::npos)
+      << words;
+  EXPECT_NE(words.find("1 Figures are rounded. Page 1"), std::string::npos) << words;
+  EXPECT_NE(html.find("<b>Dear\nreader,</b>"), std::string::npos);
+  EXPECT_NE(html.find("<i>Totals"), std::string::npos);
+  EXPECT_NE(html.find("Arial"), std::string::npos);
+  EXPECT_NE(html.find("title=\"header\""), std::string::npos);
+  EXPECT_NE(html.find("title=\"footer\""), std::string::npos);
+}
+
+TEST_F(DocumentExportHost, FailuresSayWhyAndLeaveTheOutputAlone) {
+  const std::string output = dir.File("kept.doc");
+  WriteText(output, "an earlier document");
+  const std::string good = dir.File("good.txt"), bad = dir.File("bad.txt");
+  WriteText(good, kListing);
+  WriteText(bad, "page margins=72,72,90,90\nstory main\nrun \"x\" colour=red\n");
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"export", Word6trans(), dir.File("missing.txt"), output}, 7, "cannot open listing"},
+      {{"export", Word6trans(), bad, output}, 8, "line 3: unknown run setting \"colourred\""},
+      {{"export", dir.File("nothing.so"), good, output}, 3, ""},
+      {{"export", Word6trans(), good}, 2, "export takes a library, a listing and an output"},
+      {{"export", "--fast", Word6trans(), good, output}, 2, "unknown option --fast"},
+      {{"export", Word6trans(), good, dir.File("no/such/dir/out.doc")}, 7, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const testsupport::HostRun run = testsupport::RunFilterhost(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.message << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(ReadTextFile(output), "an earlier document");
+  }
+  // No temporary file is left beside the output.
+  const testsupport::HostRun listing = testsupport::RunFilterhost({"export", Word6trans(), good, output});
+  EXPECT_EQ(listing.exitCode, 0) << listing.err;
+  EXPECT_NE(ReadTextFile(output), "an earlier document");
+}
+
+// A file system that refuses the document's bytes (the process may write
+// only a few kilobytes): the translator reports the failed write, filterhost
+// names it and the earlier output stays as it was, with no temporary file
+// beside it.
+TEST_F(DocumentExportHost, AFailedWriteStopsTheExportAndKeepsTheOutput) {
+  std::string listing = "story main\n";
+  for (int i = 0; i < 3000; ++i) listing += "run \"word" + std::to_string(i) + (i % 10 == 9 ? "\\x0D\"\n" : " \"\n");
+  const std::string source = dir.File("many.txt"), output = dir.File("kept.doc");
+  const std::string out = dir.File("stdout.txt"), err = dir.File("stderr.txt");
+  WriteText(source, listing);
+  WriteText(output, "an earlier document");
+  // Writes past the limit fail with EFBIG once the signal is ignored.
+  const std::string command = "sh -c 'ulimit -f 64; trap \"\" XFSZ; exec \"$0\" \"$@\"' " + testsupport::Filterhost() +
+                              " export " + Word6trans() + " " + source + " " + output + " >" + out + " 2>" + err;
+  const int status = system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 6);
+  const std::string errors = ReadTextFile(err);
+  EXPECT_NE(errors.find("stopped the export at request 17: 12 DOC_ERR_BAD_FILE"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("kept.doc is left as it was"), std::string::npos) << errors;
+  EXPECT_EQ(ReadTextFile(output), "an earlier document");
+  std::vector<std::string> entries;
+  DIR* listingDir = opendir(dir.path().c_str());
+  ASSERT_NE(listingDir, nullptr);
+  while (const dirent* entry = readdir(listingDir)) {
+    if (std::string(entry->d_name).find("kept") != std::string::npos) entries.push_back(entry->d_name);
+  }
+  closedir(listingDir);
+  EXPECT_EQ(entries, std::vector<std::string>{"kept.doc"});
+}
+
+// ---- round trips through the Word 6 reader -------------------------------
+
+// One character of a story with the formats both directions carry.
+struct FormattedChar {
+  char c;
+  int32_t flags;
+  int16_t quarterPoints;
+  std::string face;
+  uint8_t color;
+  bool operator==(const FormattedChar&) const = default;
+};
+
+// The printable characters of the stories of one kind, in order, with
+// their formats. Codes, blanks and line ends are left out: the reader and
+// the writer do not mirror each other there (a line break is written as a
+// paragraph end, space after a paragraph is read as a line break, a
+// special character is followed by a hidden blank).
+std::vector<FormattedChar> Characters(const DocumentListing& listing, ListingStoryKind kind) {
+  std::vector<FormattedChar> out;
+  for (const ListingStory& story : listing.stories) {
+    if (KindOf(story) != kind) continue;
+    for (const ListingRun& run : story.runs) {
+      for (char c : run.text) {
+        if (static_cast<unsigned char>(c) <= ' ') continue;
+        // The writer does not write the non-breaking mark; the character stays.
+        out.push_back({c, run.charFlags & ~DOC_CHAR_NONBREAKING, run.quarterPoints, run.faceName, run.colorIndex});
+      }
+    }
+  }
+  return out;
+}
+
+TEST_F(DocumentExportHost, CorpusDocumentsReadBackWithTheirTextAndFormats) {
+  const std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  const InDirectory here(dir.path());
+  ASSERT_TRUE(here.entered());
+  const char* const kDocuments[] = {"poi_Word6.doc", "poi_Word6_sections.doc", "poi_Word6_sections2.doc",
+                                    "poi_52117.doc", "poi_Bug49933.doc", "poi_TestMickey.doc"};
+  for (const char* name : kDocuments) {
+    SCOPED_TRACE(name);
+    const std::string first = dir.File("first.txt"), written = dir.File("written.doc"), again = dir.File("again.txt");
+    testsupport::HostRun run =
+        testsupport::RunFilterhost({"import", "--listing", Word6trans(), corpus + "/" + name, first});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    run = testsupport::RunFilterhost({"export", Word6trans(), first, written});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    run = testsupport::RunFilterhost({"import", "--listing", Word6trans(), written, again});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    DocumentListing before, after;
+    std::string why;
+    ASSERT_TRUE(ParseDocumentListing(ReadTextFile(first), &before, &why)) << why;
+    ASSERT_TRUE(ParseDocumentListing(ReadTextFile(again), &after, &why)) << why;
+    for (ListingStoryKind kind : {LISTING_MAIN, LISTING_HEADER, LISTING_FOOTER, LISTING_NOTE}) {
+      const std::vector<FormattedChar> a = Characters(before, kind), b = Characters(after, kind);
+      ASSERT_EQ(a.size(), b.size()) << "story kind " << kind;
+      for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_TRUE(a[i] == b[i]) << "story kind " << kind << " character " << i << " '" << a[i].c << "' flags "
+                                  << a[i].flags << "/" << b[i].flags << " size " << a[i].quarterPoints << "/"
+                                  << b[i].quarterPoints << " face " << a[i].face << "/" << b[i].face << " colour "
+                                  << int(a[i].color) << "/" << int(b[i].color);
+      }
+    }
+    // Margins travel in whole twips, truncated: within one twip.
+    const int32_t kTwip = 65536 / 20 + 1;
+    EXPECT_NEAR(before.marginLeft, after.marginLeft, kTwip);
+    EXPECT_NEAR(before.marginRight, after.marginRight, kTwip);
+    EXPECT_NEAR(before.marginTop, after.marginTop, kTwip);
+    EXPECT_NEAR(before.marginBottom, after.marginBottom, kTwip);
+    EXPECT_EQ(before.firstPageNumber, after.firstPageNumber);
+    EXPECT_EQ(before.stories.size(), after.stories.size());
+  }
+}
+
+// The printable characters of the stories of one kind.
+std::string PrintableText(const DocumentListing& listing, ListingStoryKind kind) {
+  std::string text;
+  for (const FormattedChar& c : Characters(listing, kind)) text += c.c;
+  return text;
+}
+
+// A listing may name the footer before the header; the host still sends
+// the header first, so the Word 6 writer keeps both.
+TEST_F(DocumentExportHost, AFooterListedBeforeTheHeaderKeepsBoth) {
+  const InDirectory here(dir.path());
+  ASSERT_TRUE(here.entered());
+  const std::string source = dir.File("order.txt"), written = dir.File("order.doc"), again = dir.File("again.txt");
+  WriteText(source, "story footer 6\nrun \"Foot text\"\nstory header 3\nrun \"Head text\"\nstory main\nrun \"Body\"\n");
+  testsupport::HostRun run = testsupport::RunFilterhost({"export", Word6trans(), source, written});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  run = testsupport::RunFilterhost({"import", "--listing", Word6trans(), written, again});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  DocumentListing after;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing(ReadTextFile(again), &after, &why)) << why;
+  // The reader hands the one header (and footer) to each of its kinds.
+  EXPECT_NE(PrintableText(after, LISTING_HEADER).find("Headtext"), std::string::npos);
+  EXPECT_NE(PrintableText(after, LISTING_FOOTER).find("Foottext"), std::string::npos);
+  EXPECT_EQ(PrintableText(after, LISTING_MAIN), "Body");
+}
+
+// A listing with a run of 257 characters, as the reader can print one,
+// exports, and its text reads back.
+TEST_F(DocumentExportHost, AListedRunOfMoreThan256CharactersExports) {
+  const InDirectory here(dir.path());
+  ASSERT_TRUE(here.entered());
+  const std::string source = dir.File("long.txt"), written = dir.File("long.doc"), again = dir.File("again.txt");
+  WriteText(source, "story main\nrun \"" + std::string(255, 'x') + "\\x0D\\x0Dy\" size=12\n");
+  testsupport::HostRun run = testsupport::RunFilterhost({"export", Word6trans(), source, written});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(testsupport::HasLine(run.out, "listing:      " + source + " (1 stories, 2 runs sent)")) << run.out;
+  run = testsupport::RunFilterhost({"import", "--listing", Word6trans(), written, again});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  DocumentListing after;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing(ReadTextFile(again), &after, &why)) << why;
+  std::string text;
+  for (const ListingStory& story : after.stories) {
+    for (const ListingRun& r : story.runs) {
+      if (KindOf(story) == LISTING_MAIN) text += r.text;
+    }
+  }
+  EXPECT_EQ(text, std::string(255, 'x') + "\r\ry");
+}
+
+// Notes sent without their own reference code start their text with it,
+// as Word writes them, so that reading back keeps the mark and the text's
+// first letter: an automatic one ("" with Word's character 2) and a custom
+// one. A note that holds its code gets no second one.
+TEST_F(DocumentExportHost, NotesWithoutTheirReferenceReadBackWhole) {
+  const InDirectory here(dir.path());
+  ASSERT_TRUE(here.entered());
+  const std::string source = dir.File("notes.txt"), written = dir.File("notes.doc"), again = dir.File("again.txt");
+  WriteText(source,
+            "story note mark=\"\"\nrun \"Automatic footnote text.\"\n"
+            "story note mark=\"*\"\nrun \"Custom text.\"\n"
+            "story note mark=\"\"\nrun \"Own \\x03 code.\"\n"
+            "story main\nrun \"One\\x05 two\\x05 three\\x05.\"\n");
+  testsupport::HostRun run = testsupport::RunFilterhost({"export", Word6trans(), source, written});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  run = testsupport::RunFilterhost({"import", "--listing", Word6trans(), written, again});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  DocumentListing after;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing(ReadTextFile(again), &after, &why)) << why;
+  std::vector<std::pair<std::string, std::string>> notes;  // mark, text
+  for (const ListingStory& story : after.stories) {
+    if (KindOf(story) != LISTING_NOTE) continue;
+    std::string text;
+    for (const ListingRun& r : story.runs) text += r.text;
+    // The hidden blank the writer puts behind the last special character.
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    notes.emplace_back(story.noteMark, text);
+  }
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"", "\x03" "Automatic footnote text."}, {"*", "\x03" "Custom text."}, {"", "Own \x03 code."}};
+  EXPECT_EQ(notes, expected);
+}
+
+// The text without any blank, tab or line end: readers lay lines out in
+// their own ways (wvWare breaks after a hyphen that Word keeps together).
+std::string Letters(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f') out += c;
+  }
+  return out;
+}
+
+// What a reader makes of a document: wvText's text file or antiword's
+// output; "" when it cannot read it.
+std::string ReaderText(const std::string& reader, const std::string& doc, const std::string& scratch) {
+  if (reader == "wvText") {
+    if (!testsupport::RunTool({"wvText", doc, scratch}).ok()) return "";
+    return ReadTextFile(scratch);
+  }
+  std::string text;
+  if (!testsupport::RunToolCollecting({reader, doc}, &text).ok()) return "";
+  return text;
+}
+
+TEST_F(DocumentExportHost, CorpusRoundTripsReadLikeTheOriginalsInIndependentReaders) {
+  const std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  const InDirectory here(dir.path());
+  ASSERT_TRUE(here.entered());
+  // The Latin documents: the writer names every face with character set 0,
+  // so Cyrillic text reads back in another code page.
+  const char* const kDocuments[] = {"poi_Word6.doc", "poi_Word6_sections.doc", "poi_Word6_sections2.doc",
+                                    "poi_TestMickey.doc"};
+  bool anyReader = false;
+  for (const char* reader : {"wvText", "antiword"}) {
+    if (testsupport::FindTool(reader).empty()) continue;
+    anyReader = true;
+    int compared = 0;
+    for (const char* name : kDocuments) {
+      SCOPED_TRACE(std::string(reader) + " " + name);
+      const std::string original = corpus + "/" + name, listing = dir.File("listing.txt");
+      const std::string wrapped = dir.File("wrapped.doc");
+      // antiword does not read a stream kept in the mini stream: such an
+      // original has nothing to compare with. wvText reads them all.
+      const std::string expected = Letters(ReaderText(reader, original, dir.File("original.txt")));
+      if (expected.empty()) {
+        EXPECT_STREQ(reader, "antiword") << "the reader cannot read the original";
+        continue;
+      }
+      ASSERT_EQ(testsupport::RunFilterhost({"import", "--listing", Word6trans(), original, listing}).exitCode, 0);
+      ASSERT_EQ(testsupport::RunFilterhost({"export", "--compound", Word6trans(), listing, wrapped}).exitCode, 0);
+      EXPECT_EQ(Letters(ReaderText(reader, wrapped, dir.File("written.txt"))), expected);
+      ++compared;
+    }
+    // Two of the originals keep their text outside the mini stream.
+    EXPECT_GE(compared, 2) << reader;
+  }
+  if (!anyReader) GTEST_SKIP() << "neither wvText nor antiword is installed";
+}
+
+// ---- the host's calling order ------------------------------------------------
+
+// Every request a fake translator sees, with what the block holds then.
+struct SeenRequest {
+  int32_t selector;
+  int16_t storyKind;
+  std::string text;  // runs only
+  int32_t noteRefPosition;
+  std::string noteMark;
+  int16_t quarterPoints;
+  int32_t firstTabPosition;
+};
+std::vector<SeenRequest>* gSeen = nullptr;
+int32_t gFailAt = -1;  // the request the fake translator refuses
+
+int32_t __attribute__((stdcall)) FakeExport(DocumentExportBlock* block) {
+  SeenRequest seen{block->selector, block->storyKind, "", block->noteRefPosition,
+                   std::string(reinterpret_cast<const char*>(block->noteMark) + 1, block->noteMark[0]),
+                   *block->fontSizeRef, block->tabsRef[0].tabPosition};
+  if (block->selector == DOC_EXPORT_RUN) seen.text.assign(block->textRef, static_cast<size_t>(*block->textLengthRef));
+  if (block->selector == DOC_EXPORT_FINISH) {
+    // The page setup stands in the block when the document is finished.
+    EXPECT_EQ(block->marginLeft, 90 << 16);
+    EXPECT_EQ(block->geometryValid, 1);
+    EXPECT_EQ(block->paperRect[3], 792);
+    EXPECT_EQ(block->docSettings[6], 1);
+  }
+  gSeen->push_back(seen);
+  if (block->selector == gFailAt) *block->errorRef = DOC_ERR_NO_MEMORY;
+  return 1;
+}
+
+TEST(DocumentExportDriverOrder, StoriesNotesAndMainTextInTheHostsOrder) {
+  DocumentListing listing;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing(
+      "geometry resolution=72,72 page=0,0,612,792 paper=0,0,612,792\n"
+      "story main\nrun \"ab\\x05cd\" size=11\n  tabs 36,left\nrun \"\\x05e\"\n"
+      "story note mark=\"*\"\nrun \"\\x03 first\"\n"
+      "story footer 6\nrun \"foot\"\n"
+      "story note\nrun \"\\x03 second\"\n"
+      "story header 3\nrun \"head\"\n",
+      &listing, &why))
+      << why;
+  std::vector<SeenRequest> seen;
+  gSeen = &seen;
+  gFailAt = -1;
+  DocumentExportDriver driver(FakeExport, listing);
+  EXPECT_TRUE(driver.Run(5));
+  std::vector<std::pair<int32_t, int16_t>> order;
+  for (const SeenRequest& r : seen) order.emplace_back(r.selector, r.storyKind);
+  const std::vector<std::pair<int32_t, int16_t>> expected = {
+      {0, 8},  {3, 3}, {9, 3}, {12, 3}, {6, 6}, {9, 6}, {15, 6}, {7, 7}, {9, 7},  {16, 7},
+      {7, 7},  {9, 7}, {16, 7}, {8, 8}, {9, 8}, {9, 8}, {17, 8}, {18, 8}, {19, 8}};
+  EXPECT_EQ(order, expected);
+  // Notes carry their reference's place in the main text and their mark,
+  // on every call of their story; main-text references carry their note's mark.
+  for (int i = 7; i <= 9; ++i) {
+    EXPECT_EQ(seen[static_cast<size_t>(i)].noteRefPosition, 2) << i;
+    EXPECT_EQ(seen[static_cast<size_t>(i)].noteMark, "*") << i;
+  }
+  for (int i = 10; i <= 12; ++i) {
+    EXPECT_EQ(seen[static_cast<size_t>(i)].noteRefPosition, 5) << i;
+    EXPECT_EQ(seen[static_cast<size_t>(i)].noteMark, "") << i;
+  }
+  EXPECT_EQ(seen[14].text, "ab\x05" "cd");
+  EXPECT_EQ(seen[14].noteMark, "*");
+  EXPECT_EQ(seen[14].quarterPoints, 44);
+  EXPECT_EQ(seen[14].firstTabPosition, 36 << 16);
+  EXPECT_EQ(seen[15].noteMark, "");
+  EXPECT_EQ(seen[15].quarterPoints, 44);  // kept from the run before
+  EXPECT_EQ(driver.runs(), 6);
+  EXPECT_EQ(driver.headerStories(), 2);
+  EXPECT_EQ(driver.notes(), 2);
+
+  // A refused request stops the export there.
+  seen.clear();
+  gFailAt = DOC_EXPORT_NOTE;
+  DocumentExportDriver failing(FakeExport, listing);
+  EXPECT_FALSE(failing.Run(5));
+  EXPECT_EQ(failing.error(), DOC_ERR_NO_MEMORY);
+  EXPECT_EQ(failing.failedRequest(), DOC_EXPORT_NOTE);
+  EXPECT_EQ(seen.back().selector, DOC_EXPORT_NOTE);
+  gSeen = nullptr;
+}
+
+// The reader may hand over 257 characters in a run (a code that became two
+// at the end of a full run), and any run import prints must export: a long
+// run goes in pieces of at most 256 characters, each with the run's formats
+// and tabs, and each reference with its own note's mark.
+TEST(DocumentExportDriverOrder, LongRunsGoInPiecesWithTheirFormats) {
+  const std::string text = std::string(255, 'a') + "\x05" + std::string(300, 'b') + "\x05" + "\r\r";
+  DocumentListing listing;
+  std::string why;
+  std::string quoted;
+  for (unsigned char c : text) quoted += c == 5 ? std::string("\\x05") : c == '\r' ? std::string("\\x0D") : std::string(1, c);
+  ASSERT_TRUE(ParseDocumentListing("geometry resolution=72,72 page=0,0,612,792 paper=0,0,612,792\n"
+                                   "story note mark=\"*\"\nrun \"\\x03 one\"\nstory note mark=\"\"\nrun \"\\x03 two\"\n"
+                                   "story main\nrun \"" + quoted + "\" size=11\n  tabs 36,left\n",
+                                   &listing, &why))
+      << why;
+  std::vector<SeenRequest> seen;
+  gSeen = &seen;
+  gFailAt = -1;
+  DocumentExportDriver driver(FakeExport, listing);
+  EXPECT_TRUE(driver.Run(5));
+  gSeen = nullptr;
+  std::vector<SeenRequest> runs;
+  for (const SeenRequest& r : seen) {
+    if (r.selector == DOC_EXPORT_RUN && r.storyKind == DOC_STORY_MAIN) runs.push_back(r);
+  }
+  ASSERT_EQ(runs.size(), 3u);
+  std::string joined;
+  for (const SeenRequest& r : runs) {
+    EXPECT_LE(r.text.size(), 256u);
+    EXPECT_EQ(r.quarterPoints, 44);
+    EXPECT_EQ(r.firstTabPosition, 36 << 16);
+    joined += r.text;
+  }
+  EXPECT_EQ(joined, text);
+  EXPECT_EQ(runs[0].noteMark, "*");  // the first reference is the piece's
+  EXPECT_EQ(runs[2].noteMark, "");   // the second in a piece of its own
+  EXPECT_EQ(driver.runs(), 5);
+}
+
+// ---- the listing -------------------------------------------------------------
+
+DocumentListing FullListing() {
+  DocumentListing listing;
+  listing.marginTop = (50 << 16) + 0x8000;
+  listing.columnCount = 2;
+  listing.firstPageNumber = 3;
+  listing.docSettings[2] = 1;
+  listing.geometryValid = true;
+  listing.resolutionV = listing.resolutionH = 1440;
+  const int32_t page[4] = {1440, 1440, 10800, 14400}, paper[4] = {0, 0, 12240, 15840};
+  memcpy(listing.pageRect, page, sizeof page);
+  memcpy(listing.paperRect, paper, sizeof paper);
+  ListingStory note;
+  note.storyKind = DOC_STORY_NOTE;
+  note.noteMark = "\"*\\";
+  ListingRun run;
+  run.text = std::string("\x03 quote \" back \\ high \xE9\x00 end", 28);
+  run.charFlags = DOC_CHAR_BOLD | DOC_CHAR_WORD_UNDERLINE | 0x4100;
+  run.quarterPoints = 42;
+  run.faceName = "Courier New";
+  run.fontFamily = 0x30;
+  run.colorIndex = 9;
+  run.alignment = DOC_ALIGN_JUSTIFY;
+  run.paragraph = ParagraphRecord{36 << 16, -(18 << 16), 1, (1 << 16) / 2, 0, 7 << 16, DOC_UNIT_LINES, 2, DOC_UNIT_POINTS};
+  run.tabs = {TabEntry{DOC_TAB_DECIMAL, '.', 72 << 16, ',', 0}, TabEntry{DOC_TAB_LEFT, ' ', (100 << 16) + 1, '.', 0},
+              TabEntry{7, '=', 5, '.', 0}};
+  note.runs.push_back(run);
+  listing.stories.push_back(note);
+  ListingStory main;
+  main.runs.push_back(run);
+  main.runs.back().text = "plain";
+  listing.stories.push_back(main);
+  return listing;
+}
+
+TEST(DocumentListingText, PrintsAndReadsBackEveryField) {
+  const DocumentListing listing = FullListing();
+  const std::string text = FormatDocumentListing(listing);
+  EXPECT_NE(text.find("run \"\\x03 quote \\\" back \\\\ high \\xE9\\x00 end\" size=10.5 face=\"Courier New\" "
+                      "family=0x30 color=9 flags=bold,word-underline,0x4100 align=justify\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  paragraph indents=36,-18,0.00002 line=0.5 lines before=0 2 after=7 points\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  tabs 72,decimal,dots,44 100.00002,left 0.00008,7,61\n"), std::string::npos) << text;
+  DocumentListing parsed;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing(text, &parsed, &why)) << why;
+  EXPECT_EQ(FormatDocumentListing(parsed), text);
+  ASSERT_EQ(parsed.stories.size(), 2u);
+  EXPECT_EQ(parsed.stories[0].noteMark, "\"*\\");
+  EXPECT_EQ(parsed.stories[0].runs[0].text, listing.stories[0].runs[0].text);
+  EXPECT_EQ(int32_t{parsed.stories[0].runs[0].paragraph.rightIndent}, 1);
+  EXPECT_EQ(int32_t{parsed.stories[0].runs[0].tabs[1].tabPosition}, (100 << 16) + 1);
+  EXPECT_EQ(parsed.marginTop, (50 << 16) + 0x8000);
+}
+
+TEST(DocumentListingText, RunsKeepThePreviousFormats) {
+  DocumentListing parsed;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing("story main\nrun \"a\" size=12 flags=bold\n  tabs 36,right\nrun \"b\"\n"
+                                   "story header 3\nrun \"c\" flags=none\n",
+                                   &parsed, &why))
+      << why;
+  const ListingRun& b = parsed.stories[0].runs[1];
+  EXPECT_EQ(b.quarterPoints, 48);
+  EXPECT_EQ(b.charFlags, DOC_CHAR_BOLD);
+  ASSERT_EQ(b.tabs.size(), 1u);
+  EXPECT_EQ(int{b.tabs[0].tabType}, DOC_TAB_RIGHT);
+  EXPECT_EQ(parsed.stories[1].runs[0].quarterPoints, 48);
+  EXPECT_EQ(parsed.stories[1].storyKind, 3);
+}
+
+// An empty tabs line after a run with tabs clears them; the print keeps
+// that line, so the listing reads back with the same tabs on every run.
+TEST(DocumentListingText, ARunWithoutTabsAfterOneWithTabsReadsBackWithout) {
+  DocumentListing parsed;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing("story main\nrun \"a\"\n  tabs 36,right\nrun \"b\"\n  tabs\n", &parsed, &why)) << why;
+  ASSERT_TRUE(parsed.stories[0].runs[1].tabs.empty());
+  DocumentListing again;
+  ASSERT_TRUE(ParseDocumentListing(FormatDocumentListing(parsed), &again, &why)) << why;
+  EXPECT_EQ(again.stories[0].runs[0].tabs.size(), 1u);
+  EXPECT_TRUE(again.stories[0].runs[1].tabs.empty());
+  EXPECT_EQ(FormatDocumentListing(again), FormatDocumentListing(parsed));
+}
+
+TEST(DocumentListingText, BadLinesNameTheirNumberAndReason) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"story main\nrun \"open", "line 2: a quoted text does not end"},
+      {"run \"x\"\n", "line 1: a run before any story"},
+      {"story main\nparagraph line=1 lines\n", "line 2: no run before this line"},
+      {"story sidebar\n", "line 1: a story is main, header <1-3>, footer <4-6> or note [mark=\"...\"]"},
+      {"story header 4\n", "line 1: a header's kind is 1 to 3"},
+      {"story main\nrun \"x\" size=huge\n", "line 2: bad size"},
+      {"story main\nrun \"x\" size=9000\n", "line 2: bad size"},
+      {"story main\nrun \"\\q\"\n", "line 2: unknown escape \\q"},
+      {"story main\nrun \"x\"y\n", "line 2: text right after a closing quote"},
+      {"story main\nrun x\n", "line 2: a run starts with its quoted text"},
+      {"story main\nrun \"x\" flags=bold,heavy\n", "line 2: bad flags \"bold,heavy\""},
+      {"story main\nrun \"x\"\n  tabs 36\n", "line 3: a tab is <position>,<type>[,<leader>[,<decimal character>]]"},
+      {"settings 1,2,3\n", "line 1: settings take eight numbers"},
+      {"page margins=1,2,3\n", "line 1: margins take four measures"},
+      {"geometry resolution=72\n", "line 1: bad resolution"},
+      {"\n# comment \"\nfrobnicate\n", "line 3: unknown keyword \"frobnicate\""},
+  };
+  for (const Case& c : cases) {
+    DocumentListing parsed;
+    std::string why;
+    EXPECT_FALSE(ParseDocumentListing(c.text, &parsed, &why)) << c.text;
+    EXPECT_EQ(why, c.error) << c.text;
+  }
+}
+
+}  // namespace

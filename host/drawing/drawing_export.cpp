@@ -1,0 +1,107 @@
+// filterhost export <library> <drawing> <output>: a drawing description
+// (a text file, one object per line) driven through a drawing translator's
+// Export, step by step, as the host drives it. The metafile is written to
+// a temporary file beside the output and renamed over it only when every
+// step succeeded, so a failed export never destroys an existing file.
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "host/drawing/drawing_description.h"
+#include "host/drawing/drawing_records.h"
+#include "host/shared/host_commands.h"
+#include "host/shared/host_files.h"
+#include "host/shared/host_library.h"
+#include "host/shared/protocols.h"
+#include "kernel/kernel.h"
+
+namespace {
+
+constexpr char kUsage[] = "<library> <drawing.txt> <output.cgm>";
+
+int UsageError(const char* why) { return ::UsageError("export", kUsage, why); }
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void Progress(void*, size_t index, size_t count, const drawhost::DrawingObject& object, int16_t status) {
+  printf("object %zu of %zu: %s", index + 1, count, object.name.c_str());
+  if (object.line > 0) printf(" (line %d)", object.line);
+  printf(": %s\n", drawhost::DrawingStatusName(status).c_str());
+}
+
+}  // namespace
+
+int RunDrawingExport(int argc, char** argv) {
+  std::vector<const char*> positional;
+  const char* unknown = nullptr;
+  if (!SplitCommandLine(argc, argv, {}, &positional, &unknown))
+    return UsageError((std::string("unknown option ") + unknown).c_str());
+  if (positional.size() != 3) return UsageError("export takes a library, a drawing and an output");
+  const char* libraryPath = positional[0];
+  const char* drawingPath = positional[1];
+  const std::string outputPath = positional[2];
+  if (int refused = CheckSourceAndOutput(drawingPath, outputPath.c_str())) return refused;
+
+  std::string text;
+  if (!ReadWholeFile(drawingPath, &text)) {
+    fprintf(stderr, "%s: cannot read drawing %s: %s\n", kHostProgramName, drawingPath, strerror(errno));
+    return HOST_EXIT_FILE;
+  }
+  drawhost::Drawing drawing;
+  std::string error;
+  if (!drawhost::ParseDrawingDescription(text, DirectoryOf(drawingPath), &drawing, &error)) {
+    fprintf(stderr, "%s: %s: %s\n", kHostProgramName, drawingPath, error.c_str());
+    return HOST_EXIT_MALFORMED;
+  }
+
+  LoadedLibrary library;
+  if (!library.Load(libraryPath)) return HOST_EXIT_CANNOT_LOAD;
+  auto exportEntry = library.Entry<DrawingExportProc>("Export");
+  if (exportEntry == nullptr) return HOST_EXIT_NO_ENTRY;
+
+  // The temporary file beside the output, made empty and held open by the
+  // host, as the protocol hands the translator a handle and a path.
+  ReplacingOutput output;
+  const HFILE handle = OpenReplacingOutput(&output, outputPath.c_str(), OF_READWRITE);
+  if (handle == HFILE_ERROR) return HOST_EXIT_FILE;
+  const std::string& working = output.temporaryPath();
+  if (working.size() > 255 || handle > 255) {
+    _lclose(handle);
+    fprintf(stderr, "%s: output path too long for the export block (at most %zu bytes with the temporary name): %s\n",
+            kHostProgramName, 255 - (working.size() - outputPath.size()), outputPath.c_str());
+    return HOST_EXIT_FILE;
+  }
+
+  printf("library:      %s\n", libraryPath);
+  printf("drawing:      %s (%zu objects)\n", drawingPath, drawing.objects.size());
+  fflush(stdout);
+  drawhost::DrawingRun run;
+  const bool ran = drawhost::RunDrawingExport(exportEntry, drawing, working, handle, &run, &error,
+                                              Progress, nullptr);
+  // The translator closes the host's handle at its begin step, unless it
+  // could not even make its context.
+  if (run.beginStatus == DRAW_REPLY_NO_MEMORY) _lclose(handle);
+  printf("version:      %d\n", run.version);
+  printf("begin:        %s\n", run.beginReply != 0       ? ("refused, reply " + std::to_string(run.beginReply)).c_str()
+                               : run.beginSelector != 0  ? "refused: the output could not be opened"
+                                                         : drawhost::DrawingStatusName(run.beginStatus).c_str());
+  printf("end:          %s\n", drawhost::DrawingStatusName(run.endStatus).c_str());
+  fflush(stdout);
+  if (!ran || !run.Succeeded()) {
+    fprintf(stderr, "%s: export of %s failed: %s\n", kHostProgramName, drawingPath,
+            !ran ? error.c_str() : "a step did not succeed (see above)");
+    return HOST_EXIT_EXPORT_FAILED;
+  }
+  if (!output.Commit()) {
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath.c_str(), strerror(errno));
+    return HOST_EXIT_FILE;
+  }
+  printf("output:       %s (%ld bytes)\n", outputPath.c_str(), FileLength(outputPath.c_str()));
+  return HOST_EXIT_OK;
+}

@@ -1,0 +1,108 @@
+#include "host/shared/host_files.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include "host/shared/host_commands.h"
+
+namespace {
+
+// Appends the file's bytes to `bytes` with `append`; errno survives the close.
+template <typename Append>
+bool ReadInto(const char* path, Append append) {
+  FILE* in = fopen(path, "rb");
+  if (in == nullptr) return false;
+  char chunk[65536];
+  size_t got;
+  errno = 0;
+  while ((got = fread(chunk, 1, sizeof chunk, in)) > 0) append(chunk, got);
+  const bool failed = ferror(in) != 0;
+  const int error = errno != 0 ? errno : EIO;
+  fclose(in);
+  if (failed) errno = error;
+  return !failed;
+}
+
+}  // namespace
+
+bool SplitCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> switches,
+                      std::vector<const char*>* positional, const char** unknown) {
+  for (int i = 0; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (strncmp(argument, "--", 2) != 0) {
+      positional->push_back(argument);
+      continue;
+    }
+    const CommandSwitch* known = nullptr;
+    for (const CommandSwitch& candidate : switches) {
+      if (strcmp(argument, candidate.name) == 0) known = &candidate;
+    }
+    if (known == nullptr) {
+      *unknown = argument;
+      return false;
+    }
+    *known->given = true;
+  }
+  return true;
+}
+
+int CheckSourceAndOutput(const char* source, const char* output) {
+  struct stat sourceInfo {};
+  const bool sourceFound = stat(source, &sourceInfo) == 0;
+  if (sourceFound && S_ISDIR(sourceInfo.st_mode)) {
+    fprintf(stderr, "%s: source %s is a directory\n", kHostProgramName, source);
+    return HOST_EXIT_FILE;
+  }
+  struct stat outputInfo {};
+  if (output == nullptr || stat(output, &outputInfo) != 0) return HOST_EXIT_OK;
+  if (S_ISDIR(outputInfo.st_mode)) {
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, output, strerror(EISDIR));
+    return HOST_EXIT_FILE;
+  }
+  if (sourceFound && sourceInfo.st_dev == outputInfo.st_dev && sourceInfo.st_ino == outputInfo.st_ino) {
+    fprintf(stderr, "%s: output %s is the source %s itself; name another output\n", kHostProgramName, output,
+            source);
+    return HOST_EXIT_FILE;
+  }
+  return HOST_EXIT_OK;
+}
+
+std::string EmptyFileNote(const char* path) {
+  struct stat info {};
+  return stat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0 ? " (the file is empty)" : "";
+}
+
+int UsageError(const char* command, const char* usage, const char* why) {
+  fprintf(stderr, "%s: %s\nusage: %s %s %s\n", kHostProgramName, why, kHostProgramName, command, usage);
+  return HOST_EXIT_USAGE;
+}
+
+bool ReadWholeFile(const char* path, std::string* bytes) {
+  return ReadInto(path, [bytes](const char* chunk, size_t count) { bytes->append(chunk, count); });
+}
+
+bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
+  return ReadInto(path, [bytes](const char* chunk, size_t count) {
+    const uint8_t* first = reinterpret_cast<const uint8_t*>(chunk);
+    bytes->insert(bytes->end(), first, first + count);
+  });
+}
+
+long FileLength(const char* path) {
+  FILE* file = fopen(path, "rb");
+  if (file == nullptr) return -1;
+  const long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
+  fclose(file);
+  return length;
+}
+
+HFILE OpenReplacingOutput(ReplacingOutput* output, const char* outputPath, int mode) {
+  HFILE handle = HFILE_ERROR;
+  if (output->Create(outputPath)) handle = _lopen(output->temporaryPath().c_str(), mode);
+  if (handle == HFILE_ERROR) {
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
+  }
+  return handle;
+}

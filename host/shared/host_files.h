@@ -1,0 +1,53 @@
+// Small helpers that filterhost's commands share: the command line split,
+// the usage complaint and whole-file reads of the inputs a person names.
+#pragma once
+
+#include <stdint.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "host/shared/output_file.h"
+#include "kernel/kernel.h"
+
+// A switch a command takes ("--raw"), and the flag it sets when given.
+struct CommandSwitch {
+  const char* name;
+  bool* given;
+};
+
+// Sets the flags of the `switches` given in argv and collects the other
+// arguments in order in `positional`. Any other argument that starts with
+// "--" stops the split: false, with `unknown` pointing at it.
+bool SplitCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> switches,
+                      std::vector<const char*>* positional, const char** unknown);
+
+// Prints why the command line is wrong and the command's usage line
+// ("filterhost <command> <usage>"); returns HOST_EXIT_USAGE.
+int UsageError(const char* command, const char* usage, const char* why);
+
+// Checks made before anything is read or written: a source that is a
+// directory, and an output that is a directory or the source itself (the
+// same file under any name, which the rename at the end would replace).
+// Says why on stderr and returns HOST_EXIT_FILE; HOST_EXIT_OK otherwise,
+// also when the source is missing (the command names that itself).
+// `output` may be null.
+int CheckSourceAndOutput(const char* source, const char* output);
+
+// " (the file is empty)" when `path` is an empty file, else "": a
+// translator that fails on an empty source says only that it cannot read
+// it, so its failure message gets this.
+std::string EmptyFileNote(const char* path);
+
+// The whole file; false with errno set when it cannot be opened or read.
+bool ReadWholeFile(const char* path, std::string* bytes);
+bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes);
+
+// The file's length in bytes; -1 when it cannot be opened.
+long FileLength(const char* path);
+
+// Creates the temporary file beside `outputPath` that `output` renames
+// over it on success, and opens it with the OF_* `mode`; HFILE_ERROR after
+// saying why on stderr.
+HFILE OpenReplacingOutput(ReplacingOutput* output, const char* outputPath, int mode);

@@ -27,34 +27,6 @@ void GetBitmapFileHeader(BitmapFileHeader& header, const uint8_t* in) {
   header.bfOffBits = GetLE32(in + 10);
 }
 
-void PutBitmapInfoHeader(const BitmapInfoHeader& header, uint8_t* out) {
-  PutLE32(out + 0, header.biSize);
-  PutLE32(out + 4, static_cast<uint32_t>(header.biWidth));
-  PutLE32(out + 8, static_cast<uint32_t>(header.biHeight));
-  PutLE16(out + 12, header.biPlanes);
-  PutLE16(out + 14, header.biBitCount);
-  PutLE32(out + 16, header.biCompression);
-  PutLE32(out + 20, header.biSizeImage);
-  PutLE32(out + 24, static_cast<uint32_t>(header.biXPelsPerMeter));
-  PutLE32(out + 28, static_cast<uint32_t>(header.biYPelsPerMeter));
-  PutLE32(out + 32, header.biClrUsed);
-  PutLE32(out + 36, header.biClrImportant);
-}
-
-void GetBitmapInfoHeader(BitmapInfoHeader& header, const uint8_t* in) {
-  header.biSize = GetLE32(in + 0);
-  header.biWidth = static_cast<int32_t>(GetLE32(in + 4));
-  header.biHeight = static_cast<int32_t>(GetLE32(in + 8));
-  header.biPlanes = GetLE16(in + 12);
-  header.biBitCount = GetLE16(in + 14);
-  header.biCompression = GetLE32(in + 16);
-  header.biSizeImage = GetLE32(in + 20);
-  header.biXPelsPerMeter = static_cast<int32_t>(GetLE32(in + 24));
-  header.biYPelsPerMeter = static_cast<int32_t>(GetLE32(in + 28));
-  header.biClrUsed = GetLE32(in + 32);
-  header.biClrImportant = GetLE32(in + 36);
-}
-
 void GetBitmapCoreHeader(BitmapCoreHeader& header, const uint8_t* in) {
   header.bcSize = GetLE32(in + 0);
   header.bcWidth = GetLE16(in + 4);

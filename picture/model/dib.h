@@ -8,40 +8,27 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "common/bmp_info_header.h"
+
 struct Stream;
 
-// Sizes of the packed forms in a BMP file.
+// Sizes of the packed forms in a BMP file (the info header's is shared).
 constexpr uint32_t BMP_FILE_HEADER_SIZE = 14;
-constexpr uint32_t BMP_INFO_HEADER_SIZE = 40;
 constexpr uint32_t BMP_CORE_HEADER_SIZE = 12;
 // bfType of a BMP file: "BM" read little-endian.
 constexpr uint16_t BMP_FILE_TYPE = 0x4D42;
 // Entries the colour table can hold; no DIB this converter handles has more.
 constexpr uint16_t DIB_MAX_COLOURS = 256;
 
-// The headers in memory: the fields of the file form with the same widths and
-// signedness. They are never copied to or from a file as a whole; the Put/Get
-// routines below pack them field by field.
+// The headers in memory (the info header's is shared): the fields of the
+// file form with the same widths and signedness. They are never copied to or
+// from a file as a whole; the Put/Get routines below pack them field by field.
 struct BitmapFileHeader {
   uint16_t bfType;
   uint32_t bfSize;  // length of the whole file
   uint16_t bfReserved1;
   uint16_t bfReserved2;
   uint32_t bfOffBits;  // offset of the pixel rows
-};
-
-struct BitmapInfoHeader {
-  uint32_t biSize;  // 40
-  int32_t biWidth;
-  int32_t biHeight;
-  uint16_t biPlanes;
-  uint16_t biBitCount;
-  uint32_t biCompression;
-  uint32_t biSizeImage;
-  int32_t biXPelsPerMeter;
-  int32_t biYPelsPerMeter;
-  uint32_t biClrUsed;
-  uint32_t biClrImportant;
 };
 
 struct BitmapCoreHeader {
@@ -76,12 +63,11 @@ struct CurrentDibState {
 
 extern CurrentDibState CurrentDib;
 
-// Packing and unpacking of the file forms (14, 40 and 12 bytes), one field
-// at a time in file order, little-endian whatever the host.
+// Packing and unpacking of the file forms (14 and 12 bytes; the 40-byte info
+// header's are shared), one field at a time in file order, little-endian
+// whatever the host.
 void PutBitmapFileHeader(const BitmapFileHeader& header, uint8_t* out);
 void GetBitmapFileHeader(BitmapFileHeader& header, const uint8_t* in);
-void PutBitmapInfoHeader(const BitmapInfoHeader& header, uint8_t* out);
-void GetBitmapInfoHeader(BitmapInfoHeader& header, const uint8_t* in);
 void GetBitmapCoreHeader(BitmapCoreHeader& header, const uint8_t* in);
 
 // Copies count 4-byte entries (blue, green, red, reserved) to or from bytes.

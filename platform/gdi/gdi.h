@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "common/bmp_info_header.h"
 #include "kernel/kernel.h"
 
 #ifdef __cplusplus
@@ -114,19 +115,8 @@ HFONT CreateFontIndirectA(const LOGFONTA* font);
 BOOL GetTextExtentPointA(HDC dc, LPCSTR text, int count, SIZE* size);
 
 /* ---- bitmaps and memory metafiles -------------------------------------- */
-typedef struct BITMAPINFOHEADER {
-  DWORD biSize;
-  LONG biWidth;
-  LONG biHeight;
-  WORD biPlanes;
-  WORD biBitCount;
-  DWORD biCompression;
-  DWORD biSizeImage;
-  LONG biXPelsPerMeter;
-  LONG biYPelsPerMeter;
-  DWORD biClrUsed;
-  DWORD biClrImportant;
-} BITMAPINFOHEADER;
+/* The 40-byte DIB header: the one layout the converters share. */
+typedef BitmapInfoHeader BITMAPINFOHEADER;
 
 typedef struct RGBQUAD {
   BYTE rgbBlue;

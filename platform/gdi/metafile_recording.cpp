@@ -98,20 +98,6 @@ bool PackedDibSizes(const BITMAPINFOHEADER& bih, UINT usage, uint32_t* colourByt
   return true;
 }
 
-void StoreInfoHeader(uint8_t* at, const BITMAPINFOHEADER& bih) {
-  StoreLE32(at, bih.biSize);
-  StoreLE32(at + 4, static_cast<uint32_t>(bih.biWidth));
-  StoreLE32(at + 8, static_cast<uint32_t>(bih.biHeight));
-  StoreLE16(at + 12, bih.biPlanes);
-  StoreLE16(at + 14, bih.biBitCount);
-  StoreLE32(at + 16, bih.biCompression);
-  StoreLE32(at + 20, bih.biSizeImage);
-  StoreLE32(at + 24, static_cast<uint32_t>(bih.biXPelsPerMeter));
-  StoreLE32(at + 28, static_cast<uint32_t>(bih.biYPelsPerMeter));
-  StoreLE32(at + 32, bih.biClrUsed);
-  StoreLE32(at + 36, bih.biClrImportant);
-}
-
 }  // namespace
 
 extern "C" {
@@ -170,7 +156,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
   const int coordinates[] = {srcHeight, srcWidth, ySrc, xSrc, destHeight, destWidth, yDest, xDest};
   for (int i = 0; i < 8; ++i) StoreLE16(p + 6 + 2 * i, static_cast<uint32_t>(coordinates[i]));
   uint8_t* dib = p + 22;
-  StoreInfoHeader(dib, info->bmiHeader);
+  PutBitmapInfoHeader(info->bmiHeader, dib);
   memcpy(dib + sizeof(BITMAPINFOHEADER), info->bmiColors, colourBytes);
   memcpy(dib + sizeof(BITMAPINFOHEADER) + colourBytes, bits, bitsBytes);
   if (dibBytes & 1) dib[dibBytes] = 0;

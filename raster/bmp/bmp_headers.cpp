@@ -1,4 +1,5 @@
 // The file header, the 40-byte info header and the colour table.
+#include "common/bmp_info_header.h"
 #include "common/byteorder.h"
 #include "raster/bmp/bmp_reader.h"
 
@@ -24,20 +25,6 @@ bool FitsCompression(uint32_t compression, uint32_t bitCount) {
          (compression == BI_RLE4 && bitCount == 4);
 }
 
-void ParseInfoHeader(const uint8_t* bytes, BITMAPINFOHEADER* bih) {
-  bih->biSize = GetLE32(bytes);
-  bih->biWidth = static_cast<LONG>(GetLE32(bytes + 4));
-  bih->biHeight = static_cast<LONG>(GetLE32(bytes + 8));
-  bih->biPlanes = GetLE16(bytes + 12);
-  bih->biBitCount = GetLE16(bytes + 14);
-  bih->biCompression = GetLE32(bytes + 16);
-  bih->biSizeImage = GetLE32(bytes + 20);
-  bih->biXPelsPerMeter = static_cast<LONG>(GetLE32(bytes + 24));
-  bih->biYPelsPerMeter = static_cast<LONG>(GetLE32(bytes + 28));
-  bih->biClrUsed = GetLE32(bytes + 32);
-  bih->biClrImportant = GetLE32(bytes + 36);
-}
-
 }  // namespace
 
 int16_t LoadBmpHeaders(BmpContext* context) {
@@ -46,12 +33,12 @@ int16_t LoadBmpHeaders(BmpContext* context) {
   if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return RASTER_ERR_FORMAT;
   context->bfOffBits = GetLE32(fileHeader + 10);
 
-  uint8_t infoHeader[kBmpInfoHeaderSize];
+  uint8_t infoHeader[BMP_INFO_HEADER_SIZE];
   if (_lread(context->file, infoHeader, sizeof infoHeader) != sizeof infoHeader) return RASTER_ERR_FORMAT;
   BITMAPINFOHEADER& bih = context->info->bmiHeader;
-  ParseInfoHeader(infoHeader, &bih);
+  GetBitmapInfoHeader(bih, infoHeader);
   // Core headers of 12 bytes and the longer later headers are not read.
-  if (bih.biSize != kBmpInfoHeaderSize) return RASTER_ERR_FORMAT;
+  if (bih.biSize != BMP_INFO_HEADER_SIZE) return RASTER_ERR_FORMAT;
   if (bih.biCompression != BI_RGB && bih.biCompression != BI_RLE8 && bih.biCompression != BI_RLE4)
     return RASTER_ERR_FORMAT;
   // The frame holds 16-bit extents.
@@ -90,7 +77,7 @@ int16_t LoadBmpHeaders(BmpContext* context) {
   // back.
   const uint64_t start = context->bfOffBits != 0
                              ? context->bfOffBits
-                             : kBmpFileHeaderSize + kBmpInfoHeaderSize + uint64_t{4} * bih.biClrUsed;
+                             : kBmpFileHeaderSize + BMP_INFO_HEADER_SIZE + uint64_t{4} * bih.biClrUsed;
   if (start + bytes > static_cast<uint64_t>(fileSize)) return RASTER_ERR_FORMAT;
   bih.biSizeImage = static_cast<DWORD>(bytes);
   return RASTER_OK;

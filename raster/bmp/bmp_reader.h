@@ -8,7 +8,6 @@
 #include "raster/framework/raster_framework.h"
 
 inline constexpr uint32_t kBmpFileHeaderSize = 14;
-inline constexpr uint32_t kBmpInfoHeaderSize = 40;
 inline constexpr uint32_t kBmpChunkBytes = 16384;
 inline constexpr uint32_t kBmpMaxBandBytes = 1572864;  // 1.5 MB
 

@@ -3,23 +3,14 @@
 #include <stdint.h>
 #include <stdio.h>
 
-namespace {
+#include "common/windows1252.h"
 
-// Bytes 0x80 to 0x9F; 0 marks the ones without a character.
-constexpr uint16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
+namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-uint32_t CodePointOf(uint8_t byte) {
-  if (byte < 0x80 || byte >= 0xA0) return byte;  // ASCII and Latin-1 agree here
-  uint32_t code = kHighControls[byte - 0x80];
-  return code != 0 ? code : kReplacement;
-}
+// The undefined bytes show as the replacement character.
+uint32_t CodePointOf(uint8_t byte) { return Windows1252ToUnicode(byte, kReplacement); }
 
 void AppendUtf8(std::string* out, uint32_t code) {
   if (code < 0x80) {
@@ -49,7 +40,7 @@ bool Windows1252ByteOf(uint32_t code, uint8_t* byte) {
     return true;
   }
   for (int i = 0; i < 32; ++i) {
-    if (kHighControls[i] != 0 && kHighControls[i] == code) {
+    if (kWindows1252High[i] != 0 && kWindows1252High[i] == code) {
       *byte = static_cast<uint8_t>(0x80 + i);
       return true;
     }

@@ -1,5 +1,4 @@
-// Pattern brushes: the DIB a brush fills with, made from the record, and
-// the copy a pattern-filled shape takes of it.
+// Pattern brushes: the DIB a brush fills with, made from the record.
 #include <string.h>
 
 #include "hostif/converter_codes.h"
@@ -112,18 +111,4 @@ int16_t MetaCreatePatternBrush() {
     PutQuad(pattern + BMP_INFO_HEADER_SIZE + 4, 0x000000);
   }
   return AddBrush(BRUSH_DIB_PATTERN, 0, pattern, pattern != nullptr ? kBytes : 0);
-}
-
-int16_t CopyPatternDib(Symbol* symbol) {
-  const WmfBrush& brush = gWmf.brush;
-  // A pattern brush made without a DIB (CreateBrushIndirect style 3) fills
-  // without the pattern.
-  if (brush.pattern == nullptr || brush.patternSize == 0) return 0;
-  uint8_t* copy = static_cast<uint8_t*>(RtMalloc(brush.patternSize + 1));
-  if (copy == nullptr) return ReportError(ERR_NO_MEMORY);
-  memcpy(copy, brush.pattern, brush.patternSize);
-  copy[brush.patternSize] = 0;
-  RtFree(symbol->extraData);
-  symbol->extraData = copy;
-  return 0;
 }

@@ -17,12 +17,6 @@
 #include "picture/wmf_reader/wmf_records.h"
 #include "picture/wmf_reader/wmf_state.h"
 
-WmfRect pictureFrame;
-WmfPlaceableHeader placeableHeader;
-WmfPoint windowOrg;
-WmfPoint windowExt;
-int16_t penDivisor = 1;
-
 namespace {
 
 constexpr uint32_t kSignatureBytes = 32;

@@ -88,8 +88,3 @@ int16_t MetaDibStretchBlt();
 int16_t MetaStretchDiBits();
 int16_t MetaCreateDIBPatternBrush();
 int16_t MetaCreatePatternBrush();
-
-// A copy of the selected brush's pattern DIB into the symbol's extraData.
-// A brush without a DIB leaves extraData 0 (the shape draws without the
-// pattern). 0 or ERR_NO_MEMORY.
-int16_t CopyPatternDib(struct Symbol* symbol);

@@ -1,15 +1,24 @@
-// The metafile reader's state: its reset and release, the parameter cursor,
-// and the making of symbols stamped with the current drawing state.
+// The metafile reader's state and what a read leaves behind: their reset and
+// release, the parameter cursor, and the making of symbols stamped with the
+// current drawing state.
 #include "picture/wmf_reader/wmf_state.h"
+
+#include <string.h>
 
 #include "hostif/converter_codes.h"
 #include "kernel/kernel.h"
 #include "common/byteorder.h"
 #include "picture/model/dib.h"
 #include "picture/curves/transform.h"
-#include "picture/wmf_reader/wmf_records.h"
 
 WmfReaderState gWmf;
+
+// What a read leaves for the PICT writer and the transforms (wmf_reader.h).
+WmfRect pictureFrame;
+WmfPlaceableHeader placeableHeader;
+WmfPoint windowOrg;
+WmfPoint windowExt;
+int16_t penDivisor = 1;
 
 // Text drawn before any font is selected takes the device's own font.
 const char kWmfDefaultFace[] = "System";
@@ -80,6 +89,20 @@ int16_t NewWmfSymbolOfType(uint8_t type, Symbol** out) {
   if (int16_t result = NewWmfSymbol()) return result;
   *out = gWmf.tail;
   (*out)->type = type;
+  return 0;
+}
+
+int16_t CopyPatternDib(Symbol* symbol) {
+  const WmfBrush& brush = gWmf.brush;
+  // A pattern brush made without a DIB (CreateBrushIndirect style 3) fills
+  // without the pattern.
+  if (brush.pattern == nullptr || brush.patternSize == 0) return 0;
+  uint8_t* copy = static_cast<uint8_t*>(RtMalloc(brush.patternSize + 1));
+  if (copy == nullptr) return ReportError(ERR_NO_MEMORY);
+  memcpy(copy, brush.pattern, brush.patternSize);
+  copy[brush.patternSize] = 0;
+  RtFree(symbol->extraData);
+  symbol->extraData = copy;
   return 0;
 }
 

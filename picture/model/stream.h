@@ -31,6 +31,12 @@ inline constexpr uint32_t STREAM_ACCESS_MASK = 0xFFF;
 inline constexpr int32_t STREAM_MEMORY_HANDLE = 4096;
 // Bytes per page of a file stream, and the least capacity of a memory stream.
 inline constexpr int32_t STREAM_PAGE_SIZE = 32767;
+// Loaded pages a readable file stream keeps (about 512 KB) before its least
+// recently used page gives up its buffer: the converters read and write
+// front to back, so caching a whole file would only double its size in
+// memory. A write-only stream cannot load an evicted page back, so it keeps
+// every page until memory runs out.
+inline constexpr int32_t STREAM_MAX_LOADED_PAGES = 16;
 
 // ---- caller-owned source and destination forms ---------------------------
 // Both cross the library boundary, so their layouts are fixed (packed,
@@ -85,6 +91,7 @@ struct Stream {
   int32_t pageCount;
   int32_t position;     // from the start of the file or block
   int32_t baseOffset;   // a handle stream's start offset, else 0
+  int32_t loadedPages;  // file streams: pages holding a buffer of their own
 };
 
 // -1 for a refused mode string, else the STREAM_* bits.

@@ -46,15 +46,21 @@ bool GrowPageTable(Stream* stream, int32_t index) {
 }
 
 // A buffer for a page that is about to be loaded: a new one, or the one of the
-// least recently used page once that is written back.
+// least recently used page once that is written back (when memory runs out,
+// or when a readable stream holds its share of pages already).
 uint8_t* TakePageBuffer(Stream* stream) {
-  auto* buffer = static_cast<uint8_t*>(RtMalloc(static_cast<size_t>(stream->pageSize)));
-  if (buffer != nullptr) return buffer;
+  if (!StreamCanRead(stream) || stream->loadedPages < STREAM_MAX_LOADED_PAGES) {
+    auto* buffer = static_cast<uint8_t*>(RtMalloc(static_cast<size_t>(stream->pageSize)));
+    if (buffer != nullptr) {
+      ++stream->loadedPages;
+      return buffer;
+    }
+  }
   if (stream->pageCount < 2) return nullptr;
   StreamPage* oldest = FindOldestPage(stream);
   if (oldest == nullptr) return nullptr;
   if (FlushStreamPage(stream, oldest) != 0) return nullptr;
-  buffer = oldest->pageBuffer;
+  uint8_t* buffer = oldest->pageBuffer;
   oldest->pageData = nullptr;
   oldest->pageBuffer = nullptr;
   return buffer;
@@ -137,5 +143,6 @@ int StreamFlush(Stream* stream) {
   RtFree(stream->pages);
   stream->pages = nullptr;
   stream->pageCount = 0;
+  stream->loadedPages = 0;
   return result;
 }

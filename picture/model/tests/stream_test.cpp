@@ -583,3 +583,59 @@ TEST_F(StreamTest, LeastRecentlyUsedPageGivesUpItsBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+int LoadedPages(const Stream* stream) {
+  int loaded = 0;
+  for (int32_t i = 0; i < stream->pageCount; ++i) loaded += stream->pages[i].pageData != nullptr;
+  return loaded;
+}
+
+// A readable file stream holds a bounded set of pages however large the file
+// grows, so a conversion does not keep its whole source and output in memory;
+// the pages given up come back from the file intact. A write-only stream
+// cannot read a page back and keeps them all.
+TEST_F(StreamTest, ReadableStreamsKeepABoundedSetOfPages) {
+  constexpr int32_t kPages = 3 * STREAM_MAX_LOADED_PAGES;
+  const Bytes content = Pattern(static_cast<size_t>(kPages) * 32767 + 100, 9);
+  for (const char* mode : {"wb+", "wb"}) {
+    SCOPED_TRACE(mode);
+    const std::string path = MakeFile("out", {});  // writing opens create nothing
+    Stream* stream = StreamOpen(path.c_str(), mode);
+    ASSERT_NE(stream, nullptr);
+    for (size_t at = 0; at < content.size(); at += 1000) {
+      const int32_t n = static_cast<int32_t>(std::min<size_t>(1000, content.size() - at));
+      ASSERT_EQ(StreamWrite(content.data() + at, 1, n, stream), n);
+    }
+    const bool readable = std::strcmp(mode, "wb+") == 0;
+    EXPECT_EQ(LoadedPages(stream), readable ? STREAM_MAX_LOADED_PAGES : kPages + 1);
+    if (readable) {
+      // Back to the start (written back and given up long ago) and over it.
+      ASSERT_EQ(StreamSeek(stream, 5, 0), 0);
+      uint8_t head[4] = {};
+      ASSERT_EQ(StreamRead(head, 1, 4, stream), 4);
+      EXPECT_EQ(0, std::memcmp(head, content.data() + 5, 4));
+      ASSERT_EQ(StreamSeek(stream, 32767 - 2, 0), 0);
+      ASSERT_EQ(StreamWrite("edit", 1, 4, stream), 4);
+      EXPECT_LE(LoadedPages(stream), STREAM_MAX_LOADED_PAGES);
+    }
+    ASSERT_EQ(StreamClose(stream), 0);
+    Bytes expected = content;
+    if (readable) std::memcpy(expected.data() + 32767 - 2, "edit", 4);
+    EXPECT_EQ(FileBytes(path), expected);
+
+    // Read front to back, as the converters read their source.
+    Stream* reader = StreamOpen(path.c_str(), "rb");
+    ASSERT_NE(reader, nullptr);
+    Bytes back(expected.size());
+    ASSERT_EQ(StreamRead(back.data(), 1, static_cast<int32_t>(back.size()), reader),
+              static_cast<int32_t>(back.size()));
+    EXPECT_EQ(back, expected);
+    EXPECT_EQ(LoadedPages(reader), STREAM_MAX_LOADED_PAGES);
+    ASSERT_EQ(StreamClose(reader), 0);
+    fs::remove(path);
+  }
+}
+
+}  // namespace

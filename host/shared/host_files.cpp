@@ -9,15 +9,33 @@
 
 namespace {
 
-// Appends the file's bytes to `bytes` with `append`; errno survives the close.
-template <typename Append>
-bool ReadInto(const char* path, Append append) {
+// Appends the file's bytes to `bytes`; errno survives the close. A regular
+// file is read straight into room made for its length, so a large source is
+// held once, at its own size, not in a buffer grown by doubling and copies.
+template <typename Bytes>
+bool ReadInto(const char* path, Bytes* bytes) {
   FILE* in = fopen(path, "rb");
   if (in == nullptr) return false;
-  char chunk[65536];
-  size_t got;
+  const size_t start = bytes->size();
+  size_t filled = start;
+  struct stat info {};
   errno = 0;
-  while ((got = fread(chunk, 1, sizeof chunk, in)) > 0) append(chunk, got);
+  if (fstat(fileno(in), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      static_cast<unsigned long long>(info.st_size) < bytes->max_size() - start) {
+    bytes->resize(start + static_cast<size_t>(info.st_size));
+    filled += fread(bytes->data() + start, 1, bytes->size() - start, in);
+  }
+  // A file that grew meanwhile, or one whose length is unknown, in chunks.
+  if (filled == bytes->size() && ferror(in) == 0) {
+    char chunk[65536];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, in)) > 0) {
+      bytes->resize(filled + got);
+      memcpy(bytes->data() + filled, chunk, got);
+      filled += got;
+    }
+  }
+  bytes->resize(filled);
   const bool failed = ferror(in) != 0;
   const int error = errno != 0 ? errno : EIO;
   fclose(in);
@@ -79,16 +97,9 @@ int UsageError(const char* command, const char* usage, const char* why) {
   return HOST_EXIT_USAGE;
 }
 
-bool ReadWholeFile(const char* path, std::string* bytes) {
-  return ReadInto(path, [bytes](const char* chunk, size_t count) { bytes->append(chunk, count); });
-}
+bool ReadWholeFile(const char* path, std::string* bytes) { return ReadInto(path, bytes); }
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
-  return ReadInto(path, [bytes](const char* chunk, size_t count) {
-    const uint8_t* first = reinterpret_cast<const uint8_t*>(chunk);
-    bytes->insert(bytes->end(), first, first + count);
-  });
-}
+bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) { return ReadInto(path, bytes); }
 
 long FileLength(const char* path) {
   FILE* file = fopen(path, "rb");

@@ -9,15 +9,18 @@
 
 namespace {
 
-// 16 bytes keep the caller's block as aligned as malloc's own.
-constexpr size_t kHeaderBytes = 16;
-constexpr uint32_t kLiveMark = 0x52744D6Bu;
-
 struct BlockHeader {
   size_t size;
   uint32_t mark;
 };
-static_assert(sizeof(BlockHeader) <= kHeaderBytes);
+
+// 8 bytes keep the caller's block aligned for every scalar the modules put
+// on this heap (64-bit integers and doubles included). malloc's own 16 would
+// cost 16 bytes more on each block, and the picture converter holds a
+// drawing as hundreds of thousands of small ones.
+constexpr size_t kHeaderBytes = (sizeof(BlockHeader) + 7) / 8 * 8;
+static_assert(kHeaderBytes % alignof(double) == 0 && kHeaderBytes % alignof(long long) == 0);
+constexpr uint32_t kLiveMark = 0x52744D6Bu;
 
 char* BaseOf(void* block) { return static_cast<char*>(block) - kHeaderBytes; }
 

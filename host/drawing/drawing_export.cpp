@@ -29,10 +29,20 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void Progress(void*, size_t index, size_t count, const drawhost::DrawingObject& object, int16_t status) {
-  printf("object %zu of %zu: %s", index + 1, count, object.name.c_str());
-  if (object.line > 0) printf(" (line %d)", object.line);
-  printf(": %s\n", drawhost::DrawingStatusName(status).c_str());
+// One status line per object. Written piece by piece into stdout's buffer:
+// a hundred thousand objects make as many lines.
+void PrintObjectStatus(size_t index, size_t count, const drawhost::DrawingObject& object, int16_t status) {
+  char numbers[64];
+  int length = snprintf(numbers, sizeof numbers, "object %zu of %zu: ", index + 1, count);
+  fwrite(numbers, 1, static_cast<size_t>(length), stdout);
+  fwrite(object.name.data(), 1, object.name.size(), stdout);
+  if (object.line > 0) {
+    length = snprintf(numbers, sizeof numbers, " (line %d)", object.line);
+    fwrite(numbers, 1, static_cast<size_t>(length), stdout);
+  }
+  fputs(": ", stdout);
+  fputs(status == 0 ? "success" : drawhost::DrawingStatusName(status).c_str(), stdout);
+  putchar('\n');
 }
 
 }  // namespace
@@ -53,9 +63,18 @@ int RunDrawingExport(int argc, char** argv) {
     fprintf(stderr, "%s: cannot read drawing %s: %s\n", kHostProgramName, drawingPath, strerror(errno));
     return HOST_EXIT_FILE;
   }
-  drawhost::Drawing drawing;
+  // A first read checks the whole description and counts its objects, so a
+  // fault is reported before anything is written; the second hands each
+  // object to the translator as its line is read, so the host never holds
+  // more than one.
+  const std::string baseDir = DirectoryOf(drawingPath);
+  drawhost::Drawing picture;
   std::string error;
-  if (!drawhost::ParseDrawingDescription(text, DirectoryOf(drawingPath), &drawing, &error)) {
+  size_t count = 0;
+  if (!drawhost::ReadDrawingDescription(text, baseDir, &picture, [&](drawhost::DrawingObject&) {
+        ++count;
+        return true;
+      }, &error)) {
     fprintf(stderr, "%s: %s: %s\n", kHostProgramName, drawingPath, error.c_str());
     return HOST_EXIT_MALFORMED;
   }
@@ -79,11 +98,28 @@ int RunDrawingExport(int argc, char** argv) {
   }
 
   printf("library:      %s\n", libraryPath);
-  printf("drawing:      %s (%zu objects)\n", drawingPath, drawing.objects.size());
+  printf("drawing:      %s (%zu objects)\n", drawingPath, count);
   fflush(stdout);
   drawhost::DrawingRun run;
-  const bool ran = drawhost::RunDrawingExport(exportEntry, drawing, working, handle, &run, &error,
-                                              Progress, nullptr);
+  drawhost::DrawingExportSteps steps(exportEntry, &run);
+  bool ran = steps.Begin(picture, working, handle, &error);
+  if (ran) {
+    if (steps.Accepted()) {
+      size_t index = 0;
+      std::string readError;
+      const bool read = drawhost::ReadDrawingDescription(text, baseDir, &picture, [&](drawhost::DrawingObject& object) {
+        int16_t status = 0;
+        if (!steps.Object(object, &status, &error)) return false;
+        PrintObjectStatus(index++, count, object, status);
+        return true;
+      }, &readError);
+      // The text is read twice from memory; only an image file can have
+      // changed in between.
+      if (!read && error.empty()) error = readError;
+    }
+    steps.End();
+    ran = error.empty();
+  }
   // The translator closes the host's handle at its begin step, unless it
   // could not even make its context.
   if (run.beginStatus == DRAW_REPLY_NO_MEMORY) _lclose(handle);

@@ -167,6 +167,22 @@ void Words(const std::string& line, LineWords* out) {
   bool quoted = false;
   for (size_t i = 0; i < line.size();) {
     const char c = line[i];
+    if (static_cast<uint8_t>(c) < 0x80 && c != '"' && c != '\\' && (quoted || (c != ' ' && c != '\t' && c != '\r'))) {
+      // A run of plain ASCII: the same bytes in both forms, copied at once.
+      size_t end = i + 1;
+      while (end < line.size()) {
+        const char d = line[end];
+        if (static_cast<uint8_t>(d) >= 0x80 || d == '"' || d == '\\' ||
+            (!quoted && (d == ' ' || d == '\t' || d == '\r')))
+          break;
+        ++end;
+      }
+      Word& w = word();
+      w.text.append(line, i, end - i);
+      w.host.append(line, i, end - i);
+      i = end;
+      continue;
+    }
     if (quoted) {
       if (c == '"') {
         quoted = false;
@@ -210,7 +226,38 @@ void Words(const std::string& line, LineWords* out) {
   if (quoted) throw Fault{"a quoted value is not closed"};
 }
 
+// A plain decimal (sign, digits, at most one point, at most 15 digits) as
+// strtod reads it: the digits and the power of ten are both exact in a
+// double, so their quotient is the correctly rounded value strtod gives.
+// False for anything else, which strtod then reads.
+bool PlainDecimal(std::string_view text, double* value) {
+  static const double kTens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
+  uint64_t digits = 0;
+  int count = 0, fraction = -1;  // digits after the point; -1: no point yet
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && fraction < 0) {
+      fraction = 0;
+    } else if (c >= '0' && c <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (fraction >= 0) ++fraction;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  const double magnitude = static_cast<double>(digits) / kTens[fraction < 0 ? 0 : fraction];
+  *value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 double Number(std::string_view text, const char* what) {
+  double plain;
+  if (PlainDecimal(text, &plain) && fabs(plain) <= 32767) return plain;
   // strtod wants a terminated string; a value is short, so the copy is
   // usually on the stack.
   char local[64];
@@ -418,13 +465,21 @@ TextStyle StyleFrom(const Settings& settings) {
   return style;
 }
 
-// Whether the space-padded list `keys` holds `key`: a search for the key
-// between spaces, as C strings (a key may hold a \x00 escape).
+// Whether the space-padded list `keys` holds `key`: " key " found in it as
+// C strings compare, so a key holding a \x00 escape matches as far as the
+// zero, as it always has.
 bool ListHolds(const char* keys, std::string_view key, std::string* padded) {
-  padded->assign(1, ' ');
-  padded->append(key);
-  padded->push_back(' ');
-  return strstr(keys, padded->c_str()) != nullptr;
+  if (key.find('\0') != std::string_view::npos) {
+    padded->assign(1, ' ');
+    padded->append(key);
+    padded->push_back(' ');
+    return strstr(keys, padded->c_str()) != nullptr;
+  }
+  // The list's words one by one: the same answer without building " key ".
+  for (const char* at = strchr(keys, ' '); at != nullptr && at[1] != '\0'; at = strchr(at + 1, ' ')) {
+    if (strncmp(at + 1, key.data(), key.size()) == 0 && at[1 + key.size()] == ' ') return true;
+  }
+  return false;
 }
 
 void ParseObject(const Kind& kind, const LineWords& line, const std::string& baseDir, Settings* scratch,

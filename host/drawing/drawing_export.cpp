@@ -29,20 +29,51 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// One status line per object. Written piece by piece into stdout's buffer:
-// a hundred thousand objects make as many lines.
+// Writes `value` in decimal at `out`; returns the end.
+char* PutDecimal(char* out, unsigned long long value) {
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+char* PutText(char* out, const char* text, size_t length) {
+  memcpy(out, text, length);
+  return out + length;
+}
+
+// One status line per object, made in place and written to stdout's buffer
+// at once: a hundred thousand objects make as many lines.
 void PrintObjectStatus(size_t index, size_t count, const drawhost::DrawingObject& object, int16_t status) {
-  char numbers[64];
-  int length = snprintf(numbers, sizeof numbers, "object %zu of %zu: ", index + 1, count);
-  fwrite(numbers, 1, static_cast<size_t>(length), stdout);
-  fwrite(object.name.data(), 1, object.name.size(), stdout);
-  if (object.line > 0) {
-    length = snprintf(numbers, sizeof numbers, " (line %d)", object.line);
-    fwrite(numbers, 1, static_cast<size_t>(length), stdout);
+  const std::string statusName = status == 0 ? std::string() : drawhost::DrawingStatusName(status);
+  const char* name = status == 0 ? "success" : statusName.c_str();
+  std::string longLine;
+  char local[256];
+  char* line = local;
+  const size_t most = 80 + object.name.size() + strlen(name);
+  if (most > sizeof local) {
+    longLine.resize(most);
+    line = longLine.data();
   }
-  fputs(": ", stdout);
-  fputs(status == 0 ? "success" : drawhost::DrawingStatusName(status).c_str(), stdout);
-  putchar('\n');
+  char* out = PutText(line, "object ", 7);
+  out = PutDecimal(out, index + 1);
+  out = PutText(out, " of ", 4);
+  out = PutDecimal(out, count);
+  out = PutText(out, ": ", 2);
+  out = PutText(out, object.name.data(), object.name.size());
+  if (object.line > 0) {
+    out = PutText(out, " (line ", 7);
+    out = PutDecimal(out, static_cast<unsigned>(object.line));
+    *out++ = ')';
+  }
+  out = PutText(out, ": ", 2);
+  out = PutText(out, name, strlen(name));
+  *out++ = '\n';
+  fwrite(line, 1, static_cast<size_t>(out - line), stdout);
 }
 
 }  // namespace

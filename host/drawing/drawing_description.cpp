@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -56,8 +57,18 @@ struct Fault {
 // paths) and in the host's Windows-1252 (for texts that reach the
 // picture), with the first character the code page cannot hold.
 struct Word {
-  std::string text, host;
+  std::string text;
+  // Filled only once the forms differ (from the first character outside
+  // ASCII on); until then the host's form is `text` itself.
+  std::string host;
+  bool hostDiffers = false;
   std::string unmappable;  // e.g. "'Ł' (U+0141)"; empty when every character has a byte
+  std::string_view Host() const { return hostDiffers ? std::string_view(host) : std::string_view(text); }
+  // Appends bytes that are the same in both forms.
+  void AddBoth(const char* bytes, size_t count) {
+    text.append(bytes, count);
+    if (hostDiffers) host.append(bytes, count);
+  }
 };
 
 // The length of the UTF-8 sequence at text[i] and its character; 0 when
@@ -120,13 +131,16 @@ int HexValue(char c) {
 void AddCharacter(const std::string& line, size_t* i, Word* word) {
   const char c = line[*i];
   if (static_cast<uint8_t>(c) < 0x80) {  // the same byte in both forms
-    word->text += c;
-    word->host += c;
+    word->AddBoth(&c, 1);
     ++*i;
     return;
   }
   uint32_t code = 0;
   const size_t length = Utf8At(line, *i, &code);
+  if (!word->hostDiffers) {
+    word->host = word->text;
+    word->hostDiffers = true;
+  }
   word->text.append(line, *i, length);
   uint8_t byte;
   if (Windows1252ByteOf(code, &byte)) {
@@ -152,12 +166,26 @@ struct LineWords {
     Word& word = words[count++];
     word.text.clear();
     word.host.clear();
+    word.hostDiffers = false;
     word.unmappable.clear();
     return word;
   }
 };
 
+// What ends a run of plain ASCII in a word: any byte outside ASCII, a
+// quote and a backslash; outside quotes also a space, a tab and a CR.
+constexpr uint8_t kEndsQuotedRun = 1, kEndsRun = 2;
+constexpr std::array<uint8_t, 256> MakeRunEnders() {
+  std::array<uint8_t, 256> table{};
+  for (int b = 0x80; b < 0x100; ++b) table[b] = kEndsQuotedRun | kEndsRun;
+  table['"'] = table['\\'] = kEndsQuotedRun | kEndsRun;
+  table[' '] = table['\t'] = table['\r'] = kEndsRun;
+  return table;
+}
+constexpr std::array<uint8_t, 256> kRunEnders = MakeRunEnders();
+
 void Words(const std::string& line, LineWords* out) {
+  const size_t size = line.size();
   out->count = 0;
   Word* current = nullptr;
   auto word = [&]() -> Word& {
@@ -167,19 +195,13 @@ void Words(const std::string& line, LineWords* out) {
   bool quoted = false;
   for (size_t i = 0; i < line.size();) {
     const char c = line[i];
-    if (static_cast<uint8_t>(c) < 0x80 && c != '"' && c != '\\' && (quoted || (c != ' ' && c != '\t' && c != '\r'))) {
+    const uint8_t stops = quoted ? kEndsQuotedRun : kEndsRun;
+    if ((kRunEnders[static_cast<uint8_t>(c)] & stops) == 0) {
       // A run of plain ASCII: the same bytes in both forms, copied at once.
+      const char* const data = line.data();
       size_t end = i + 1;
-      while (end < line.size()) {
-        const char d = line[end];
-        if (static_cast<uint8_t>(d) >= 0x80 || d == '"' || d == '\\' ||
-            (!quoted && (d == ' ' || d == '\t' || d == '\r')))
-          break;
-        ++end;
-      }
-      Word& w = word();
-      w.text.append(line, i, end - i);
-      w.host.append(line, i, end - i);
+      while (end < size && (kRunEnders[static_cast<uint8_t>(data[end])] & stops) == 0) ++end;
+      word().AddBoth(data + i, end - i);
       i = end;
       continue;
     }
@@ -205,8 +227,7 @@ void Words(const std::string& line, LineWords* out) {
           throw Fault{"unknown escape \\" + line.substr(i - 1, end - (i - 1)) +
                       " in a quoted value (\\n, \\t, \\\\, \\\" and \\xNN are known)"};
         }
-        word().text += byte;
-        word().host += byte;
+        word().AddBoth(&byte, 1);
       } else {
         AddCharacter(line, &i, &word());
       }
@@ -496,7 +517,7 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
   const bool shape = kind.objectClass != 0 && kind.objectClass != OBJ_TEXT && kind.objectClass != OBJ_NOTE;
   for (size_t i = 5; i < line.count; ++i) {
     // '=' is one byte in both forms, and the key before it is plain ASCII.
-    const std::string_view word = words[i].text, host = words[i].host;
+    const std::string_view word = words[i].text, host = words[i].Host();
     const size_t eq = word.find('='), hostEq = host.find('=');
     const bool flag = eq == std::string_view::npos;
     const Setting s{flag ? word : word.substr(0, eq), flag ? std::string_view() : word.substr(eq + 1), flag,
@@ -653,7 +674,7 @@ bool ReadDrawingDescription(const std::string& text, const std::string& baseDir,
       if (!havePicture) throw Fault{"the description starts with: picture left top right bottom"};
       const Kind* kind = nullptr;
       for (const Kind& k : kKinds) {
-        if (words[0].text == k.word) kind = &k;
+        if (words[0].text[0] == k.word[0] && words[0].text == k.word) kind = &k;
       }
       if (kind == nullptr) throw Fault{"unknown object '" + words[0].text + "'"};
       DrawingObject object;

@@ -30,7 +30,7 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 // Writes `value` in decimal at `out`; returns the end.
-char* PutDecimal(char* out, unsigned long long value) {
+char* PutDecimal(char* out, size_t value) {
   char digits[24];
   int n = 0;
   do {
@@ -67,7 +67,7 @@ void PrintObjectStatus(size_t index, size_t count, const drawhost::DrawingObject
   out = PutText(out, object.name.data(), object.name.size());
   if (object.line > 0) {
     out = PutText(out, " (line ", 7);
-    out = PutDecimal(out, static_cast<unsigned>(object.line));
+    out = PutDecimal(out, static_cast<size_t>(object.line));
     *out++ = ')';
   }
   out = PutText(out, ": ", 2);

@@ -285,7 +285,7 @@ double Number(std::string_view text, const char* what) {
   std::string longer;
   const char* start;
   if (text.size() < sizeof local) {
-    memcpy(local, text.data(), text.size());
+    if (!text.empty()) memcpy(local, text.data(), text.size());  // a flag's value may have no bytes at all
     local[text.size()] = '\0';
     start = local;
   } else {
@@ -520,7 +520,7 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
     const std::string_view word = words[i].text, host = words[i].Host();
     const size_t eq = word.find('='), hostEq = host.find('=');
     const bool flag = eq == std::string_view::npos;
-    const Setting s{flag ? word : word.substr(0, eq), flag ? std::string_view() : word.substr(eq + 1), flag,
+    const Setting s{flag ? word : word.substr(0, eq), flag ? word.substr(word.size()) : word.substr(eq + 1), flag,
                     hostEq == std::string_view::npos ? std::string_view() : host.substr(hostEq + 1),
                     &words[i].unmappable};
     if (!ListHolds(kind.keys, s.key, &settings.padded) && !(shape && ListHolds(kShapeKeys, s.key, &settings.padded)))

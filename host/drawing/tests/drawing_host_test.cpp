@@ -94,6 +94,7 @@ TEST(DrawingDescription, ErrorsNameTheirLine) {
       {"picture 0 0 10 10\npolygon 0 0 1 1 points=0,0;1\n", "line 2: a point needs 2 numbers"},
       {"picture 0 0 10 10\nbezigon 0 0 1 1 vertices=0,0/1,1\n", "line 2: a curved vertex is in/anchor/out"},
       {"picture 0 0 10 10\nline 0 0 1 1 from=middle\n", "line 2: from is topleft"},
+      {"picture 0 0 10 10\ntext 0 0 1 1 text=x size\n", "line 2: size is not a number from -32767 to 32767: ''"},
       {"picture 0 0 10 10\nimage 0 0 1 1\n", "line 2: image needs file=PATH"},
       {"picture 0 0 10 10\nimage 0 0 1 1 file=/nonexistent.pbm\n", "line 2: cannot open image /nonexistent.pbm"},
       {"picture 0 0 10 10\nrect 0 0 1 1 fill=pattern:#000000:XYZ\n", "line 2: a colour is written"},

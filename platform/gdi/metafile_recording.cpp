@@ -8,6 +8,8 @@
 
 #include <new>
 
+#include "common/byteorder.h"
+
 namespace wingdi {
 
 MetafileBytes::~MetafileBytes() { RtFree(data_); }
@@ -35,8 +37,8 @@ uint8_t* AppendRecord(MetafileRecording* recording, uint16_t function, size_t pa
   if (words > UINT32_MAX) return nullptr;
   uint8_t* record = recording->records.Append(static_cast<size_t>(words * 2));
   if (record == nullptr) return nullptr;
-  StoreLE32(record, static_cast<uint32_t>(words));
-  StoreLE16(record + 4, function);
+  PutLE32(record, static_cast<uint32_t>(words));
+  PutLE16(record + 4, function);
   if (words > recording->largestRecord) recording->largestRecord = static_cast<uint32_t>(words);
   return record + 6;
 }
@@ -44,7 +46,7 @@ uint8_t* AppendRecord(MetafileRecording* recording, uint16_t function, size_t pa
 bool RecordMapMode(DeviceContext* context, int mode) {
   uint8_t* parameters = AppendRecord(context->recording, META_SETMAPMODE, 2);
   if (parameters == nullptr) return false;
-  StoreLE16(parameters, static_cast<uint32_t>(mode));
+  PutLE16(parameters, static_cast<uint32_t>(mode));
   return true;
 }
 
@@ -131,8 +133,8 @@ int SetStretchBltMode(HDC dc, int mode) {
   if (context->kind == DcKind::Metafile) {
     uint8_t* parameters = AppendRecord(context->recording, META_SETSTRETCHBLTMODE, 4);
     if (parameters == nullptr) return 0;
-    StoreLE16(parameters, static_cast<uint32_t>(mode));
-    StoreLE16(parameters + 2, 0);
+    PutLE16(parameters, static_cast<uint32_t>(mode));
+    PutLE16(parameters + 2, 0);
   }
   context->stretchMode = mode;
   return previous;
@@ -151,10 +153,10 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
   uint8_t* p = AppendRecord(context->recording, META_STRETCHDIB, 22 + dibBytes + (dibBytes & 1));
   if (p == nullptr) return 0;
   // Parameters in the reverse order of the call's arguments.
-  StoreLE32(p, rop);
-  StoreLE16(p + 4, usage);
+  PutLE32(p, rop);
+  PutLE16(p + 4, usage);
   const int coordinates[] = {srcHeight, srcWidth, ySrc, xSrc, destHeight, destWidth, yDest, xDest};
-  for (int i = 0; i < 8; ++i) StoreLE16(p + 6 + 2 * i, static_cast<uint32_t>(coordinates[i]));
+  for (int i = 0; i < 8; ++i) PutLE16(p + 6 + 2 * i, static_cast<uint32_t>(coordinates[i]));
   uint8_t* dib = p + 22;
   PutBitmapInfoHeader(info->bmiHeader, dib);
   memcpy(dib + sizeof(BITMAPINFOHEADER), info->bmiColors, colourBytes);
@@ -175,17 +177,17 @@ HMETAFILE CloseMetaFile(HDC dc) {
   MetafileBytes& bytes = recording->records;
   HMETAFILE metafile = nullptr;
   if (uint8_t* end = bytes.Append(6)) {
-    StoreLE32(end, 3);
-    StoreLE16(end + 4, META_EOF);
+    PutLE32(end, 3);
+    PutLE16(end + 4, META_EOF);
     uint8_t* header = bytes.data();
     const uint32_t largest = recording->largestRecord > 3 ? recording->largestRecord : 3;
-    StoreLE16(header, 1);      // a memory metafile
-    StoreLE16(header + 2, 9);  // header words
-    StoreLE16(header + 4, 0x0300);
-    StoreLE32(header + 6, static_cast<uint32_t>(bytes.size() / 2));
-    StoreLE16(header + 10, 0);  // no objects
-    StoreLE32(header + 12, largest);
-    StoreLE16(header + 16, 0);
+    PutLE16(header, 1);      // a memory metafile
+    PutLE16(header + 2, 9);  // header words
+    PutLE16(header + 4, 0x0300);
+    PutLE32(header + 6, static_cast<uint32_t>(bytes.size() / 2));
+    PutLE16(header + 10, 0);  // no objects
+    PutLE32(header + 12, largest);
+    PutLE16(header + 16, 0);
     metafile = RegisterMetafile(std::move(bytes));
   }
   delete recording;

@@ -62,16 +62,6 @@ uint8_t* AppendRecord(MetafileRecording* recording, uint16_t function, size_t pa
 // Records SetMapMode on a metafile context (SetMapMode calls it for them).
 bool RecordMapMode(DeviceContext* context, int mode);
 
-// Little-endian stores of the metafile's fields.
-inline void StoreLE16(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-inline void StoreLE32(uint8_t* at, uint32_t value) {
-  StoreLE16(at, value);
-  StoreLE16(at + 2, value >> 16);
-}
-
 // The table of closed metafiles: each holds its complete bytes. Null when
 // memory is short (the bytes are freed then).
 HMETAFILE RegisterMetafile(MetafileBytes bytes);

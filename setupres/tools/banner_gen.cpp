@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bmp_info_header.h"
 #include "common/byteorder.h"
 
 namespace {
@@ -101,20 +102,21 @@ std::vector<uint8_t> PackedDib(const Picture& picture, int bits, const uint8_t (
                                unsigned inkIndex) {
   const uint32_t stride = ((static_cast<uint32_t>(picture.width) * bits + 31) / 32) * 4;
   const uint32_t imageSize = stride * static_cast<uint32_t>(picture.height);
-  std::vector<uint8_t> dib(40 + 4 * static_cast<size_t>(colourCount) + imageSize, 0);
-  uint8_t* header = dib.data();
-  PutLE32(header + 0, 40);                                   // biSize
-  PutLE32(header + 4, static_cast<uint32_t>(picture.width)); // biWidth
-  PutLE32(header + 8, static_cast<uint32_t>(picture.height));// biHeight: bottom-up
-  PutLE16(header + 12, 1);                                   // biPlanes
-  PutLE16(header + 14, static_cast<uint32_t>(bits));         // biBitCount
-  PutLE32(header + 16, 0);                                   // biCompression: BI_RGB
-  PutLE32(header + 20, imageSize);                           // biSizeImage
-  PutLE32(header + 24, 2835);                                // biXPelsPerMeter: 72 dpi
-  PutLE32(header + 28, 2835);                                // biYPelsPerMeter
-  PutLE32(header + 32, 0);                                   // biClrUsed: all of them
-  PutLE32(header + 36, 0);                                   // biClrImportant: all
-  uint8_t* table = header + 40;
+  std::vector<uint8_t> dib(BMP_INFO_HEADER_SIZE + 4 * static_cast<size_t>(colourCount) + imageSize, 0);
+  BitmapInfoHeader info{};
+  info.biSize = BMP_INFO_HEADER_SIZE;
+  info.biWidth = picture.width;
+  info.biHeight = picture.height;  // bottom-up
+  info.biPlanes = 1;
+  info.biBitCount = static_cast<uint16_t>(bits);
+  info.biCompression = 0;  // BI_RGB
+  info.biSizeImage = imageSize;
+  info.biXPelsPerMeter = 2835;  // 72 dpi
+  info.biYPelsPerMeter = 2835;
+  info.biClrUsed = 0;       // all of them
+  info.biClrImportant = 0;  // all
+  PutBitmapInfoHeader(info, dib.data());
+  uint8_t* table = dib.data() + BMP_INFO_HEADER_SIZE;
   for (int i = 0; i < colourCount; ++i) {
     table[4 * i + 0] = colours[i][2];
     table[4 * i + 1] = colours[i][1];

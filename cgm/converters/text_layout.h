@@ -19,6 +19,9 @@ void SetFontFace(int32_t faceBits);
 void SetFontSize(int32_t size);
 // The width of `count` characters from `start` in the measuring font.
 int32_t MeasureTextWidth(const char* characters, int32_t start, int32_t count);
+// Lets go of the context and font measurements keep between calls; the end
+// step calls it before the window goes.
+void ReleaseMeasuringContext();
 
 // CHARACTER ORIENTATION, CHARACTER HEIGHT, TEXT FONT INDEX and TEXT COLOUR
 // of a TextStyle record.

@@ -75,6 +75,7 @@ int16_t EndExport(DrawingExportBlock* block) {
   }
   GlobalFree(handle);
   block->filterContext = 0;
+  ReleaseMeasuringContext();
   if (gMeasuringWindow != nullptr) {
     DestroyWindow(gMeasuringWindow);
     gMeasuringWindow = nullptr;

@@ -6,8 +6,9 @@
 #include <string.h>
 
 #include <algorithm>
-#include <map>
-#include <sstream>
+#include <array>
+#include <string_view>
+#include <vector>
 
 #include "host/drawing/drawing_netpbm.h"
 #include "host/shared/text_encoding.h"
@@ -56,8 +57,18 @@ struct Fault {
 // paths) and in the host's Windows-1252 (for texts that reach the
 // picture), with the first character the code page cannot hold.
 struct Word {
-  std::string text, host;
+  std::string text;
+  // Filled only once the forms differ (from the first character outside
+  // ASCII on); until then the host's form is `text` itself.
+  std::string host;
+  bool hostDiffers = false;
   std::string unmappable;  // e.g. "'Ł' (U+0141)"; empty when every character has a byte
+  std::string_view Host() const { return hostDiffers ? std::string_view(host) : std::string_view(text); }
+  // Appends bytes that are the same in both forms.
+  void AddBoth(const char* bytes, size_t count) {
+    text.append(bytes, count);
+    if (hostDiffers) host.append(bytes, count);
+  }
 };
 
 // The length of the UTF-8 sequence at text[i] and its character; 0 when
@@ -94,6 +105,10 @@ size_t Utf8At(const std::string& text, size_t i, uint32_t* code) {
 void CheckUtf8(const std::string& line) {
   uint32_t code;
   for (size_t i = 0; i < line.size();) {
+    if (static_cast<uint8_t>(line[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     const size_t length = Utf8At(line, i, &code);
     if (length == 0) {
       char why[96];
@@ -114,8 +129,18 @@ int HexValue(char c) {
 
 // Appends the character at line[*i] (valid UTF-8) to the word.
 void AddCharacter(const std::string& line, size_t* i, Word* word) {
+  const char c = line[*i];
+  if (static_cast<uint8_t>(c) < 0x80) {  // the same byte in both forms
+    word->AddBoth(&c, 1);
+    ++*i;
+    return;
+  }
   uint32_t code = 0;
   const size_t length = Utf8At(line, *i, &code);
+  if (!word->hostDiffers) {
+    word->host = word->text;
+    word->hostDiffers = true;
+  }
   word->text.append(line, *i, length);
   uint8_t byte;
   if (Windows1252ByteOf(code, &byte)) {
@@ -131,12 +156,55 @@ void AddCharacter(const std::string& line, size_t* i, Word* word) {
 // Splits a UTF-8 line into words; a double-quoted part may hold spaces and
 // the escapes \n (a carriage return: the host ends text lines with one),
 // \t, \\, \" and \xNN (the byte NN as it is).
-std::vector<Word> Words(const std::string& line) {
+// The words land in `words`, whose strings are reused from line to line so
+// that a line costs no allocation once the buffers have grown.
+struct LineWords {
   std::vector<Word> words;
-  Word word;
-  bool inWord = false, quoted = false;
+  size_t count = 0;
+  Word& Next() {
+    if (count == words.size()) words.emplace_back();
+    Word& word = words[count++];
+    word.text.clear();
+    word.host.clear();
+    word.hostDiffers = false;
+    word.unmappable.clear();
+    return word;
+  }
+};
+
+// What ends a run of plain ASCII in a word: any byte outside ASCII, a
+// quote and a backslash; outside quotes also a space, a tab and a CR.
+constexpr uint8_t kEndsQuotedRun = 1, kEndsRun = 2;
+constexpr std::array<uint8_t, 256> MakeRunEnders() {
+  std::array<uint8_t, 256> table{};
+  for (int b = 0x80; b < 0x100; ++b) table[b] = kEndsQuotedRun | kEndsRun;
+  table['"'] = table['\\'] = kEndsQuotedRun | kEndsRun;
+  table[' '] = table['\t'] = table['\r'] = kEndsRun;
+  return table;
+}
+constexpr std::array<uint8_t, 256> kRunEnders = MakeRunEnders();
+
+void Words(const std::string& line, LineWords* out) {
+  const size_t size = line.size();
+  out->count = 0;
+  Word* current = nullptr;
+  auto word = [&]() -> Word& {
+    if (current == nullptr) current = &out->Next();
+    return *current;
+  };
+  bool quoted = false;
   for (size_t i = 0; i < line.size();) {
     const char c = line[i];
+    const uint8_t stops = quoted ? kEndsQuotedRun : kEndsRun;
+    if ((kRunEnders[static_cast<uint8_t>(c)] & stops) == 0) {
+      // A run of plain ASCII: the same bytes in both forms, copied at once.
+      const char* const data = line.data();
+      size_t end = i + 1;
+      while (end < size && (kRunEnders[static_cast<uint8_t>(data[end])] & stops) == 0) ++end;
+      word().AddBoth(data + i, end - i);
+      i = end;
+      continue;
+    }
     if (quoted) {
       if (c == '"') {
         quoted = false;
@@ -159,158 +227,234 @@ std::vector<Word> Words(const std::string& line) {
           throw Fault{"unknown escape \\" + line.substr(i - 1, end - (i - 1)) +
                       " in a quoted value (\\n, \\t, \\\\, \\\" and \\xNN are known)"};
         }
-        word.text += byte;
-        word.host += byte;
+        word().AddBoth(&byte, 1);
       } else {
-        AddCharacter(line, &i, &word);
+        AddCharacter(line, &i, &word());
       }
       continue;
     }
     if (c == '"') {
-      quoted = inWord = true;
+      word();
+      quoted = true;
       ++i;
     } else if (c == ' ' || c == '\t' || c == '\r') {
-      if (inWord) words.push_back(word);
-      word = Word();
-      inWord = false;
+      current = nullptr;
       ++i;
     } else {
-      AddCharacter(line, &i, &word);
-      inWord = true;
+      AddCharacter(line, &i, &word());
     }
   }
   if (quoted) throw Fault{"a quoted value is not closed"};
-  if (inWord) words.push_back(word);
-  return words;
 }
 
-double Number(const std::string& text, const char* what) {
+// A plain decimal (sign, digits, at most one point, at most 15 digits) as
+// strtod reads it: the digits and the power of ten are both exact in a
+// double, so their quotient is the correctly rounded value strtod gives.
+// False for anything else, which strtod then reads.
+bool PlainDecimal(std::string_view text, double* value) {
+  static const double kTens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
+  uint64_t digits = 0;
+  int count = 0, fraction = -1;  // digits after the point; -1: no point yet
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && fraction < 0) {
+      fraction = 0;
+    } else if (c >= '0' && c <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (fraction >= 0) ++fraction;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  const double magnitude = static_cast<double>(digits) / kTens[fraction < 0 ? 0 : fraction];
+  *value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+double Number(std::string_view text, const char* what) {
+  double plain;
+  if (PlainDecimal(text, &plain) && fabs(plain) <= 32767) return plain;
+  // strtod wants a terminated string; a value is short, so the copy is
+  // usually on the stack.
+  char local[64];
+  std::string longer;
+  const char* start;
+  if (text.size() < sizeof local) {
+    if (!text.empty()) memcpy(local, text.data(), text.size());  // a flag's value may have no bytes at all
+    local[text.size()] = '\0';
+    start = local;
+  } else {
+    longer.assign(text);
+    start = longer.c_str();
+  }
   char* end = nullptr;
-  const double value = strtod(text.c_str(), &end);
+  const double value = strtod(start, &end);
   if (text.empty() || *end != '\0' || !isfinite(value) || fabs(value) > 32767)
-    throw Fault{std::string(what) + " is not a number from -32767 to 32767: '" + text + "'"};
+    throw Fault{std::string(what) + " is not a number from -32767 to 32767: '" + std::string(text) + "'"};
   return value;
 }
 
-std::vector<double> Numbers(const std::string& text, char separator, size_t count, const char* what) {
-  std::vector<double> values;
-  std::stringstream in(text);
-  std::string part;
-  while (std::getline(in, part, separator)) values.push_back(Number(part, what));
-  if (values.size() != count) throw Fault{std::string(what) + " needs " + std::to_string(count) + " numbers"};
-  return values;
+// Calls `each` with every part of `text` between separators, as reading
+// it with getline does: no part for an empty text, none after a final
+// separator.
+template <typename Each>
+void ForEachPart(std::string_view text, char separator, Each each) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(separator, at);
+    if (end == std::string_view::npos) end = text.size();
+    each(text.substr(at, end - at));
+    at = end + 1;
+  }
 }
 
-Colour ParseColour(const std::string& text) {
-  if (text.size() != 7 || text[0] != '#' || strspn(text.c_str() + 1, "0123456789abcdefABCDEF") != 6)
-    throw Fault{"a colour is written #RRGGBB: '" + text + "'"};
-  const unsigned long v = strtoul(text.c_str() + 1, nullptr, 16);
-  return Rgb8(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v));
+// At most `count` values land in values[]; the count is checked after
+// every part was read, so a bad number is reported first.
+void Numbers(std::string_view text, char separator, size_t count, const char* what, double* values) {
+  size_t found = 0;
+  ForEachPart(text, separator, [&](std::string_view part) {
+    const double value = Number(part, what);
+    if (found < count) values[found] = value;
+    ++found;
+  });
+  if (found != count) throw Fault{std::string(what) + " needs " + std::to_string(count) + " numbers"};
 }
 
-void ParsePattern(const std::string& text, uint8_t pattern[8]) {
-  if (text.size() != 16 || strspn(text.c_str(), "0123456789abcdefABCDEF") != 16)
-    throw Fault{"a pattern is 16 hexadecimal digits, one byte per row: '" + text + "'"};
-  for (int i = 0; i < 8; ++i) pattern[i] = static_cast<uint8_t>(strtoul(text.substr(2 * i, 2).c_str(), nullptr, 16));
+bool AllHex(std::string_view text) {
+  for (char c : text) {
+    if (HexValue(c) < 0) return false;
+  }
+  return true;
 }
 
-Point ParsePoint(const std::string& text, const char* what) {
-  const std::vector<double> xy = Numbers(text, ',', 2, what);
+Colour ParseColour(std::string_view text) {
+  if (text.size() != 7 || text[0] != '#' || !AllHex(text.substr(1)))
+    throw Fault{"a colour is written #RRGGBB: '" + std::string(text) + "'"};
+  uint8_t rgb[3];
+  for (int i = 0; i < 3; ++i) rgb[i] = static_cast<uint8_t>(HexValue(text[1 + 2 * i]) * 16 + HexValue(text[2 + 2 * i]));
+  return Rgb8(rgb[0], rgb[1], rgb[2]);
+}
+
+void ParsePattern(std::string_view text, uint8_t pattern[8]) {
+  if (text.size() != 16 || !AllHex(text))
+    throw Fault{"a pattern is 16 hexadecimal digits, one byte per row: '" + std::string(text) + "'"};
+  for (int i = 0; i < 8; ++i) pattern[i] = static_cast<uint8_t>(HexValue(text[2 * i]) * 16 + HexValue(text[2 * i + 1]));
+}
+
+Point ParsePoint(std::string_view text, const char* what) {
+  double xy[2];
+  Numbers(text, ',', 2, what, xy);
   return {xy[0], xy[1]};
 }
 
-std::vector<Point> ParsePoints(const std::string& text) {
+std::vector<Point> ParsePoints(std::string_view text) {
   std::vector<Point> points;
-  std::stringstream in(text);
-  std::string part;
-  while (std::getline(in, part, ';')) points.push_back(ParsePoint(part, "a point"));
+  ForEachPart(text, ';', [&](std::string_view part) { points.push_back(ParsePoint(part, "a point")); });
   if (points.size() > 8000) throw Fault{"more than 8000 points"};
   return points;
 }
 
-std::vector<Vertex> ParseVertices(const std::string& text) {
+std::vector<Vertex> ParseVertices(std::string_view text) {
   std::vector<Vertex> vertices;
-  std::stringstream in(text);
-  std::string part;
-  while (std::getline(in, part, ';')) {
+  ForEachPart(text, ';', [&](std::string_view part) {
     Vertex v;
-    if (part.find('/') == std::string::npos) {
+    if (part.find('/') == std::string_view::npos) {
       v.anchor = ParsePoint(part, "a vertex");
     } else {
-      std::stringstream three(part);
-      std::string piece;
-      std::vector<Point> points;
-      while (std::getline(three, piece, '/')) points.push_back(ParsePoint(piece, "a vertex point"));
-      if (points.size() != 3) throw Fault{"a curved vertex is in/anchor/out: '" + part + "'"};
+      Point points[3];
+      size_t found = 0;
+      ForEachPart(part, '/', [&](std::string_view piece) {
+        const Point point = ParsePoint(piece, "a vertex point");
+        if (found < 3) points[found] = point;
+        ++found;
+      });
+      if (found != 3) throw Fault{"a curved vertex is in/anchor/out: '" + std::string(part) + "'"};
       v.threePoint = true;
       v.in = points[0];
       v.anchor = points[1];
       v.out = points[2];
     }
     vertices.push_back(v);
-  }
+  });
   if (vertices.size() > 8000) throw Fault{"more than 8000 vertices"};
   return vertices;
 }
 
 // The word's key and value ("key=value"), or a flag (value empty); the
 // value also in the host's code page, for texts that reach the picture.
+// Views into the line's words.
 struct Setting {
-  std::string key, value;
+  std::string_view key, value;
   bool flag;
-  std::string hostValue, unmappable;
+  std::string_view hostValue;
+  const std::string* unmappable;
 };
 
-// The setting's value, or `fallback` when the line does not give it.
-std::string ValueOf(const std::map<std::string, Setting>& settings, const char* key, const char* fallback) {
-  auto it = settings.find(key);
-  return it == settings.end() ? std::string(fallback) : it->second.value;
-}
+// A line's settings: few, so a short list searched in order.
+struct Settings {
+  std::vector<Setting> list;
+  std::string padded;  // ListHolds' buffer, reused
+  const Setting* Find(std::string_view key) const {
+    for (const Setting& s : list) {
+      if (s.key == key) return &s;
+    }
+    return nullptr;
+  }
+  bool Has(std::string_view key) const { return Find(key) != nullptr; }
+  // The setting's value, or `fallback` when the line does not give it.
+  std::string_view ValueOf(std::string_view key, std::string_view fallback) const {
+    const Setting* s = Find(key);
+    return s == nullptr ? fallback : s->value;
+  }
+};
 
 // The same as a text of the host, in Windows-1252; empty when not given.
-std::string HostTextOf(const std::map<std::string, Setting>& settings, const char* key) {
-  auto it = settings.find(key);
-  if (it == settings.end()) return "";
-  if (!it->second.unmappable.empty())
-    throw Fault{"'" + std::string(key) + "' holds " + it->second.unmappable +
+std::string HostTextOf(const Settings& settings, const char* key) {
+  const Setting* s = settings.Find(key);
+  if (s == nullptr) return "";
+  if (!s->unmappable->empty())
+    throw Fault{"'" + std::string(key) + "' holds " + *s->unmappable +
                 ", which Windows-1252, the host's code page, has no character for"};
-  return it->second.hostValue;
+  return std::string(s->hostValue);
 }
 
-void AddShapeAttributes(const std::map<std::string, Setting>& settings, const DrawingObject& object,
+void AddShapeAttributes(const Settings& settings, const DrawingObject& object,
                         std::vector<DrawingAttribute>* attributes) {
-  auto find = [&](const char* key) -> const Setting* {
-    auto it = settings.find(key);
-    return it == settings.end() ? nullptr : &it->second;
-  };
-  if (const Setting* s = find("penwidth")) {
-    const bool two = s->value.find(',') != std::string::npos;
-    const std::vector<double> w = Numbers(s->value, ',', two ? 2 : 1, "penwidth");
+  if (const Setting* s = settings.Find("penwidth")) {
+    const bool two = s->value.find(',') != std::string_view::npos;
+    double w[2];
+    Numbers(s->value, ',', two ? 2 : 1, "penwidth", w);
     attributes->push_back({ATTR_PEN_WIDTH, PenWidthRecord(w[0], two ? w[1] : w[0])});
   }
-  if (const Setting* s = find("pen")) {
+  if (const Setting* s = settings.Find("pen")) {
     if (s->value == "none") {
       attributes->push_back({ATTR_PEN_PATTERN, PenRecord(0, {})});
     } else {
       attributes->push_back({ATTR_PEN_PATTERN, PenRecord(1, ParseColour(s->value))});
     }
   }
-  if (const Setting* s = find("dash")) {
+  if (const Setting* s = settings.Find("dash")) {
     const bool three = std::count(s->value.begin(), s->value.end(), ',') == 2;
-    const std::vector<double> d = Numbers(s->value, ',', three ? 3 : 2, "dash");
+    double d[3];
+    Numbers(s->value, ',', three ? 3 : 2, "dash", d);
     attributes->push_back({ATTR_DASHING, DashRecord(d[0], d[1], three ? static_cast<int32_t>(d[2]) : 0)});
   }
-  if (const Setting* s = find("fill")) {
-    const std::string& v = s->value;
+  if (const Setting* s = settings.Find("fill")) {
+    const std::string_view v = s->value;
     if (v == "none") {
       attributes->push_back({ATTR_FILL_PATTERN, FillRecord(0, {}, nullptr)});
     } else if (v == "grey" || v == "gray") {
       attributes->push_back({ATTR_FILL_PATTERN, FillRecord(3, {}, nullptr)});
-    } else if (v.rfind("pattern:", 0) == 0 && v.size() == 8 + 7 + 1 + 16) {
+    } else if (v.substr(0, 8) == "pattern:" && v.size() == 8 + 7 + 1 + 16) {
       uint8_t pattern[8];
       ParsePattern(v.substr(16), pattern);
       attributes->push_back({ATTR_FILL_PATTERN, FillRecord(1, ParseColour(v.substr(8, 7)), pattern)});
-    } else if (v.rfind("gradient:", 0) == 0 && v.size() == 9 + 7 + 1 + 7 + 1 + 16) {
+    } else if (v.substr(0, 9) == "gradient:" && v.size() == 9 + 7 + 1 + 7 + 1 + 16) {
       uint8_t pattern[8];
       ParsePattern(v.substr(25), pattern);
       attributes->push_back(
@@ -320,7 +464,7 @@ void AddShapeAttributes(const std::map<std::string, Setting>& settings, const Dr
       attributes->push_back({ATTR_FILL_PATTERN, FillRecord(1, ParseColour(v), kSolid)});
     }
   }
-  if (const Setting* s = find("rotate")) {
+  if (const Setting* s = settings.Find("rotate")) {
     // Degrees here; the host's unit is radians times 65535.
     const double degrees = Number(s->value, "rotate");
     const int32_t angle = static_cast<int32_t>(lround(degrees * M_PI / 180.0 * 65535.0));
@@ -329,44 +473,63 @@ void AddShapeAttributes(const std::map<std::string, Setting>& settings, const Dr
   }
 }
 
-TextStyle StyleFrom(const std::map<std::string, Setting>& settings) {
+TextStyle StyleFrom(const Settings& settings) {
   TextStyle style;
-  auto value = [&](const char* key, const char* fallback) { return ValueOf(settings, key, fallback); };
-  style.size = static_cast<int16_t>(Number(value("size", "12"), "size"));
+  style.size = static_cast<int16_t>(Number(settings.ValueOf("size", "12"), "size"));
   if (style.size < 0 || style.size > 8000) throw Fault{"size must be 0 to 8000"};
-  style.ascent = static_cast<int16_t>(Number(value("ascent", std::to_string(style.size * 4 / 5).c_str()), "ascent"));
-  style.font = static_cast<int16_t>(Number(value("font", "0"), "font"));
-  style.face = static_cast<int16_t>((settings.count("bold") ? 1 : 0) | (settings.count("italic") ? 2 : 0) |
-                                    (settings.count("underline") ? 4 : 0) | (settings.count("strike") ? 8 : 0));
-  style.colour = ParseColour(value("colour", "#000000"));
+  const std::string ascent = std::to_string(style.size * 4 / 5);
+  style.ascent = static_cast<int16_t>(Number(settings.ValueOf("ascent", ascent), "ascent"));
+  style.font = static_cast<int16_t>(Number(settings.ValueOf("font", "0"), "font"));
+  style.face = static_cast<int16_t>((settings.Has("bold") ? 1 : 0) | (settings.Has("italic") ? 2 : 0) |
+                                    (settings.Has("underline") ? 4 : 0) | (settings.Has("strike") ? 8 : 0));
+  style.colour = ParseColour(settings.ValueOf("colour", "#000000"));
   return style;
 }
 
-void ParseObject(const Kind& kind, const std::vector<Word>& words, const std::string& baseDir,
+// Whether the space-padded list `keys` holds `key`: " key " found in it as
+// C strings compare, so a key holding a \x00 escape matches as far as the
+// zero, as it always has.
+bool ListHolds(const char* keys, std::string_view key, std::string* padded) {
+  if (key.find('\0') != std::string_view::npos) {
+    padded->assign(1, ' ');
+    padded->append(key);
+    padded->push_back(' ');
+    return strstr(keys, padded->c_str()) != nullptr;
+  }
+  // The list's words one by one: the same answer without building " key ".
+  for (const char* at = strchr(keys, ' '); at != nullptr && at[1] != '\0'; at = strchr(at + 1, ' ')) {
+    if (strncmp(at + 1, key.data(), key.size()) == 0 && at[1 + key.size()] == ' ') return true;
+  }
+  return false;
+}
+
+void ParseObject(const Kind& kind, const LineWords& line, const std::string& baseDir, Settings* scratch,
                  DrawingObject* object) {
-  if (words.size() < 5) throw Fault{std::string("'") + kind.word + "' needs its bounds: left top right bottom"};
+  const std::vector<Word>& words = line.words;
+  if (line.count < 5) throw Fault{std::string("'") + kind.word + "' needs its bounds: left top right bottom"};
   const double left = Number(words[1].text, "left"), top = Number(words[2].text, "top");
   const double right = Number(words[3].text, "right"), bottom = Number(words[4].text, "bottom");
   SetBounds(object, left, top, right, bottom);
   object->objectClass = kind.objectClass;
   object->name = kind.word;
-  std::map<std::string, Setting> settings;
-  for (size_t i = 5; i < words.size(); ++i) {
+  Settings& settings = *scratch;
+  settings.list.clear();
+  const bool shape = kind.objectClass != 0 && kind.objectClass != OBJ_TEXT && kind.objectClass != OBJ_NOTE;
+  for (size_t i = 5; i < line.count; ++i) {
     // '=' is one byte in both forms, and the key before it is plain ASCII.
-    const std::string& word = words[i].text;
-    const size_t eq = word.find('='), hostEq = words[i].host.find('=');
-    Setting s{eq == std::string::npos ? word : word.substr(0, eq), eq == std::string::npos ? "" : word.substr(eq + 1),
-              eq == std::string::npos,
-              hostEq == std::string::npos ? "" : words[i].host.substr(hostEq + 1), words[i].unmappable};
-    const std::string padded = " " + s.key + " ";
-    const bool shape = kind.objectClass != 0 && kind.objectClass != OBJ_TEXT && kind.objectClass != OBJ_NOTE;
-    if (strstr(kind.keys, padded.c_str()) == nullptr && !(shape && strstr(kShapeKeys, padded.c_str()) != nullptr))
-      throw Fault{"'" + std::string(kind.word) + "' takes no '" + s.key + "'"};
-    if (settings.count(s.key)) throw Fault{"'" + s.key + "' is given twice"};
-    settings[s.key] = s;
+    const std::string_view word = words[i].text, host = words[i].Host();
+    const size_t eq = word.find('='), hostEq = host.find('=');
+    const bool flag = eq == std::string_view::npos;
+    const Setting s{flag ? word : word.substr(0, eq), flag ? word.substr(word.size()) : word.substr(eq + 1), flag,
+                    hostEq == std::string_view::npos ? std::string_view() : host.substr(hostEq + 1),
+                    &words[i].unmappable};
+    if (!ListHolds(kind.keys, s.key, &settings.padded) && !(shape && ListHolds(kShapeKeys, s.key, &settings.padded)))
+      throw Fault{"'" + std::string(kind.word) + "' takes no '" + std::string(s.key) + "'"};
+    if (settings.Has(s.key)) throw Fault{"'" + std::string(s.key) + "' is given twice"};
+    settings.list.push_back(s);
   }
-  auto has = [&](const char* key) { return settings.count(key) != 0; };
-  auto value = [&](const char* key, const char* fallback) { return ValueOf(settings, key, fallback); };
+  auto has = [&](const char* key) { return settings.Has(key); };
+  auto value = [&](const char* key, const char* fallback) { return settings.ValueOf(key, fallback); };
   AddShapeAttributes(settings, *object, &object->attributes);
   const double width = right - left, height = bottom - top;
   switch (kind.objectClass) {
@@ -378,11 +541,12 @@ void ParseObject(const Kind& kind, const std::vector<Word>& words, const std::st
                              height, width);
       break;
     case OBJ_LINE: {
-      const std::string from = value("from", "topleft");
+      const std::string_view from = value("from", "topleft");
       if (from != "topleft" && from != "topright" && from != "bottomleft" && from != "bottomright")
         throw Fault{"from is topleft, topright, bottomleft or bottomright"};
-      object->data = LineData(from.find("right") != std::string::npos, from.find("bottom") != std::string::npos);
-      const std::string arrows = value("arrows", "none");
+      object->data = LineData(from.find("right") != std::string_view::npos,
+                              from.find("bottom") != std::string_view::npos);
+      const std::string_view arrows = value("arrows", "none");
       if (arrows != "none" && arrows != "start" && arrows != "end" && arrows != "both")
         throw Fault{"arrows is none, start, end or both"};
       if (arrows != "none") {
@@ -393,7 +557,8 @@ void ParseObject(const Kind& kind, const std::vector<Word>& words, const std::st
                                      Number(value("arrowwidth", "4"), "arrowwidth"))});
       }
       if (has("label")) {
-        const std::vector<double> at = Numbers(value("labelat", "0,0"), ',', 2, "labelat");
+        double at[2];
+        Numbers(value("labelat", "0,0"), ',', 2, "labelat", at);
         TextStyle style;
         style.size = static_cast<int16_t>(Number(value("labelsize", "12"), "labelsize"));
         style.ascent = static_cast<int16_t>(style.size * 4 / 5);
@@ -429,12 +594,13 @@ void ParseObject(const Kind& kind, const std::vector<Word>& words, const std::st
       const std::string text = HostTextOf(settings, "text");
       if (text.size() > 30000) throw Fault{"text is longer than 30000 characters"};
       TextParagraph paragraph;
-      const std::string align = value("align", "left");
+      const std::string_view align = value("align", "left");
       if (align != "left" && align != "centre" && align != "center" && align != "right")
         throw Fault{"align is left, centre or right"};
       paragraph.alignment = static_cast<int16_t>(align == "right" ? -1 : align == "left" ? 0 : 1);
       if (has("indent")) {
-        const std::vector<double> indent = Numbers(value("indent", ""), ',', 2, "indent");
+        double indent[2];
+        Numbers(value("indent", ""), ',', 2, "indent", indent);
         paragraph.leftIndent = indent[0];
         paragraph.rightIndent = indent[1];
       }
@@ -446,7 +612,7 @@ void ParseObject(const Kind& kind, const std::vector<Word>& words, const std::st
     case 0:
       if (strcmp(kind.word, "image") == 0) {
         NetpbmImage image;
-        std::string why, path = value("file", "");
+        std::string why, path(value("file", ""));
         if (path.empty()) throw Fault{"image needs file=PATH (a PBM, PGM or PPM)"};
         if (path[0] != '/') path = baseDir + "/" + path;
         if (!ReadNetpbm(path, &image, &why)) throw Fault{why};
@@ -469,15 +635,22 @@ void ParseObject(const Kind& kind, const std::vector<Word>& words, const std::st
 
 }  // namespace
 
-bool ParseDrawingDescription(const std::string& text, const std::string& baseDir, Drawing* drawing,
-                             std::string* error) {
-  *drawing = Drawing();
-  std::stringstream in(text);
+bool ReadDrawingDescription(const std::string& text, const std::string& baseDir, Drawing* picture,
+                            const std::function<bool(DrawingObject&)>& each, std::string* error) {
+  *picture = Drawing();
   std::string line;
+  LineWords lineWords;
+  Settings settings;
   int number = 0;
-  bool picture = false;
+  size_t objects = 0;
+  bool havePicture = false;
   try {
-    while (std::getline(in, line)) {
+    // Line by line as getline reads them: a final line needs no newline.
+    for (size_t at = 0; at < text.size();) {
+      size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      line.assign(text, at, end - at);
+      at = end + 1;
       ++number;
       // An editor's byte-order mark may open the file.
       if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
@@ -485,33 +658,32 @@ bool ParseDrawingDescription(const std::string& text, const std::string& baseDir
       const size_t first = line.find_first_not_of(" \t\r");
       if (first != std::string::npos && line[first] == '#') continue;
       CheckUtf8(line);
-      const std::vector<Word> lineWords = Words(line);
-      std::vector<std::string> words;
-      for (const Word& w : lineWords) words.push_back(w.text);
-      if (words.empty()) continue;
-      if (words[0] == "picture") {
-        if (picture) throw Fault{"a second picture line"};
-        if (words.size() != 5) throw Fault{"picture needs its bounds: left top right bottom"};
-        drawing->left = Fixed(Number(words[1], "left"));
-        drawing->top = Fixed(Number(words[2], "top"));
-        drawing->right = Fixed(Number(words[3], "right"));
-        drawing->bottom = Fixed(Number(words[4], "bottom"));
-        picture = true;
+      Words(line, &lineWords);
+      if (lineWords.count == 0) continue;
+      const std::vector<Word>& words = lineWords.words;
+      if (words[0].text == "picture") {
+        if (havePicture) throw Fault{"a second picture line"};
+        if (lineWords.count != 5) throw Fault{"picture needs its bounds: left top right bottom"};
+        picture->left = Fixed(Number(words[1].text, "left"));
+        picture->top = Fixed(Number(words[2].text, "top"));
+        picture->right = Fixed(Number(words[3].text, "right"));
+        picture->bottom = Fixed(Number(words[4].text, "bottom"));
+        havePicture = true;
         continue;
       }
-      if (!picture) throw Fault{"the description starts with: picture left top right bottom"};
+      if (!havePicture) throw Fault{"the description starts with: picture left top right bottom"};
       const Kind* kind = nullptr;
       for (const Kind& k : kKinds) {
-        if (words[0] == k.word) kind = &k;
+        if (words[0].text[0] == k.word[0] && words[0].text == k.word) kind = &k;
       }
-      if (kind == nullptr) throw Fault{"unknown object '" + words[0] + "'"};
+      if (kind == nullptr) throw Fault{"unknown object '" + words[0].text + "'"};
       DrawingObject object;
       object.line = number;
-      ParseObject(*kind, lineWords, baseDir, &object);
-      drawing->objects.push_back(std::move(object));
-      if (drawing->objects.size() > 1000000) throw Fault{"more than a million objects"};
+      ParseObject(*kind, lineWords, baseDir, &settings, &object);
+      if (++objects > 1000000) throw Fault{"more than a million objects"};
+      if (!each(object)) return false;
     }
-    if (!picture) {
+    if (!havePicture) {
       number = 0;
       throw Fault{"no picture line (picture left top right bottom)"};
     }
@@ -520,6 +692,17 @@ bool ParseDrawingDescription(const std::string& text, const std::string& baseDir
     return false;
   }
   return true;
+}
+
+bool ParseDrawingDescription(const std::string& text, const std::string& baseDir, Drawing* drawing,
+                             std::string* error) {
+  std::vector<DrawingObject> objects;
+  const bool read = ReadDrawingDescription(text, baseDir, drawing, [&](DrawingObject& object) {
+    objects.push_back(std::move(object));
+    return true;
+  }, error);
+  if (read) drawing->objects = std::move(objects);
+  return read;
 }
 
 }  // namespace drawhost

@@ -3,6 +3,7 @@
 // Written by a person or a test; every error names its line.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "host/drawing/drawing_records.h"
@@ -13,5 +14,12 @@ namespace drawhost {
 // Images named by file= are read relative to `baseDir`.
 bool ParseDrawingDescription(const std::string& text, const std::string& baseDir, Drawing* drawing,
                              std::string* error);
+
+// The same read a line at a time: the picture line's bounds land in
+// *picture (its objects stay empty) and each object goes to `each` as soon
+// as its line is read; `each` returning false stops the reading (false,
+// *error untouched).
+bool ReadDrawingDescription(const std::string& text, const std::string& baseDir, Drawing* picture,
+                            const std::function<bool(DrawingObject&)>& each, std::string* error);
 
 }  // namespace drawhost

@@ -29,10 +29,51 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void Progress(void*, size_t index, size_t count, const drawhost::DrawingObject& object, int16_t status) {
-  printf("object %zu of %zu: %s", index + 1, count, object.name.c_str());
-  if (object.line > 0) printf(" (line %d)", object.line);
-  printf(": %s\n", drawhost::DrawingStatusName(status).c_str());
+// Writes `value` in decimal at `out`; returns the end.
+char* PutDecimal(char* out, size_t value) {
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+char* PutText(char* out, const char* text, size_t length) {
+  memcpy(out, text, length);
+  return out + length;
+}
+
+// One status line per object, made in place and written to stdout's buffer
+// at once: a hundred thousand objects make as many lines.
+void PrintObjectStatus(size_t index, size_t count, const drawhost::DrawingObject& object, int16_t status) {
+  const std::string statusName = status == 0 ? std::string() : drawhost::DrawingStatusName(status);
+  const char* name = status == 0 ? "success" : statusName.c_str();
+  std::string longLine;
+  char local[256];
+  char* line = local;
+  const size_t most = 80 + object.name.size() + strlen(name);
+  if (most > sizeof local) {
+    longLine.resize(most);
+    line = longLine.data();
+  }
+  char* out = PutText(line, "object ", 7);
+  out = PutDecimal(out, index + 1);
+  out = PutText(out, " of ", 4);
+  out = PutDecimal(out, count);
+  out = PutText(out, ": ", 2);
+  out = PutText(out, object.name.data(), object.name.size());
+  if (object.line > 0) {
+    out = PutText(out, " (line ", 7);
+    out = PutDecimal(out, static_cast<size_t>(object.line));
+    *out++ = ')';
+  }
+  out = PutText(out, ": ", 2);
+  out = PutText(out, name, strlen(name));
+  *out++ = '\n';
+  fwrite(line, 1, static_cast<size_t>(out - line), stdout);
 }
 
 }  // namespace
@@ -53,9 +94,18 @@ int RunDrawingExport(int argc, char** argv) {
     fprintf(stderr, "%s: cannot read drawing %s: %s\n", kHostProgramName, drawingPath, strerror(errno));
     return HOST_EXIT_FILE;
   }
-  drawhost::Drawing drawing;
+  // A first read checks the whole description and counts its objects, so a
+  // fault is reported before anything is written; the second hands each
+  // object to the translator as its line is read, so the host never holds
+  // more than one.
+  const std::string baseDir = DirectoryOf(drawingPath);
+  drawhost::Drawing picture;
   std::string error;
-  if (!drawhost::ParseDrawingDescription(text, DirectoryOf(drawingPath), &drawing, &error)) {
+  size_t count = 0;
+  if (!drawhost::ReadDrawingDescription(text, baseDir, &picture, [&](drawhost::DrawingObject&) {
+        ++count;
+        return true;
+      }, &error)) {
     fprintf(stderr, "%s: %s: %s\n", kHostProgramName, drawingPath, error.c_str());
     return HOST_EXIT_MALFORMED;
   }
@@ -79,11 +129,28 @@ int RunDrawingExport(int argc, char** argv) {
   }
 
   printf("library:      %s\n", libraryPath);
-  printf("drawing:      %s (%zu objects)\n", drawingPath, drawing.objects.size());
+  printf("drawing:      %s (%zu objects)\n", drawingPath, count);
   fflush(stdout);
   drawhost::DrawingRun run;
-  const bool ran = drawhost::RunDrawingExport(exportEntry, drawing, working, handle, &run, &error,
-                                              Progress, nullptr);
+  drawhost::DrawingExportSteps steps(exportEntry, &run);
+  bool ran = steps.Begin(picture, working, handle, &error);
+  if (ran) {
+    if (steps.Accepted()) {
+      size_t index = 0;
+      std::string readError;
+      const bool read = drawhost::ReadDrawingDescription(text, baseDir, &picture, [&](drawhost::DrawingObject& object) {
+        int16_t status = 0;
+        if (!steps.Object(object, &status, &error)) return false;
+        PrintObjectStatus(index++, count, object, status);
+        return true;
+      }, &readError);
+      // The text is read twice from memory; only an image file can have
+      // changed in between.
+      if (!read && error.empty()) error = readError;
+    }
+    steps.End();
+    ran = error.empty();
+  }
   // The translator closes the host's handle at its begin step, unless it
   // could not even make its context.
   if (run.beginStatus == DRAW_REPLY_NO_MEMORY) _lclose(handle);

@@ -125,6 +125,29 @@ bool RunDrawingExport(DrawingExportProc exportEntry, const Drawing& drawing, con
                       int32_t openFileHandle, DrawingRun* run, std::string* why, ObjectProgress progress = nullptr,
                       void* user = nullptr);
 
+// The same run a step at a time, for a host that hands each object over as
+// it reads it.
+class DrawingExportSteps {
+ public:
+  DrawingExportSteps(DrawingExportProc exportEntry, DrawingRun* run);
+  // The version and begin steps, with the picture's bounds; false with *why
+  // (and no step taken) when the path does not fit the block.
+  bool Begin(const Drawing& picture, const std::string& destPath, int32_t openFileHandle, std::string* why);
+  // Whether the begin step was taken and accepted, so objects may follow.
+  bool Accepted() const;
+  // One object step; false with *why when the host's memory runs out
+  // before the translator is called.
+  bool Object(const DrawingObject& object, int16_t* status, std::string* why);
+  void End();
+
+ private:
+  DrawingExportProc entry_;
+  DrawingRun* run_;
+  DrawingExportBlock block_;
+  bool began_ = false;
+  Bytes directory_, attributes_;  // reused from object to object
+};
+
 // The name of a step status: "success", "not converted", ...
 std::string DrawingStatusName(int32_t status);
 

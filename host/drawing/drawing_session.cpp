@@ -57,66 +57,89 @@ std::string DrawingStatusName(int32_t status) {
   }
 }
 
-bool RunDrawingExport(DrawingExportProc exportEntry, const Drawing& drawing, const std::string& destPath,
-                      int32_t openFileHandle, DrawingRun* run, std::string* why, ObjectProgress progress,
-                      void* user) {
-  *run = DrawingRun();
-  DrawingExportBlock block;
-  memset(&block, 0, sizeof block);
-  if (destPath.size() >= sizeof block.destPath) {
+DrawingExportSteps::DrawingExportSteps(DrawingExportProc exportEntry, DrawingRun* run)
+    : entry_(exportEntry), run_(run) {
+  *run_ = DrawingRun();
+  memset(&block_, 0, sizeof block_);
+}
+
+bool DrawingExportSteps::Begin(const Drawing& picture, const std::string& destPath, int32_t openFileHandle,
+                               std::string* why) {
+  if (destPath.size() >= sizeof block_.destPath) {
     *why = "the output path is longer than the block holds (255 characters)";
     return false;
   }
-  block.selector = DRAW_SEL_VERSION;
-  exportEntry(&block);
-  run->version = block.reply;
+  block_.selector = DRAW_SEL_VERSION;
+  entry_(&block_);
+  run_->version = block_.reply;
 
-  block.selector = DRAW_SEL_BEGIN;
-  block.reply = 0;
-  block.openFileHandle = openFileHandle;
-  memcpy(block.destPath, destPath.c_str(), destPath.size() + 1);
-  block.boundsTop = drawing.top;
-  block.boundsLeft = drawing.left;
-  block.boundsBottom = drawing.bottom;
-  block.boundsRight = drawing.right;
-  run->beginStatus = static_cast<int16_t>(exportEntry(&block));
-  run->beginReply = block.reply;
-  run->beginSelector = block.selector;
+  block_.selector = DRAW_SEL_BEGIN;
+  block_.reply = 0;
+  block_.openFileHandle = openFileHandle;
+  memcpy(block_.destPath, destPath.c_str(), destPath.size() + 1);
+  block_.boundsTop = picture.top;
+  block_.boundsLeft = picture.left;
+  block_.boundsBottom = picture.bottom;
+  block_.boundsRight = picture.right;
+  run_->beginStatus = static_cast<int16_t>(entry_(&block_));
+  run_->beginReply = block_.reply;
+  run_->beginSelector = block_.selector;
+  began_ = true;
+  return true;
+}
 
-  if (run->beginStatus == 0 && run->beginReply == 0 && run->beginSelector == 0) {
+bool DrawingExportSteps::Accepted() const {
+  return began_ && run_->beginStatus == 0 && run_->beginReply == 0 && run_->beginSelector == 0;
+}
+
+bool DrawingExportSteps::Object(const DrawingObject& object, int16_t* status, std::string* why) {
+  directory_.assign(8 * object.attributes.size(), 0);
+  attributes_.clear();
+  for (size_t a = 0; a < object.attributes.size(); ++a) {
+    PutLE32(&directory_[8 * a], static_cast<uint32_t>(object.attributes[a].type));
+    PutLE32(&directory_[8 * a + 4], static_cast<uint32_t>(attributes_.size()));
+    attributes_.insert(attributes_.end(), object.attributes[a].record.begin(), object.attributes[a].record.end());
+  }
+  GlobalCopy data, directoryBlock, attributeBlock;
+  if ((object.hasData && !data.Make(object.data)) || !directoryBlock.Make(directory_) ||
+      !attributeBlock.Make(attributes_)) {
+    *why = "the host's memory ran out";
+    return false;
+  }
+  block_.selector = DRAW_SEL_OBJECT;
+  block_.objectClass = object.objectClass;
+  block_.objectVariant = object.variant;
+  block_.boundsTop = object.top;
+  block_.boundsLeft = object.left;
+  block_.boundsBottom = object.bottom;
+  block_.boundsRight = object.right;
+  block_.objectData = object.hasData ? data.handle() : 0;
+  block_.attributeCount = static_cast<int32_t>(object.attributes.size());
+  block_.attributeDirectory = directoryBlock.handle();
+  block_.attributeData = attributeBlock.handle();
+  *status = static_cast<int16_t>(entry_(&block_));
+  run_->objectStatuses.push_back(*status);
+  return true;
+}
+
+void DrawingExportSteps::End() {
+  block_.selector = DRAW_SEL_END;
+  run_->endStatus = static_cast<int16_t>(entry_(&block_));
+}
+
+bool RunDrawingExport(DrawingExportProc exportEntry, const Drawing& drawing, const std::string& destPath,
+                      int32_t openFileHandle, DrawingRun* run, std::string* why, ObjectProgress progress,
+                      void* user) {
+  DrawingExportSteps steps(exportEntry, run);
+  if (!steps.Begin(drawing, destPath, openFileHandle, why)) return false;
+  if (steps.Accepted()) {
     for (size_t i = 0; i < drawing.objects.size(); ++i) {
-      const DrawingObject& object = drawing.objects[i];
-      Bytes directory(8 * object.attributes.size());
-      Bytes attributes;
-      for (size_t a = 0; a < object.attributes.size(); ++a) {
-        PutLE32(&directory[8 * a], static_cast<uint32_t>(object.attributes[a].type));
-        PutLE32(&directory[8 * a + 4], static_cast<uint32_t>(attributes.size()));
-        attributes.insert(attributes.end(), object.attributes[a].record.begin(), object.attributes[a].record.end());
-      }
-      GlobalCopy data, directoryBlock, attributeBlock;
-      if ((object.hasData && !data.Make(object.data)) || !directoryBlock.Make(directory) ||
-          !attributeBlock.Make(attributes)) {
-        *why = "the host's memory ran out";
-        break;
-      }
-      block.selector = DRAW_SEL_OBJECT;
-      block.objectClass = object.objectClass;
-      block.objectVariant = object.variant;
-      block.boundsTop = object.top;
-      block.boundsLeft = object.left;
-      block.boundsBottom = object.bottom;
-      block.boundsRight = object.right;
-      block.objectData = object.hasData ? data.handle() : 0;
-      block.attributeCount = static_cast<int32_t>(object.attributes.size());
-      block.attributeDirectory = directoryBlock.handle();
-      block.attributeData = attributeBlock.handle();
-      const int16_t status = static_cast<int16_t>(exportEntry(&block));
-      run->objectStatuses.push_back(status);
-      if (progress != nullptr) progress(user, i, drawing.objects.size(), object, status);
+      int16_t status = 0;
+      if (!steps.Object(drawing.objects[i], &status, why)) break;
+      if (progress != nullptr) progress(user, i, drawing.objects.size(), drawing.objects[i], status);
     }
   }
-  block.selector = DRAW_SEL_END;
-  run->endStatus = static_cast<int16_t>(exportEntry(&block));
+  steps.End();
   return why->empty();
 }
 

@@ -3,6 +3,8 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include <mutex>
+
 #include "gdi/font_faces.h"
 #include "gdi/gdi_objects.h"
 #include "gdi/truetype_metrics.h"
@@ -29,7 +31,9 @@ extern "C" BOOL GetTextExtentPointA(HDC dc, LPCSTR text, int count, SIZE* size) 
   HGDIOBJ handle = context->font != nullptr ? context->font : GetStockObject(SYSTEM_FONT);
   auto* font = wingdi::FindGdiObjectOf<wingdi::FontObject>(handle, wingdi::GdiObjectKind::Font);
   if (font == nullptr) return FALSE;
-  const wingdi::TrueTypeMetrics* metrics = wingdi::LoadTrueType(wingdi::FontFileFor(font->logFont));
+  std::call_once(font->metricsFound,
+                 [font] { font->metrics = wingdi::LoadTrueType(wingdi::FontFileFor(font->logFont)); });
+  const wingdi::TrueTypeMetrics* metrics = font->metrics;
   if (metrics == nullptr) return FALSE;
   const double perEm = PixelsPerEm(font->logFont, *metrics);
   const double scale = perEm / metrics->unitsPerEm;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "gdi/gdi.h"
 
@@ -20,9 +21,15 @@ struct GdiObject {
 };
 
 // A logical font: what CreateFontIndirectA was given. Measuring reads it.
+struct TrueTypeMetrics;
 struct FontObject : GdiObject {
   FontObject() : GdiObject(GdiObjectKind::Font) {}
   LOGFONTA logFont{};
+  // The metrics of the font file logFont names, found at the first
+  // measurement and kept (logFont never changes), so a font measured again
+  // and again does not look its file up each time.
+  std::once_flag metricsFound;
+  const TrueTypeMetrics* metrics = nullptr;
 };
 
 // Takes ownership and hands out the object's handle.

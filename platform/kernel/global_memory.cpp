@@ -16,6 +16,7 @@
 #include <mutex>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "kernel/kernel.h"
 #include "kernel/kernel_internal.h"
@@ -37,11 +38,14 @@ struct Block {
   UINT lockCount;   // moveable blocks only
 };
 
+// A moveable block's handle names its slot, so the slots are a plain array
+// indexed by the handle (grown as handles are first handed out); a slot
+// whose data is 0 is free (no block's hidden address is 0).
 struct GlobalHeap {
   std::mutex lock;
   uintptr_t handleBase = 0;
   size_t nextSlot = 0;
-  std::unordered_map<uintptr_t, Block> moveable;
+  std::vector<Block> moveable;
   std::unordered_map<HiddenAddress, uintptr_t> moveableByData;
   std::unordered_map<HiddenAddress, Block> fixed;
 };
@@ -60,11 +64,20 @@ bool ReserveHandleRange(GlobalHeap& heap) {
   return true;
 }
 
+bool SlotFree(const GlobalHeap& heap, size_t slot) {
+  return slot >= heap.moveable.size() || heap.moveable[slot].data == 0;
+}
+
+// The next free handle round the range, its slot made; 0 when every slot
+// is taken. Throws bad_alloc when the slots cannot grow.
 uintptr_t NextFreeHandle(GlobalHeap& heap) {
   for (size_t tries = 0; tries < kHandleSlots; ++tries) {
-    uintptr_t handle = heap.handleBase + heap.nextSlot * kHandleStep;
+    const size_t slot = heap.nextSlot;
     heap.nextSlot = (heap.nextSlot + 1) % kHandleSlots;
-    if (heap.moveable.find(handle) == heap.moveable.end()) return handle;
+    if (SlotFree(heap, slot)) {
+      if (slot >= heap.moveable.size()) heap.moveable.resize(slot + 1, Block{0, 0, 0, 0});
+      return heap.handleBase + slot * kHandleStep;
+    }
   }
   return 0;
 }
@@ -72,8 +85,14 @@ uintptr_t NextFreeHandle(GlobalHeap& heap) {
 Block* FindMoveable(GlobalHeap& heap, HGLOBAL mem) {
   uintptr_t handle = reinterpret_cast<uintptr_t>(mem);
   if (heap.handleBase == 0 || handle < heap.handleBase) return nullptr;
-  auto it = heap.moveable.find(handle);
-  return it == heap.moveable.end() ? nullptr : &it->second;
+  const uintptr_t offset = handle - heap.handleBase;
+  if (offset % kHandleStep != 0) return nullptr;
+  const size_t slot = offset / kHandleStep;
+  return SlotFree(heap, slot) ? nullptr : &heap.moveable[slot];
+}
+
+void FreeSlot(GlobalHeap& heap, uintptr_t handle) {
+  heap.moveable[(handle - heap.handleBase) / kHandleStep] = Block{0, 0, 0, 0};
 }
 
 Block* FindFixed(GlobalHeap& heap, const void* mem) {
@@ -132,12 +151,7 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
       uintptr_t handle = ReserveHandleRange(heap) ? NextFreeHandle(heap) : 0;
       if (handle != 0) {
         heap.moveableByData.emplace(block.data, handle);
-        try {
-          heap.moveable.emplace(handle, block);
-        } catch (const std::bad_alloc&) {
-          heap.moveableByData.erase(block.data);
-          throw;
-        }
+        heap.moveable[(handle - heap.handleBase) / kHandleStep] = block;
         return reinterpret_cast<HGLOBAL>(handle);
       }
     } else {
@@ -180,7 +194,7 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
   if (Block* found = FindMoveable(heap, mem)) {
     block = *found;
     heap.moveableByData.erase(block.data);
-    heap.moveable.erase(reinterpret_cast<uintptr_t>(mem));
+    FreeSlot(heap, reinterpret_cast<uintptr_t>(mem));
   } else if (Block* found = FindFixed(heap, mem)) {
     block = *found;
     heap.fixed.erase(Hide(mem));

@@ -198,6 +198,18 @@ TEST_F(CgmText, RunsOnOneLineFollowEachOther) {
   EXPECT_EQ(lines[1].y, 200 - 40);
 }
 
+TEST_F(CgmText, EachRunIsMeasuredInItsOwnFontInEveryExport) {
+  // Small "aaaa" then large "bbbb" with no break point: the line ends in
+  // the large run only if that run is measured at its own size, and again
+  // when the same object is exported a second time.
+  const int width = Width("aaaa", 10) + Width("bbb", 30) + Width("b", 30) / 2;
+  const DrawingObject object = TextObject("aaaabbbb", 20, 20, width, {{0, true, 0}, {0, false, 0}, {4, false, 1}},
+                                          {Style(10), Style(30)});
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(Texts(Run({object})), std::vector<std::string>({"aaaa", "bbb", "b"})) << "export " << pass + 1;
+  }
+}
+
 TEST_F(CgmText, NotesAndMissingParts) {
   DrawingObject note = TextObject("note text", 20, 20, 500, {{0, true, 0}, {0, false, 0}}, {Style(10)},
                                   {TextParagraph{}}, false, OBJ_NOTE);

@@ -1,6 +1,7 @@
 // filterhost's drawing export: the description parser, the records it
 // builds, and the command as a person runs it on the built cgmexport.
 #include <gtest/gtest.h>
+#include <math.h>
 #include <stdlib.h>
 
 #include <string>
@@ -93,6 +94,7 @@ TEST(DrawingDescription, ErrorsNameTheirLine) {
       {"picture 0 0 10 10\npolygon 0 0 1 1 points=0,0;1\n", "line 2: a point needs 2 numbers"},
       {"picture 0 0 10 10\nbezigon 0 0 1 1 vertices=0,0/1,1\n", "line 2: a curved vertex is in/anchor/out"},
       {"picture 0 0 10 10\nline 0 0 1 1 from=middle\n", "line 2: from is topleft"},
+      {"picture 0 0 10 10\ntext 0 0 1 1 text=x size\n", "line 2: size is not a number from -32767 to 32767: ''"},
       {"picture 0 0 10 10\nimage 0 0 1 1\n", "line 2: image needs file=PATH"},
       {"picture 0 0 10 10\nimage 0 0 1 1 file=/nonexistent.pbm\n", "line 2: cannot open image /nonexistent.pbm"},
       {"picture 0 0 10 10\nrect 0 0 1 1 fill=pattern:#000000:XYZ\n", "line 2: a colour is written"},
@@ -115,6 +117,33 @@ TEST(DrawingDescription, ErrorsNameTheirLine) {
     std::string error;
     EXPECT_FALSE(Parse(c.text, &drawing, &error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+// Numbers read as strtod reads them, whatever their form: the parser's
+// quick path for plain decimals must give the very same value.
+TEST(DrawingDescription, NumbersAreReadAsStrtodReadsThem) {
+  const char* numbers[] = {"12",     "-0",       "+7",         ".5",        "5.",          "0.1",
+                           "1.25",   "0012.500", "-32767",     "32767",     "3.14159265358979",
+                           "1e1",    "0x1F",     "\"  3\"",     "0.1000000000000000055511151231257827",
+                           "1.2.3",  "1,5",      "32767.5",    "123456789012345", ".",   "-",  "nan", "inf"};
+  for (const char* number : numbers) {
+    SCOPED_TRACE(number);
+    std::string written = number;
+    if (written[0] == '"') written = written.substr(1, written.size() - 2);
+    char* end = nullptr;
+    const double expected = strtod(written.c_str(), &end);
+    const bool valid = *end == '\0' && isfinite(expected) && fabs(expected) <= 32767;
+    Drawing drawing;
+    std::string error;
+    EXPECT_EQ(Parse(std::string("picture 0 0 10 10\nrect 0 0 ") + number + " 1\n", &drawing, &error), valid) << error;
+    if (valid) {
+      ASSERT_EQ(drawing.objects.size(), 1u);
+      EXPECT_EQ(drawing.objects[0].right, Fixed(expected));
+    } else {
+      EXPECT_NE(error.find("right is not a number from -32767 to 32767: '" + written + "'"), std::string::npos)
+          << error;
+    }
   }
 }
 
@@ -243,7 +272,7 @@ TEST(DrawingExportCommand, UnloadingTheModuleLeavesNothingBehind) {
 TEST(DrawingExportCommand, FailuresSayWhyAndKeepAnExistingOutput) {
   testsupport::TempDir dir;
   const std::string good = dir.File("good.txt"), bad = dir.File("bad.txt"), output = dir.File("keep.cgm");
-  const std::string goodText = "picture 0 0 10 10\n", badText = "picture 0 0 10 10\nblob 1 2 3 4\n";
+  const std::string goodText = "picture 0 0 10 10\n", badText = "picture 0 0 10 10\nrect 1 2 3 4\nblob 1 2 3 4\n";
   ASSERT_TRUE(testsupport::WriteFileBytes(good, std::vector<uint8_t>(goodText.begin(), goodText.end())));
   ASSERT_TRUE(testsupport::WriteFileBytes(bad, std::vector<uint8_t>(badText.begin(), badText.end())));
   ASSERT_TRUE(testsupport::WriteFileBytes(output, {'o', 'l', 'd'}));
@@ -252,7 +281,7 @@ TEST(DrawingExportCommand, FailuresSayWhyAndKeepAnExistingOutput) {
     int exitCode;
     std::string message;
   } cases[] = {
-      {{"export", Cgmexport(), bad, output}, 8, "bad.txt: line 2: unknown object 'blob'"},
+      {{"export", Cgmexport(), bad, output}, 8, "bad.txt: line 3: unknown object 'blob'"},
       {{"export", Cgmexport(), dir.File("missing.txt"), output}, 7, "cannot read drawing"},
       {{"export", Cgmexport(), good}, 2, "usage:"},
       {{"export", Cgmexport(), good, output, "--fast"}, 2, "unknown option --fast"},
@@ -263,6 +292,8 @@ TEST(DrawingExportCommand, FailuresSayWhyAndKeepAnExistingOutput) {
     const testsupport::HostRun run = testsupport::RunFilterhost(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    // The whole description is read before any object reaches the translator.
+    EXPECT_EQ(run.out.find("object 1 of"), std::string::npos) << run.out;
     EXPECT_EQ(testsupport::ReadFileBytes(output), std::vector<uint8_t>({'o', 'l', 'd'}));
   }
   EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), std::vector<std::string>({"bad.txt", "good.txt", "keep.cgm"}));

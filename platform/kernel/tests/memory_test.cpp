@@ -70,6 +70,21 @@ TEST_F(Memory, FreedMoveableHandlesAreNotReusedSoon) {
   }
 }
 
+TEST_F(Memory, OnlyAMoveableBlocksOwnHandleNamesIt) {
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, 16);
+  ASSERT_NE(mem, nullptr);
+  const uintptr_t handle = reinterpret_cast<uintptr_t>(mem);
+  // Inside the handle's slot, and the next slots, not yet handed out.
+  for (uintptr_t other : {handle + 1, handle + 4, handle + 8, handle + 8 * 1000}) {
+    HGLOBAL near = reinterpret_cast<HGLOBAL>(other);
+    EXPECT_EQ(GlobalLock(near), nullptr) << other - handle;
+    EXPECT_EQ(GlobalSize(near), 0u) << other - handle;
+    EXPECT_EQ(GlobalFree(near), near) << other - handle;
+  }
+  EXPECT_EQ(GlobalSize(mem), 16u);
+  EXPECT_EQ(GlobalFree(mem), nullptr);
+}
+
 TEST_F(Memory, FixedBlockIsItsOwnAddress) {
   HGLOBAL mem = GlobalAlloc(GPTR, 64);
   ASSERT_NE(mem, nullptr);

@@ -223,8 +223,7 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
   if (open.source < 0) {
     CopyMessage(IDS_CANNOT_OPEN_SOURCE, MB_OK | MB_ICONSTOP, source.c_str());
     if (vital) return COPY_ABORT;
-    State().sourceMissingIgnored = 1;
-    ReportNotInstalled(shown, "its source does not open for expansion");
+    Skipped(shown, "its source does not open for expansion");
     return COPY_FILE_NOT_OPENED;
   }
 

@@ -189,6 +189,14 @@ off_t FileSizeLimit() {
   return static_cast<off_t>(limit.rlim_cur);
 }
 
+// Claims disk space for [start, end) without growing the file; 0 or -1.
+int Claim(int fd, off_t start, off_t end) {
+  int result;
+  while ((result = fallocate(fd, FALLOC_FL_KEEP_SIZE, start, end - start)) != 0 && errno == EINTR) {
+  }
+  return result;
+}
+
 // Claims the space for bytes [from, to) ahead of writing them. false when it
 // cannot be claimed; the caller then writes directly, so that the write
 // itself meets the full disk or the size limit, as it always has.
@@ -200,13 +208,10 @@ bool Reserve(HandleState& handle, off_t from, off_t to) {
   if (to > limit) return false;
   off_t end = to - start < kReserveStep ? start + kReserveStep : to;
   if (end > limit) end = limit;
-  int result;
-  while ((result = fallocate(handle.fd, FALLOC_FL_KEEP_SIZE, start, end - start)) != 0 && errno == EINTR) {
-  }
+  int result = Claim(handle.fd, start, end);
   if (result != 0 && end > to) {  // perhaps room for these bytes, not the step
     end = to;
-    while ((result = fallocate(handle.fd, FALLOC_FL_KEEP_SIZE, start, end - start)) != 0 && errno == EINTR) {
-    }
+    result = Claim(handle.fd, start, end);
   }
   if (result != 0) {
     // A file system that cannot claim space ahead gets every write directly.

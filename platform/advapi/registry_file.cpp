@@ -92,34 +92,25 @@ void List(Registry& registry, int index) {
 // missing. Keys made on the way are listed when `listMade` is set.
 int Walk(Registry& registry, const std::string& path, bool create, bool listMade) {
   int at = -1;
-  bool named = false;
-  size_t from = 0;
-  while (from <= path.size()) {
-    size_t slash = path.find('\\', from);
-    if (slash == std::string::npos) slash = path.size();
-    if (slash > from) {
-      std::string name = path.substr(from, slash - from);
-      std::string upper = setuptext::Upper(name);
-      auto found = NamesBelow(registry, at).find(upper);
-      int child;
-      if (found != NamesBelow(registry, at).end()) {
-        child = found->second;
-      } else {
-        if (!create) return -1;
-        child = static_cast<int>(registry.keys.size());
-        RegistryKey made;
-        made.name = std::move(name);
-        made.parent = at;
-        registry.keys.push_back(std::move(made));  // moves the maps: looked up again below
-        NamesBelow(registry, at).emplace(std::move(upper), child);
-        if (listMade) List(registry, child);
-      }
-      at = child;
-      named = true;
+  for (std::string& name : SplitKeyPath(path)) {
+    std::string upper = setuptext::Upper(name);
+    auto found = NamesBelow(registry, at).find(upper);
+    int child;
+    if (found != NamesBelow(registry, at).end()) {
+      child = found->second;
+    } else {
+      if (!create) return -1;
+      child = static_cast<int>(registry.keys.size());
+      RegistryKey made;
+      made.name = std::move(name);
+      made.parent = at;
+      registry.keys.push_back(std::move(made));  // moves the maps: looked up again below
+      NamesBelow(registry, at).emplace(std::move(upper), child);
+      if (listMade) List(registry, child);
     }
-    from = slash + 1;
+    at = child;
   }
-  return named ? at : -1;
+  return at;
 }
 
 void Unlink(Registry& registry, int index) {

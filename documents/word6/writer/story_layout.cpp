@@ -18,33 +18,21 @@ bool EmptyParagraphs(WordWriter* writer, int count) {
   return true;
 }
 
-// Whether the note that begins after `begin` holds its own reference code
-// among its runs.
-bool NoteHoldsReference(const LockedList<ExportRecordCopy>::Node* begin) {
-  for (auto* node = begin->next; node != nullptr; node = node->next) {
-    const ExportRecordCopy& record = node->value;
-    if (record.selector == DOC_EXPORT_NOTE || record.selector == DOC_EXPORT_NOTE_END) return false;
-    if (record.selector != DOC_EXPORT_RUN || record.storyKind != DOC_STORY_NOTE) continue;
-    if (memchr(record.text, DOC_TXT_NOTE_REF_IN_NOTE, static_cast<size_t>(record.textLength)) != nullptr) return true;
-  }
-  return false;
-}
-
 // Word starts a note's text with its reference (character 2 for an
-// automatic number, else the mark): a note the host sent without one gets
-// it, in the formats of the note's first run, or a reader would take the
-// text's first letter for the mark.
+// automatic number, else the mark): a note the host sent without one among
+// its runs gets it, in the formats of the note's first run, or a reader
+// would take the text's first letter for the mark.
 bool EmitNoteReference(WordWriter* writer, const LockedList<ExportRecordCopy>::Node* begin) {
-  if (NoteHoldsReference(begin)) return true;
-  const ExportRecordCopy saved = writer->current;
+  const ExportRecordCopy* firstRun = nullptr;
   for (auto* node = begin->next; node != nullptr; node = node->next) {
     const ExportRecordCopy& record = node->value;
     if (record.selector == DOC_EXPORT_NOTE || record.selector == DOC_EXPORT_NOTE_END) break;
-    if (record.selector == DOC_EXPORT_RUN && record.storyKind == DOC_STORY_NOTE) {
-      writer->current = record;
-      break;
-    }
+    if (record.selector != DOC_EXPORT_RUN || record.storyKind != DOC_STORY_NOTE) continue;
+    if (memchr(record.text, DOC_TXT_NOTE_REF_IN_NOTE, static_cast<size_t>(record.textLength)) != nullptr) return true;
+    if (firstRun == nullptr) firstRun = &record;
   }
+  const ExportRecordCopy saved = writer->current;
+  if (firstRun != nullptr) writer->current = *firstRun;
   memcpy(writer->current.noteMark, saved.noteMark, sizeof saved.noteMark);
   writer->current.text[0] = DOC_TXT_NOTE_REF_IN_NOTE;
   writer->current.textLength = 1;

@@ -170,7 +170,13 @@ TEST_F(Wp51ReaderText, ExtendedCharactersAndUnknownPairs) {
 // The column count has five bits: 24 columns are capped at 10, not read
 // as 8, and 16 not as none.
 TEST_F(Wp51ReaderText, ColumnCountTakesFiveBits) {
-  for (uint8_t count : {uint8_t{24}, uint8_t{16}, uint8_t{0xE3}}) {  // the top bits are not the count's
+  struct Case {
+    uint8_t stored;
+    int expected;
+  };
+  // 0xE3: the top bits are not the count's.
+  for (Case c : {Case{24, 10}, Case{16, 10}, Case{0xE3, 3}}) {
+    const uint8_t count = c.stored;
     Bytes columns = wp51test::Zeros(194);
     columns[97] = count;
     for (int k = 0; k < 24; ++k) {
@@ -178,7 +184,7 @@ TEST_F(Wp51ReaderText, ColumnCountTakesFiveBits) {
       wp51test::PutU16(&columns, 100 + 4 * k, static_cast<uint16_t>(1200 + 300 * k + 200));
     }
     RecordedDocument doc = Import(WpFileBuilder().Group(0xD2, 1, columns).Text("x"));
-    EXPECT_EQ(doc.afterOpen.columnCount, (count & 31) > 10 ? 10 : (count & 31)) << int(count);
+    EXPECT_EQ(doc.afterOpen.columnCount, c.expected) << int(count);
     EXPECT_EQ(+doc.afterOpen.columnGap, 6 << 16) << int(count);  // 100 units between neighbours
   }
 }

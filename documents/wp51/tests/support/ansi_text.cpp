@@ -1,14 +1,10 @@
 #include "documents/wp51/tests/support/ansi_text.h"
 
+#include "common/windows1252.h"
+
 namespace wp51test {
 
 namespace {
-
-// Code points of 0x80 to 0x9F; 0 where Windows-1252 assigns none.
-const uint16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
 std::string Utf8(uint32_t code) {
   std::string out;
@@ -50,8 +46,8 @@ const StandIn kStandIns[] = {
 
 std::string AnsiToUtf8(uint8_t ansi) {
   if (ansi < 0x80) return std::string(1, static_cast<char>(ansi));
-  if (ansi < 0xA0) return kHighControls[ansi - 0x80] == 0 ? "" : Utf8(kHighControls[ansi - 0x80]);
-  return Utf8(ansi);
+  const uint32_t code = Windows1252ToUnicode(ansi, 0);
+  return code == 0 ? "" : Utf8(code);
 }
 
 std::string LibwpdShowsFor(uint8_t ansi) {

@@ -120,7 +120,8 @@ std::string WideDescription(int rows) {
 // filterhost export and import, the whole process timed: the description
 // to a table file, and that file read back with every cell printed.
 void BM_WholeProcessExport(benchmark::State& state) {
-  const benchsupport::TempText description(WideDescription(static_cast<int>(state.range(0))));
+  const std::string text = WideDescription(static_cast<int>(state.range(0)));
+  const benchsupport::TempText description(text);
   const std::string output = description.path() + ".txt";
   if (!description.ok()) {
     state.SkipWithError("cannot write the description");
@@ -131,7 +132,7 @@ void BM_WholeProcessExport(benchmark::State& state) {
       state.SkipWithError("the export failed");
   }
   remove(output.c_str());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(WideDescription(static_cast<int>(state.range(0))).size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_WholeProcessExport)->Arg(2000)->Arg(8000)->UseRealTime()->Unit(benchmark::kMillisecond);
 

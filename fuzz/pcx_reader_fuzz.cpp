@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/byteorder.h"
 #include "fuzz/raster_import_fuzz.h"
 #include "raster/pcx/pcx_reader.h"
 
@@ -15,7 +16,7 @@ const RasterFilter kPcx = {"pcx", "fuzz", sizeof(PcxContext), false, RASTER_ERR_
 // Inputs whose decoding takes more byte steps than this only take time.
 constexpr uint64_t kMaxWork = uint64_t{1} << 25;
 
-int16_t Le16(const uint8_t* at) { return static_cast<int16_t>(at[0] | at[1] << 8); }
+int16_t Le16(const uint8_t* at) { return static_cast<int16_t>(GetLE16(at)); }
 
 // The decoding work the header asks for, in byte steps, counted only when
 // the file is long enough for the reader to take it on (it refuses data

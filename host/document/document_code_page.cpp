@@ -4,6 +4,8 @@
 #include <iconv.h>
 #include <string.h>
 
+#include "host/shared/text_encoding.h"
+
 namespace {
 
 // The iconv descriptor, closed however the conversion ends.
@@ -21,15 +23,6 @@ class Converter {
  private:
   iconv_t cd_;
 };
-
-void AppendCodePoint(unsigned char byte, std::string* out) {
-  if (byte < 0x80) {
-    out->push_back(static_cast<char>(byte));
-    return;
-  }
-  out->push_back(static_cast<char>(0xC0 | (byte >> 6)));
-  out->push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-}
 
 }  // namespace
 
@@ -52,7 +45,7 @@ bool CodePageToUtf8(std::string_view bytes, const char* codePage, std::string* u
     utf8->append(buffer, static_cast<size_t>(out - buffer));
     if (result != static_cast<size_t>(-1) || failure == E2BIG) continue;
     // An undefined byte, or a character cut at the end: the byte as it is.
-    AppendCodePoint(static_cast<unsigned char>(*in), utf8);
+    AppendUtf8(utf8, static_cast<unsigned char>(*in));
     ++in;
     --left;
     iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);

@@ -12,6 +12,8 @@ constexpr uint32_t kReplacement = 0xFFFD;
 // The undefined bytes show as the replacement character.
 uint32_t CodePointOf(uint8_t byte) { return Windows1252ToUnicode(byte, kReplacement); }
 
+}  // namespace
+
 void AppendUtf8(std::string* out, uint32_t code) {
   if (code < 0x80) {
     out->push_back(static_cast<char>(code));
@@ -24,8 +26,6 @@ void AppendUtf8(std::string* out, uint32_t code) {
     out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
   }
 }
-
-}  // namespace
 
 std::string Windows1252ToUtf8(std::string_view text) {
   std::string out;

@@ -15,6 +15,9 @@ std::string Windows1252ToUtf8(std::string_view text);
 // on the terminal.
 std::string Windows1252ForDisplay(std::string_view text);
 
+// Appends the UTF-8 form of `code` (U+0000 to U+FFFF) to `out`.
+void AppendUtf8(std::string* out, uint32_t code);
+
 // The Windows-1252 byte of a Unicode character; false when the code page
 // has none (the C1 controls U+0080 to U+009F included).
 bool Windows1252ByteOf(uint32_t code, uint8_t* byte);

@@ -1,0 +1,28 @@
+// Files a process made and must not leave behind when a signal ends it: the
+// temporary output beside a destination, spool files, a partial copy. The
+// host programs and the modules they load share one list (this library is
+// shared), so a module's own temporary file is removed too.
+//
+// The list is a fixed table of paths, so the signal handler touches no heap
+// and calls nothing but unlink; a file is tracked from its creation until it
+// is renamed into place or deleted.
+#pragma once
+
+namespace interrupt_cleanup {
+
+// Starts tracking `path` (made absolute against the current directory now,
+// so a later chdir does not redirect the removal). False when the path is
+// too long or the table is full: the file is then simply not tracked.
+bool Track(const char* path);
+// Stops tracking `path` (the same spelling or absolute form Track was given);
+// call it once the file is renamed away or deleted.
+void Untrack(const char* path);
+// Removes every tracked file. Async-signal-safe.
+void RemoveTracked();
+
+// A handler for `signals` that removes every tracked file, calls `last` (if
+// given; it must be async-signal-safe), restores the signal's default action
+// and raises it again, so the caller sees the process ended by that signal.
+void RemoveOnSignals(const int* signals, int count, void (*last)(int signal) = nullptr);
+
+}  // namespace interrupt_cleanup

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,8 @@ bool DocumentExportDriver::Run(int16_t outputHandle) {
          Call(DOC_EXPORT_CLOSE, DOC_STORY_MAIN);
 }
 
-// Where each note's reference stands in the main text, in order.
+// Where each note's reference stands in the main text, in order, and each
+// note's mark.
 void DocumentExportDriver::FindNoteReferences() {
   int32_t position = 0;
   for (const ListingStory& story : listing_.stories) {
@@ -83,20 +85,32 @@ void DocumentExportDriver::FindNoteReferences() {
     }
   }
   mainLength_ = position;
+  for (const ListingStory& story : listing_.stories) {
+    if (KindOf(story) == LISTING_NOTE) noteMarks_.push_back(&story.noteMark);
+  }
 }
 
 // The mark of the note that the index-th reference of the main text names.
 const std::string& DocumentExportDriver::MarkOfReference(size_t index) const {
   static const std::string kAutomatic;
-  size_t i = 0;
-  for (const ListingStory& story : listing_.stories) {
-    if (KindOf(story) != LISTING_NOTE) continue;
-    if (i++ == index) return story.noteMark;
-  }
-  return kAutomatic;
+  return index < noteMarks_.size() ? *noteMarks_[index] : kAutomatic;
+}
+
+// The length of the piece of `text` that starts at `at`: at most
+// kMaxRunSent characters, and in the main text a note reference alone, so
+// that the piece carries that reference's own mark.
+size_t DocumentExportDriver::PieceLength(const std::string& text, size_t at, bool mainText) {
+  const size_t length = std::min(kMaxRunSent, text.size() - at);
+  if (!mainText) return length;
+  const char* from = text.data() + at;
+  const void* reference = memchr(from, DOC_TXT_NOTE_REF, length);
+  if (reference == nullptr) return length;
+  const size_t before = static_cast<size_t>(static_cast<const char*>(reference) - from);
+  return before == 0 ? 1 : before;
 }
 
 bool DocumentExportDriver::Runs(const ListingStory& story) {
+  const bool mainText = KindOf(story) == LISTING_MAIN;
   for (const ListingRun& run : story.runs) {
     values_.charFlags = run.charFlags;
     values_.fontSize = run.quarterPoints;
@@ -108,20 +122,15 @@ bool DocumentExportDriver::Runs(const ListingStory& story) {
     values_.ClearTabs();
     for (size_t i = 0; i < run.tabs.size() && i < static_cast<size_t>(kDocTabCount); ++i) values_.tabs[i] = run.tabs[i];
     // An import may hand over a run longer than an export takes (a code
-    // that became two at the end of a full run): it goes in pieces with the
-    // same formats.
+    // that became two at the end of a full run), and one run may hold
+    // several note references, each with a mark of its own: the run goes
+    // in pieces with the same formats.
     size_t at = 0;
     do {
-      const std::string piece = run.text.substr(at, kMaxRunSent);
-      at += piece.size();
-      values_.SetText(piece.data(), piece.size());
-      // A main-text reference carries its note's mark.
-      if (KindOf(story) == LISTING_MAIN) {
-        if (piece.find(static_cast<char>(DOC_TXT_NOTE_REF)) != std::string::npos) {
-          SetNoteMark(MarkOfReference(referencesSent_));
-        }
-        for (unsigned char c : piece) referencesSent_ += c == DOC_TXT_NOTE_REF;
-      }
+      const size_t length = PieceLength(run.text, at, mainText);
+      values_.SetText(run.text.data() + at, length);
+      if (mainText && length == 1 && run.text[at] == DOC_TXT_NOTE_REF) SetNoteMark(MarkOfReference(referencesSent_++));
+      at += length;
       if (!Call(DOC_EXPORT_RUN, story.storyKind)) return false;
       ++runs_;
     } while (at < run.text.size());

@@ -10,6 +10,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
+#include <vector>
+
 #include "host/document/document_host_values.h"
 #include "host/document/document_listing.h"
 #include "hostif/document_blocks.h"
@@ -36,6 +39,7 @@ class DocumentExportDriver {
   void FindNoteReferences();
   void SetNoteMark(const std::string& mark) { values_.SetNoteMark(mark.data(), mark.size()); }
   const std::string& MarkOfReference(size_t index) const;
+  static size_t PieceLength(const std::string& text, size_t at, bool mainText);
   bool Runs(const ListingStory& story);
   bool Call(int32_t selector, int16_t storyKind);
 
@@ -44,6 +48,7 @@ class DocumentExportDriver {
   DocumentExportBlock block_;
   DocumentHostValues values_;
   std::vector<int32_t> references_;
+  std::vector<const std::string*> noteMarks_;  // in the listing's order
   int32_t mainLength_ = 0;
   size_t referencesSent_ = 0;
   int runs_ = 0, headerStories_ = 0, notes_ = 0;

@@ -162,6 +162,39 @@ TEST_F(DocumentExportHost, LibreOfficeReadsEveryStory) {
   EXPECT_NE(html.find("title=\"footer\""), std::string::npos);
 }
 
+// Two note references in one listed run, the first numbered
+// automatically and the second with a mark of its own: each reference
+// keeps its own note's mark in the main text, where both readers show it.
+constexpr char kTwoMarksInOneRun[] =
+    "story note mark=\"\"\nrun \"\\x03 Automatic mark note body.\"\n"
+    "story note mark=\"*\"\nrun \"Custom mark note body.\"\n"
+    "story main\nrun \"Text with a note again\\x05 after note one\\x05 and the end.\\x0D\"\n";
+
+TEST_F(DocumentExportHost, TwoReferencesInOneRunKeepTheirOwnMarksInAntiword) {
+  SKIP_WITHOUT_TOOL("antiword");
+  const std::string doc = ExportWrapped(kTwoMarksInOneRun);
+  ASSERT_FALSE(doc.empty());
+  std::string text;
+  const testsupport::ToolRun run = testsupport::RunToolCollecting({"antiword", doc}, &text);
+  ASSERT_TRUE(run.ok()) << run.errors;
+  EXPECT_EQ(WordsOf(text),
+            "Text with a note again[1] after note one* and the end. ----------------------- "
+            "[1] Automatic mark note body. *Custom mark note body.");
+}
+
+TEST_F(DocumentExportHost, TwoReferencesInOneRunKeepTheirOwnMarksInLibreOffice) {
+  SKIP_WITHOUT_TOOL("soffice");
+  const std::string doc = ExportWrapped(kTwoMarksInOneRun);
+  ASSERT_FALSE(doc.empty());
+  const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({doc}, "html", dir.path(), dir.File("profile"));
+  ASSERT_TRUE(run.ok()) << run.errors;
+  const std::string html = ReadTextFile(dir.File("wrapped.html"));
+  ASSERT_NE(html.find("<body"), std::string::npos);
+  const std::string words = WordsOf(html.substr(html.find("<body")));
+  EXPECT_NE(words.find("Text with a note again 1 after note one * and the end."), std::string::npos) << words;
+  EXPECT_NE(words.find("1 Automatic mark note body. * Custom mark note body."), std::string::npos) << words;
+}
+
 TEST_F(DocumentExportHost, FailuresSayWhyAndLeaveTheOutputAlone) {
   const std::string output = dir.File("kept.doc");
   WriteText(output, "an earlier document");
@@ -478,7 +511,7 @@ TEST(DocumentExportDriverOrder, StoriesNotesAndMainTextInTheHostsOrder) {
   std::string why;
   ASSERT_TRUE(ParseDocumentListing(
       "geometry resolution=72,72 page=0,0,612,792 paper=0,0,612,792\n"
-      "story main\nrun \"ab\\x05cd\" size=11\n  tabs 36,left\nrun \"\\x05e\"\n"
+      "story main\nrun \"ab\\x05cd\\x05e\" size=11\n  tabs 36,left\nrun \"f\"\n"
       "story note mark=\"*\"\nrun \"\\x03 first\"\n"
       "story footer 6\nrun \"foot\"\n"
       "story note\nrun \"\\x03 second\"\n"
@@ -493,11 +526,11 @@ TEST(DocumentExportDriverOrder, StoriesNotesAndMainTextInTheHostsOrder) {
   std::vector<std::pair<int32_t, int16_t>> order;
   for (const SeenRequest& r : seen) order.emplace_back(r.selector, r.storyKind);
   const std::vector<std::pair<int32_t, int16_t>> expected = {
-      {0, 8},  {3, 3}, {9, 3}, {12, 3}, {6, 6}, {9, 6}, {15, 6}, {7, 7}, {9, 7},  {16, 7},
-      {7, 7},  {9, 7}, {16, 7}, {8, 8}, {9, 8}, {9, 8}, {17, 8}, {18, 8}, {19, 8}};
+      {0, 8}, {3, 3}, {9, 3}, {12, 3}, {6, 6}, {9, 6}, {15, 6}, {7, 7}, {9, 7}, {16, 7}, {7, 7},  {9, 7},
+      {16, 7}, {8, 8}, {9, 8}, {9, 8}, {9, 8}, {9, 8}, {9, 8}, {9, 8}, {17, 8}, {18, 8}, {19, 8}};
   EXPECT_EQ(order, expected);
   // Notes carry their reference's place in the main text and their mark,
-  // on every call of their story; main-text references carry their note's mark.
+  // on every call of their story.
   for (int i = 7; i <= 9; ++i) {
     EXPECT_EQ(seen[static_cast<size_t>(i)].noteRefPosition, 2) << i;
     EXPECT_EQ(seen[static_cast<size_t>(i)].noteMark, "*") << i;
@@ -506,13 +539,18 @@ TEST(DocumentExportDriverOrder, StoriesNotesAndMainTextInTheHostsOrder) {
     EXPECT_EQ(seen[static_cast<size_t>(i)].noteRefPosition, 5) << i;
     EXPECT_EQ(seen[static_cast<size_t>(i)].noteMark, "") << i;
   }
-  EXPECT_EQ(seen[14].text, "ab\x05" "cd");
-  EXPECT_EQ(seen[14].noteMark, "*");
-  EXPECT_EQ(seen[14].quarterPoints, 44);
-  EXPECT_EQ(seen[14].firstTabPosition, 36 << 16);
-  EXPECT_EQ(seen[15].noteMark, "");
-  EXPECT_EQ(seen[15].quarterPoints, 44);  // kept from the run before
-  EXPECT_EQ(driver.runs(), 6);
+  // Each main-text reference goes in a piece of its own, with its note's
+  // mark, though two share the listed run; every piece keeps the run's
+  // formats, and the next run keeps them too.
+  const std::vector<std::string> pieces = {"ab", "\x05", "cd", "\x05", "e", "f"};
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_EQ(seen[14 + i].text, pieces[i]) << i;
+    EXPECT_EQ(seen[14 + i].quarterPoints, 44) << i;
+    EXPECT_EQ(seen[14 + i].firstTabPosition, 36 << 16) << i;
+  }
+  EXPECT_EQ(seen[15].noteMark, "*");
+  EXPECT_EQ(seen[17].noteMark, "");
+  EXPECT_EQ(driver.runs(), 10);
   EXPECT_EQ(driver.headerStories(), 2);
   EXPECT_EQ(driver.notes(), 2);
 
@@ -552,7 +590,7 @@ TEST(DocumentExportDriverOrder, LongRunsGoInPiecesWithTheirFormats) {
   for (const SeenRequest& r : seen) {
     if (r.selector == DOC_EXPORT_RUN && r.storyKind == DOC_STORY_MAIN) runs.push_back(r);
   }
-  ASSERT_EQ(runs.size(), 3u);
+  ASSERT_EQ(runs.size(), 6u);
   std::string joined;
   for (const SeenRequest& r : runs) {
     EXPECT_LE(r.text.size(), 256u);
@@ -561,9 +599,12 @@ TEST(DocumentExportDriverOrder, LongRunsGoInPiecesWithTheirFormats) {
     joined += r.text;
   }
   EXPECT_EQ(joined, text);
-  EXPECT_EQ(runs[0].noteMark, "*");  // the first reference is the piece's
-  EXPECT_EQ(runs[2].noteMark, "");   // the second in a piece of its own
-  EXPECT_EQ(driver.runs(), 5);
+  EXPECT_EQ(runs[0].text, std::string(255, 'a'));
+  EXPECT_EQ(runs[1].text, "\x05");
+  EXPECT_EQ(runs[1].noteMark, "*");
+  EXPECT_EQ(runs[4].text, "\x05");
+  EXPECT_EQ(runs[4].noteMark, "");
+  EXPECT_EQ(driver.runs(), 8);
 }
 
 // ---- the listing -------------------------------------------------------------

@@ -507,21 +507,20 @@ int32_t __attribute__((stdcall)) FakeExport(DocumentExportBlock* block) {
 }
 
 TEST(DocumentExportDriverOrder, StoriesNotesAndMainTextInTheHostsOrder) {
-  DocumentListing listing;
+  ListingIndex listing;
   std::string why;
-  ASSERT_TRUE(ParseDocumentListing(
+  const std::string text =
       "geometry resolution=72,72 page=0,0,612,792 paper=0,0,612,792\n"
       "story main\nrun \"ab\\x05cd\\x05e\" size=11\n  tabs 36,left\nrun \"f\"\n"
       "story note mark=\"*\"\nrun \"\\x03 first\"\n"
       "story footer 6\nrun \"foot\"\n"
       "story note\nrun \"\\x03 second\"\n"
-      "story header 3\nrun \"head\"\n",
-      &listing, &why))
-      << why;
+      "story header 3\nrun \"head\"\n";
+  ASSERT_TRUE(IndexDocumentListing(text, &listing, &why)) << why;
   std::vector<SeenRequest> seen;
   gSeen = &seen;
   gFailAt = -1;
-  DocumentExportDriver driver(FakeExport, listing);
+  DocumentExportDriver driver(FakeExport, text, listing);
   EXPECT_TRUE(driver.Run(5));
   std::vector<std::pair<int32_t, int16_t>> order;
   for (const SeenRequest& r : seen) order.emplace_back(r.selector, r.storyKind);
@@ -557,7 +556,7 @@ TEST(DocumentExportDriverOrder, StoriesNotesAndMainTextInTheHostsOrder) {
   // A refused request stops the export there.
   seen.clear();
   gFailAt = DOC_EXPORT_NOTE;
-  DocumentExportDriver failing(FakeExport, listing);
+  DocumentExportDriver failing(FakeExport, text, listing);
   EXPECT_FALSE(failing.Run(5));
   EXPECT_EQ(failing.error(), DOC_ERR_NO_MEMORY);
   EXPECT_EQ(failing.failedRequest(), DOC_EXPORT_NOTE);
@@ -571,19 +570,18 @@ TEST(DocumentExportDriverOrder, StoriesNotesAndMainTextInTheHostsOrder) {
 // and tabs, and each reference with its own note's mark.
 TEST(DocumentExportDriverOrder, LongRunsGoInPiecesWithTheirFormats) {
   const std::string text = std::string(255, 'a') + "\x05" + std::string(300, 'b') + "\x05" + "\r\r";
-  DocumentListing listing;
+  ListingIndex listing;
   std::string why;
   std::string quoted;
   for (unsigned char c : text) quoted += c == 5 ? std::string("\\x05") : c == '\r' ? std::string("\\x0D") : std::string(1, c);
-  ASSERT_TRUE(ParseDocumentListing("geometry resolution=72,72 page=0,0,612,792 paper=0,0,612,792\n"
-                                   "story note mark=\"*\"\nrun \"\\x03 one\"\nstory note mark=\"\"\nrun \"\\x03 two\"\n"
-                                   "story main\nrun \"" + quoted + "\" size=11\n  tabs 36,left\n",
-                                   &listing, &why))
-      << why;
+  const std::string listed = "geometry resolution=72,72 page=0,0,612,792 paper=0,0,612,792\n"
+                             "story note mark=\"*\"\nrun \"\\x03 one\"\nstory note mark=\"\"\nrun \"\\x03 two\"\n"
+                             "story main\nrun \"" + quoted + "\" size=11\n  tabs 36,left\n";
+  ASSERT_TRUE(IndexDocumentListing(listed, &listing, &why)) << why;
   std::vector<SeenRequest> seen;
   gSeen = &seen;
   gFailAt = -1;
-  DocumentExportDriver driver(FakeExport, listing);
+  DocumentExportDriver driver(FakeExport, listed, listing);
   EXPECT_TRUE(driver.Run(5));
   gSeen = nullptr;
   std::vector<SeenRequest> runs;

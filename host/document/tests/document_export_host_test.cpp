@@ -694,6 +694,51 @@ TEST(DocumentListingText, ARunWithoutTabsAfterOneWithTabsReadsBackWithout) {
   EXPECT_EQ(FormatDocumentListing(again), FormatDocumentListing(parsed));
 }
 
+bool CollectRun(void* runs, const ListingRun& run) {
+  static_cast<std::vector<ListingRun>*>(runs)->push_back(run);
+  return true;
+}
+
+// The export reads a listing twice: an index of its stories, then each
+// story's runs as they are sent. Each story reads as the whole parse reads
+// it: formats carried over from the story before, page lines, comments and
+// empty stories among the runs. Notes in a row that start alike share one
+// copy of their formats, and the index keeps no runs.
+TEST(DocumentListingText, EachStoryReadsAgainAsTheWholeListingReads) {
+  std::string text =
+      "story header 2\nrun \"head\" size=9 face=\"Arial\" flags=bold\n"
+      "  paragraph indents=1,2,3 line=1 lines before=0 points after=0 points\n  tabs 36,right\n"
+      "# a comment\n\nstory main\nrun \"a\\x05b\"\npage margins=1,2,3,4\nrun \"c\\x05\" flags=none\n  tabs\n"
+      "story footer 5\nstory main\nrun \"\\x05d\" color=red\n";
+  for (int i = 0; i < 50; ++i) text += "story note mark=\"" + std::string(i % 2 ? "*" : "") + "\"\nrun \"note\"\n";
+  DocumentListing whole;
+  ListingIndex index;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing(text, &whole, &why)) << why;
+  ASSERT_TRUE(IndexDocumentListing(text, &index, &why)) << why;
+  ASSERT_EQ(index.stories.size(), whole.stories.size());
+  for (size_t s = 0; s < whole.stories.size(); ++s) {
+    const ListedStory& listed = index.stories[s];
+    EXPECT_EQ(listed.storyKind, whole.stories[s].storyKind) << s;
+    EXPECT_EQ(listed.noteMark, whole.stories[s].noteMark) << s;
+    std::vector<ListingRun> runs;
+    ASSERT_TRUE(ReadListedRuns(text, index, listed, CollectRun, &runs)) << s;
+    std::string again, expected;
+    bool hadTabs = true;
+    for (const ListingRun& run : runs) FormatListingRun(run, hadTabs, &again);
+    for (const ListingRun& run : whole.stories[s].runs) FormatListingRun(run, hadTabs, &expected);
+    EXPECT_EQ(again, expected) << s;
+  }
+  EXPECT_EQ(index.setup.marginLeft, 3 << 16);
+  EXPECT_TRUE(index.setup.stories.empty());
+  EXPECT_EQ(index.noteReferences, (std::vector<int32_t>{1, 4, 5}));
+  EXPECT_EQ(index.mainLength, 7);
+  // The header, the first main text and the empty footer start
+  // differently; the second main text starts as the footer does, and the
+  // notes all start from the second main text's last run.
+  EXPECT_EQ(index.formats.size(), 4u);
+}
+
 TEST(DocumentListingText, BadLinesNameTheirNumberAndReason) {
   struct Case {
     const char* text;

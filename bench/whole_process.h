@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,8 +42,9 @@ class TempText {
   bool ok_ = false;
 };
 
-// True when the program ran and exited with 0.
-inline bool RunQuietly(const std::vector<std::string>& arguments) {
+// True when the program ran and exited with 0; `*peakKilobytes`, when
+// given, gets the child's peak resident set.
+inline bool RunQuietly(const std::vector<std::string>& arguments, long* peakKilobytes = nullptr) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -54,7 +56,9 @@ inline bool RunQuietly(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   int status = 0;
-  if (waitpid(child, &status, 0) != child) return false;
+  struct rusage usage {};
+  if (wait4(child, &status, 0, &usage) != child) return false;
+  if (peakKilobytes != nullptr) *peakKilobytes = usage.ru_maxrss;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -44,13 +44,14 @@ struct OutputFile {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  DocumentListing listing;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  ListingIndex listing;
   std::string why;
-  if (!ParseDocumentListing(std::string(reinterpret_cast<const char*>(data), size), &listing, &why)) return 0;
+  if (!IndexDocumentListing(text, &listing, &why)) return 0;
   const OutputFile output;
   const HFILE handle = _lcreat(output.path.c_str(), 0);
   if (handle == HFILE_ERROR) abort();
-  DocumentExportDriver driver(Export, listing);
+  DocumentExportDriver driver(Export, text, listing);
   const bool written = driver.Run(static_cast<int16_t>(handle));
   _lclose(handle);
   // A stopped export is released like a finished one.

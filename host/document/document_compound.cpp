@@ -40,10 +40,11 @@ uint32_t DifatSectorsFor(uint32_t fatSectors) {
 
 }  // namespace
 
-std::vector<uint8_t> WrapAsCompoundFile(const std::vector<uint8_t>& wordDocument) {
-  std::vector<uint8_t> stream = wordDocument;
-  if (stream.size() < 4096) stream.resize(4096);
-  const uint32_t dataSectors = static_cast<uint32_t>((stream.size() + kSector - 1) / kSector);
+CompoundFrame FrameCompoundFile(size_t wordDocumentSize) {
+  CompoundFrame frame;
+  const size_t streamSize = wordDocumentSize < 4096 ? 4096 : wordDocumentSize;
+  const uint32_t dataSectors = static_cast<uint32_t>((streamSize + kSector - 1) / kSector);
+  frame.padding = static_cast<size_t>(dataSectors) * kSector - wordDocumentSize;
   // The FAT covers every sector, its own and the DIFAT's among them.
   uint32_t fatSectors = 1;
   while ((dataSectors + 1 + fatSectors + DifatSectorsFor(fatSectors) + kEntriesPerSector - 1) / kEntriesPerSector >
@@ -56,8 +57,8 @@ std::vector<uint8_t> WrapAsCompoundFile(const std::vector<uint8_t>& wordDocument
   const uint32_t firstDifat = firstFat + fatSectors;
   const uint32_t total = firstDifat + difatSectors;
 
-  std::vector<uint8_t> file(static_cast<size_t>(kSector) * (1 + total), 0);
-  uint8_t* header = file.data();
+  frame.header.assign(kSector, 0);
+  uint8_t* header = frame.header.data();
   static const uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   memcpy(header, kSignature, sizeof kSignature);
   PutLE16(header + 24, 0x003E);  // minor version
@@ -73,24 +74,35 @@ std::vector<uint8_t> WrapAsCompoundFile(const std::vector<uint8_t>& wordDocument
   PutLE32(header + 72, difatSectors);
   for (uint32_t i = 0; i < kHeaderFatEntries; ++i) PutLE32(header + 76 + 4 * i, i < fatSectors ? firstFat + i : kFree);
 
-  auto sector = [&](uint32_t index) { return file.data() + static_cast<size_t>(kSector) * (1 + index); };
-  memcpy(sector(0), stream.data(), stream.size());
+  // The sectors after the stream's, from the directory sector on.
+  frame.trailer.assign(static_cast<size_t>(kSector) * (total - directorySector), 0);
+  auto sector = [&](uint32_t index) { return frame.trailer.data() + static_cast<size_t>(kSector) * (index - directorySector); };
 
   uint8_t* directory = sector(directorySector);
   DirectoryEntry(directory, "Root Entry", 5, 1, kEndOfChain, 0);
-  DirectoryEntry(directory + 128, "WordDocument", 2, kNoStream, 0, static_cast<uint32_t>(stream.size()));
+  DirectoryEntry(directory + 128, "WordDocument", 2, kNoStream, 0, static_cast<uint32_t>(streamSize));
   for (int i = 2; i < 4; ++i) {
     PutLE32(directory + 128 * i + 68, kNoStream);
     PutLE32(directory + 128 * i + 72, kNoStream);
     PutLE32(directory + 128 * i + 76, kNoStream);
   }
 
-  std::vector<uint32_t> fat(static_cast<size_t>(kEntriesPerSector) * fatSectors, kFree);
-  for (uint32_t i = 0; i < dataSectors; ++i) fat[i] = i + 1 == dataSectors ? kEndOfChain : i + 1;
-  fat[directorySector] = kEndOfChain;
-  for (uint32_t i = 0; i < fatSectors; ++i) fat[firstFat + i] = kFatSector;
-  for (uint32_t i = 0; i < difatSectors; ++i) fat[firstDifat + i] = kDifatSector;
-  for (size_t i = 0; i < fat.size(); ++i) PutLE32(sector(firstFat) + 4 * i, fat[i]);
+  // The FAT, written entry by entry into its sectors.
+  uint8_t* fat = sector(firstFat);
+  const uint32_t entries = kEntriesPerSector * fatSectors;
+  for (uint32_t i = 0; i < entries; ++i) {
+    uint32_t entry = kFree;
+    if (i < dataSectors) {
+      entry = i + 1 == dataSectors ? kEndOfChain : i + 1;
+    } else if (i == directorySector) {
+      entry = kEndOfChain;
+    } else if (i >= firstFat && i < firstDifat) {
+      entry = kFatSector;
+    } else if (i >= firstDifat && i < total) {
+      entry = kDifatSector;
+    }
+    PutLE32(fat + 4 * static_cast<size_t>(i), entry);
+  }
 
   // Each DIFAT sector: the next 127 FAT sectors, then the next DIFAT sector.
   uint32_t listed = kHeaderFatEntries;
@@ -101,5 +113,14 @@ std::vector<uint8_t> WrapAsCompoundFile(const std::vector<uint8_t>& wordDocument
     }
     PutLE32(at + 4 * (kEntriesPerSector - 1), d + 1 < difatSectors ? firstDifat + d + 1 : kEndOfChain);
   }
+  return frame;
+}
+
+std::vector<uint8_t> WrapAsCompoundFile(const std::vector<uint8_t>& wordDocument) {
+  const CompoundFrame frame = FrameCompoundFile(wordDocument.size());
+  std::vector<uint8_t> file = frame.header;
+  file.insert(file.end(), wordDocument.begin(), wordDocument.end());
+  file.resize(file.size() + frame.padding, 0);
+  file.insert(file.end(), frame.trailer.begin(), frame.trailer.end());
   return file;
 }

@@ -36,7 +36,8 @@ int UsageError(const char* why) { return ::UsageError("export", kUsage, why); }
 constexpr uint8_t kWordIdent[2] = {0xDC, 0xA5};
 
 // Rewrites the temporary file as a compound file holding what the
-// translator wrote. False with the reason in `why`.
+// translator wrote, the flat file held once. False with the reason in
+// `why`.
 bool WrapOutput(const std::string& path, std::string* why) {
   std::vector<uint8_t> flat;
   if (!ReadWholeFile(path.c_str(), &flat)) {
@@ -47,13 +48,18 @@ bool WrapOutput(const std::string& path, std::string* why) {
     *why = "--compound wraps a Word document, and the translator wrote none (no Word file header)";
     return false;
   }
-  const std::vector<uint8_t> compound = WrapAsCompoundFile(flat);
+  const CompoundFrame frame = FrameCompoundFile(flat.size());
   FILE* out = fopen(path.c_str(), "wb");
   if (out == nullptr) {
     *why = strerror(errno);
     return false;
   }
-  bool written = fwrite(compound.data(), 1, compound.size(), out) == compound.size();
+  const std::vector<uint8_t> padding(frame.padding, 0);
+  bool written = true;
+  const std::vector<uint8_t>* const parts[] = {&frame.header, &flat, &padding, &frame.trailer};
+  for (const std::vector<uint8_t>* part : parts) {
+    written = written && fwrite(part->data(), 1, part->size(), out) == part->size();
+  }
   if (!written) *why = strerror(errno);
   if (fclose(out) != 0 && written) {
     *why = strerror(errno);
@@ -81,9 +87,11 @@ int RunDocumentExport(int argc, char** argv) {
     fprintf(stderr, "%s: cannot open listing %s: %s\n", kHostProgramName, listingPath, strerror(errno));
     return HOST_EXIT_FILE;
   }
-  DocumentListing listing;
+  // The listing is read twice, each story's runs as they are sent, so
+  // that its runs are never held all at once.
+  ListingIndex listing;
   std::string why;
-  if (!ParseDocumentListing(text, &listing, &why)) {
+  if (!IndexDocumentListing(text, &listing, &why)) {
     fprintf(stderr, "%s: %s is not a document listing: %s\n", kHostProgramName, listingPath, why.c_str());
     return HOST_EXIT_MALFORMED;
   }
@@ -97,9 +105,11 @@ int RunDocumentExport(int argc, char** argv) {
   const HFILE handle = OpenReplacingOutput(&output, outputPath, OF_READWRITE);
   if (handle == HFILE_ERROR) return HOST_EXIT_FILE;
 
-  DocumentExportDriver driver(exportEntry, listing);
+  DocumentExportDriver driver(exportEntry, text, listing);
   const bool exported = driver.Run(static_cast<int16_t>(handle));
   const bool closed = _lclose(handle) != HFILE_ERROR;
+  // Done with the listing's text: --compound then holds the output alone.
+  std::string().swap(text);
 
   printf("library:      %s\n", libraryPath);
   printf("listing:      %s (%zu stories, %d runs sent)\n", listingPath, listing.stories.size(), driver.runs());

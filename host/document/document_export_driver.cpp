@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@ const char* DocumentErrorName(int16_t code) {
   }
 }
 
-DocumentExportDriver::DocumentExportDriver(DocumentExportProc entry, const DocumentListing& listing)
-    : entry_(entry), listing_(listing) {
+DocumentExportDriver::DocumentExportDriver(DocumentExportProc entry, const std::string& text,
+                                           const ListingIndex& index)
+    : entry_(entry), text_(text), index_(index) {
+  const DocumentListing& listing = index.setup;
   memset(&block_, 0, sizeof block_);
   values_.Wire(&block_);
   // The page setup stands in the block from the start; the writers read
@@ -34,7 +37,9 @@ DocumentExportDriver::DocumentExportDriver(DocumentExportProc entry, const Docum
   block_.resolutionH = listing.resolutionH;
   memcpy(block_.pageRect, listing.pageRect, sizeof block_.pageRect);
   memcpy(block_.paperRect, listing.paperRect, sizeof block_.paperRect);
-  FindNoteReferences();
+  for (const ListedStory& story : index.stories) {
+    if (KindOf(story.storyKind) == LISTING_NOTE) noteMarks_.push_back(&story.noteMark);
+  }
 }
 
 bool DocumentExportDriver::Run(int16_t outputHandle) {
@@ -43,8 +48,8 @@ bool DocumentExportDriver::Run(int16_t outputHandle) {
   // Headers before footers, whatever the listing's order, as the host
   // sends them: a writer may place a footer behind the header it follows.
   for (ListingStoryKind kind : {LISTING_HEADER, LISTING_FOOTER}) {
-    for (const ListingStory& story : listing_.stories) {
-      if (KindOf(story) != kind) continue;
+    for (const ListedStory& story : index_.stories) {
+      if (KindOf(story.storyKind) != kind) continue;
       if (!Call(story.storyKind, story.storyKind) || !Runs(story) || !Call(story.storyKind + 9, story.storyKind)) {
         return false;
       }
@@ -52,9 +57,10 @@ bool DocumentExportDriver::Run(int16_t outputHandle) {
     }
   }
   size_t note = 0;
-  for (const ListingStory& story : listing_.stories) {
-    if (KindOf(story) != LISTING_NOTE) continue;
-    block_.noteRefPosition = note < references_.size() ? references_[note] : mainLength_;
+  const std::vector<int32_t>& references = index_.noteReferences;
+  for (const ListedStory& story : index_.stories) {
+    if (KindOf(story.storyKind) != LISTING_NOTE) continue;
+    block_.noteRefPosition = note < references.size() ? references[note] : index_.mainLength;
     SetNoteMark(story.noteMark);
     if (!Call(DOC_EXPORT_NOTE, DOC_STORY_NOTE) || !Runs(story) || !Call(DOC_EXPORT_NOTE_END, DOC_STORY_NOTE)) {
       return false;
@@ -63,69 +69,66 @@ bool DocumentExportDriver::Run(int16_t outputHandle) {
   }
   notes_ = static_cast<int>(note);
   if (!Call(DOC_EXPORT_MAIN_TEXT, DOC_STORY_MAIN)) return false;
-  for (const ListingStory& story : listing_.stories) {
-    if (KindOf(story) == LISTING_MAIN && !Runs(story)) return false;
+  for (const ListedStory& story : index_.stories) {
+    if (KindOf(story.storyKind) == LISTING_MAIN && !Runs(story)) return false;
   }
   return Call(DOC_EXPORT_FINISH, DOC_STORY_MAIN) && Call(DOC_EXPORT_FREE, DOC_STORY_MAIN) &&
          Call(DOC_EXPORT_CLOSE, DOC_STORY_MAIN);
 }
 
-// Where each note's reference stands in the main text, in order.
-void DocumentExportDriver::FindNoteReferences() {
-  int32_t position = 0;
-  for (const ListingStory& story : listing_.stories) {
-    if (KindOf(story) != LISTING_MAIN) continue;
-    for (const ListingRun& run : story.runs) {
-      for (unsigned char c : run.text) {
-        if (c == DOC_TXT_NOTE_REF) references_.push_back(position);
-        ++position;
-      }
-    }
-  }
-  mainLength_ = position;
-}
-
 // The mark of the note that the index-th reference of the main text names.
 const std::string& DocumentExportDriver::MarkOfReference(size_t index) const {
   static const std::string kAutomatic;
-  size_t i = 0;
-  for (const ListingStory& story : listing_.stories) {
-    if (KindOf(story) != LISTING_NOTE) continue;
-    if (i++ == index) return story.noteMark;
-  }
-  return kAutomatic;
+  return index < noteMarks_.size() ? *noteMarks_[index] : kAutomatic;
 }
 
-bool DocumentExportDriver::Runs(const ListingStory& story) {
-  for (const ListingRun& run : story.runs) {
-    values_.charFlags = run.charFlags;
-    values_.fontSize = run.quarterPoints;
-    snprintf(values_.faceName, sizeof values_.faceName, "%s", run.faceName.c_str());
-    values_.fontFamily = run.fontFamily;
-    values_.colorIndex = run.colorIndex;
-    values_.alignment = run.alignment;
-    values_.paragraph = run.paragraph;
-    values_.ClearTabs();
-    for (size_t i = 0; i < run.tabs.size() && i < static_cast<size_t>(kDocTabCount); ++i) values_.tabs[i] = run.tabs[i];
-    // An import may hand over a run longer than an export takes (a code
-    // that became two at the end of a full run): it goes in pieces with the
-    // same formats.
-    size_t at = 0;
-    do {
-      const std::string piece = run.text.substr(at, kMaxRunSent);
-      at += piece.size();
-      values_.SetText(piece.data(), piece.size());
-      // A main-text reference carries its note's mark.
-      if (KindOf(story) == LISTING_MAIN) {
-        if (piece.find(static_cast<char>(DOC_TXT_NOTE_REF)) != std::string::npos) {
-          SetNoteMark(MarkOfReference(referencesSent_));
-        }
-        for (unsigned char c : piece) referencesSent_ += c == DOC_TXT_NOTE_REF;
-      }
-      if (!Call(DOC_EXPORT_RUN, story.storyKind)) return false;
-      ++runs_;
-    } while (at < run.text.size());
-  }
+// The length of the piece of `text` that starts at `at`: at most
+// kMaxRunSent characters, and in the main text a note reference alone, so
+// that the piece carries that reference's own mark.
+size_t DocumentExportDriver::PieceLength(const std::string& text, size_t at, bool mainText) {
+  const size_t length = std::min(kMaxRunSent, text.size() - at);
+  if (!mainText) return length;
+  const char* from = text.data() + at;
+  const void* reference = memchr(from, DOC_TXT_NOTE_REF, length);
+  if (reference == nullptr) return length;
+  const size_t before = static_cast<size_t>(static_cast<const char*>(reference) - from);
+  return before == 0 ? 1 : before;
+}
+
+bool DocumentExportDriver::Runs(const ListedStory& story) {
+  story_ = &story;
+  return ReadListedRuns(text_, index_, story, SendRun, this);
+}
+
+bool DocumentExportDriver::SendRun(void* context, const ListingRun& run) {
+  DocumentExportDriver* driver = static_cast<DocumentExportDriver*>(context);
+  DocumentHostValues& values = driver->values_;
+  const int16_t storyKind = driver->story_->storyKind;
+  const bool mainText = KindOf(storyKind) == LISTING_MAIN;
+  values.charFlags = run.charFlags;
+  values.fontSize = run.quarterPoints;
+  snprintf(values.faceName, sizeof values.faceName, "%s", run.faceName.c_str());
+  values.fontFamily = run.fontFamily;
+  values.colorIndex = run.colorIndex;
+  values.alignment = run.alignment;
+  values.paragraph = run.paragraph;
+  values.ClearTabs();
+  for (size_t i = 0; i < run.tabs.size() && i < static_cast<size_t>(kDocTabCount); ++i) values.tabs[i] = run.tabs[i];
+  // An import may hand over a run longer than an export takes (a code
+  // that became two at the end of a full run), and one run may hold
+  // several note references, each with a mark of its own: the run goes
+  // in pieces with the same formats.
+  size_t at = 0;
+  do {
+    const size_t length = PieceLength(run.text, at, mainText);
+    values.SetText(run.text.data() + at, length);
+    if (mainText && length == 1 && run.text[at] == DOC_TXT_NOTE_REF) {
+      driver->SetNoteMark(driver->MarkOfReference(driver->referencesSent_++));
+    }
+    at += length;
+    if (!driver->Call(DOC_EXPORT_RUN, storyKind)) return false;
+    ++driver->runs_;
+  } while (at < run.text.size());
   return true;
 }
 

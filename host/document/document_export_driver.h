@@ -4,11 +4,16 @@
 // with its beginning and end, and the finish with the page setup in the
 // block.
 // Every note call carries its reference's position in the main text, and
-// every run carries valid format records.
+// every run carries valid format records. The runs are read from the
+// listing's text a story at a time, as they are sent, so that a large
+// document's runs are never all held at once.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include <string>
+#include <vector>
 
 #include "host/document/document_host_values.h"
 #include "host/document/document_listing.h"
@@ -20,7 +25,9 @@ inline constexpr size_t kMaxRunSent = 256;
 
 class DocumentExportDriver {
  public:
-  DocumentExportDriver(DocumentExportProc entry, const DocumentListing& listing);
+  // `text` and `index` (made of it by IndexDocumentListing) stay alive
+  // while the driver runs.
+  DocumentExportDriver(DocumentExportProc entry, const std::string& text, const ListingIndex& index);
 
   // Runs the whole protocol on the output handle; false when the
   // translator reported an error (error() tells which).
@@ -33,18 +40,20 @@ class DocumentExportDriver {
   int32_t failedRequest() const { return failedRequest_; }
 
  private:
-  void FindNoteReferences();
   void SetNoteMark(const std::string& mark) { values_.SetNoteMark(mark.data(), mark.size()); }
   const std::string& MarkOfReference(size_t index) const;
-  bool Runs(const ListingStory& story);
+  static size_t PieceLength(const std::string& text, size_t at, bool mainText);
+  bool Runs(const ListedStory& story);
+  static bool SendRun(void* driver, const ListingRun& run);
   bool Call(int32_t selector, int16_t storyKind);
 
   DocumentExportProc entry_;
-  const DocumentListing& listing_;
+  const std::string& text_;
+  const ListingIndex& index_;
   DocumentExportBlock block_;
   DocumentHostValues values_;
-  std::vector<int32_t> references_;
-  int32_t mainLength_ = 0;
+  std::vector<const std::string*> noteMarks_;  // in the listing's order
+  const ListedStory* story_ = nullptr;         // the story being sent
   size_t referencesSent_ = 0;
   int runs_ = 0, headerStories_ = 0, notes_ = 0;
   int32_t failedRequest_ = -1;

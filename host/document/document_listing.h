@@ -46,12 +46,13 @@ struct ListingStory {
   std::vector<ListingRun> runs;
 };
 
-// The story's kind in the listing's terms, told by its DOC_STORY_* kind.
-inline ListingStoryKind KindOf(const ListingStory& story) {
-  if (story.storyKind == DOC_STORY_MAIN) return LISTING_MAIN;
-  if (story.storyKind == DOC_STORY_NOTE) return LISTING_NOTE;
-  return story.storyKind <= DOC_STORY_HEADER_LAST ? LISTING_HEADER : LISTING_FOOTER;
+// A story's kind in the listing's terms, told by its DOC_STORY_* kind.
+inline ListingStoryKind KindOf(int16_t storyKind) {
+  if (storyKind == DOC_STORY_MAIN) return LISTING_MAIN;
+  if (storyKind == DOC_STORY_NOTE) return LISTING_NOTE;
+  return storyKind <= DOC_STORY_HEADER_LAST ? LISTING_HEADER : LISTING_FOOTER;
 }
+inline ListingStoryKind KindOf(const ListingStory& story) { return KindOf(story.storyKind); }
 
 struct DocumentListing {
   int32_t marginTop = 72 << 16, marginBottom = 72 << 16, marginLeft = 90 << 16, marginRight = 90 << 16;
@@ -81,3 +82,40 @@ void FormatListingRun(const ListingRun& run, bool previousHadTabs, std::string* 
 // Reads a listing. false with a message naming the line and the reason
 // when the text is not one; `listing` is then unspecified.
 bool ParseDocumentListing(const std::string& text, DocumentListing* listing, std::string* error);
+
+// A listing read without keeping its runs, for a reader that goes through
+// the stories in another order than the listing's (the export) and must
+// not hold a large document's runs all at once: each story's place in the
+// text and the formats its first run starts from, and where the main
+// text's note references stand. The text is read a second time, a story
+// at a time, by ReadListedRuns.
+struct ListedStory {
+  int16_t storyKind = DOC_STORY_MAIN;
+  std::string noteMark;
+  size_t runsAt = 0;     // where the line after the story's line starts
+  uint32_t formats = 0;  // in ListingIndex::formats
+};
+
+struct ListingIndex {
+  DocumentListing setup;                // the page setup; no stories
+  std::vector<ListedStory> stories;     // in the order the listing gives them
+  std::vector<ListingRun> formats;      // their texts empty; stories in a row that start alike share one
+  std::vector<int32_t> noteReferences;  // each one's place in the main text, in order
+  int32_t mainLength = 0;               // characters of the main text
+};
+
+// What a reader does with each story and each run, as it finishes reading
+// them; false stops the reading.
+struct ListingEvents {
+  // `formats`: the formats the story's first run starts from.
+  bool (*story)(void* context, const ListingStory& story, size_t runsAt, const ListingRun& formats);
+  bool (*run)(void* context, const ListingRun& run);
+};
+
+// Reads a listing into its index; fails as ParseDocumentListing does.
+bool IndexDocumentListing(const std::string& text, ListingIndex* index, std::string* error);
+
+// Hands the runs of `story` (of the index made of `text`) to `each` in
+// order. false when `each` did (the text, read once, reads again).
+bool ReadListedRuns(const std::string& text, const ListingIndex& index, const ListedStory& story,
+                    bool (*each)(void* context, const ListingRun& run), void* context);

@@ -25,12 +25,27 @@ using doclisting::Split;
 using doclisting::Token;
 using Tokens = std::vector<Token>;
 
-// What the readers share while a listing is read: the listing so far, and
-// the last run read, whose formats the next story's first run keeps.
+// What the readers share while a listing is read: the page setup so far,
+// the run being read (or the last one read, whose formats the next run
+// starts from, in whatever story) and where each finished story and run
+// goes.
 struct ListingReader {
   DocumentListing* listing;
-  ListingRun previous;
+  const ListingEvents* events;
+  void* context;
+  ListingRun run;
+  bool runOpen = false;   // `run` may still take paragraph and tabs lines
+  bool anyStory = false;
+  size_t nextLine = 0;    // where the line after the current one starts
 };
+
+// Hands the run read so far on: a story line, a run line or the end of the
+// text finishes it.
+bool FinishRun(ListingReader* reader) {
+  if (!reader->runOpen) return true;
+  reader->runOpen = false;
+  return reader->events->run(reader->context, reader->run);
+}
 
 bool Fail(std::string* why, const std::string& text) {
   *why = text;
@@ -122,17 +137,17 @@ bool ReadStory(const Tokens& tokens, ListingReader* reader, std::string* why) {
   } else {
     return Fail(why, "a story is main, header <1-3>, footer <4-6> or note [mark=\"...\"]");
   }
-  reader->listing->stories.push_back(story);
-  return true;
+  if (!FinishRun(reader)) return false;
+  reader->anyStory = true;
+  return reader->events->story(reader->context, story, reader->nextLine, reader->run);
 }
 
 bool ReadRun(const Tokens& tokens, ListingReader* reader, std::string* why) {
-  DocumentListing* listing = reader->listing;
-  if (listing->stories.empty()) return Fail(why, "a run before any story");
+  if (!reader->anyStory) return Fail(why, "a run before any story");
   if (tokens.size() < 2 || !tokens[1].quoted || !tokens[1].key.empty()) return Fail(why, "a run starts with its quoted text");
-  ListingStory& story = listing->stories.back();
+  if (!FinishRun(reader)) return false;
   // A run keeps the formats of the one before it unless it says otherwise.
-  ListingRun run = story.runs.empty() ? reader->previous : story.runs.back();
+  ListingRun& run = reader->run;
   run.text = tokens[1].value;
   for (size_t i = 2; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
@@ -159,19 +174,18 @@ bool ReadRun(const Tokens& tokens, ListingReader* reader, std::string* why) {
       return Fail(why, "unknown run setting \"" + t.key + t.value + "\"");
     }
   }
-  story.runs.push_back(run);
-  reader->previous = run;
+  reader->runOpen = true;
   return true;
 }
 
-// The run a paragraph or tabs line belongs to: the last one read.
+// The run a paragraph or tabs line belongs to: the last one read, in the
+// story being read.
 ListingRun* LastRun(ListingReader* reader, std::string* why) {
-  DocumentListing* listing = reader->listing;
-  if (listing->stories.empty() || listing->stories.back().runs.empty()) {
+  if (!reader->runOpen) {
     Fail(why, "no run before this line");
     return nullptr;
   }
-  return &listing->stories.back().runs.back();
+  return &reader->run;
 }
 
 // <key>=<value> <unit>: a measure and the unit that follows it.
@@ -207,7 +221,6 @@ bool ReadParagraph(const Tokens& tokens, ListingReader* reader, std::string* why
   }
   static_assert(sizeof v == sizeof(ParagraphRecord));
   memcpy(&run->paragraph, v, sizeof v);
-  reader->previous = *run;
   return true;
 }
 
@@ -238,7 +251,6 @@ bool ReadTabs(const Tokens& tokens, ListingReader* reader, std::string* why) {
     }
     run->tabs.push_back(tab);
   }
-  reader->previous = *run;
   return true;
 }
 
@@ -261,27 +273,114 @@ bool ReadLine(const Tokens& tokens, ListingReader* reader, std::string* why) {
   return Fail(why, "unknown keyword \"" + keyword + "\"");
 }
 
-}  // namespace
-
-bool ParseDocumentListing(const std::string& text, DocumentListing* listing, std::string* error) {
-  *listing = DocumentListing();
-  ListingReader reader{listing, ListingRun()};
-  size_t start = 0;
-  int lineNumber = 0;
-  while (start < text.size()) {
+// Reads the lines of `text` from `from` on, the first numbered
+// `lineNumber`; with `oneStory`, stops before the next story line. false
+// with the line's number and the reason in `error` when a line does not
+// read, or when an event stopped the reading (`error` then empty).
+bool ReadLines(const std::string& text, size_t from, int lineNumber, bool oneStory, ListingReader* reader,
+               std::string* error) {
+  size_t start = from;
+  std::vector<Token> tokens;
+  std::string why;
+  for (; start < text.size(); ++lineNumber) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
     start = end + 1;
-    ++lineNumber;
+    reader->nextLine = start;
     const size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line[first] == '#') continue;
-    std::vector<Token> tokens;
-    std::string why;
-    if (!doclisting::Tokenize(line, &tokens, &why) || (!tokens.empty() && !ReadLine(tokens, &reader, &why))) {
-      *error = "line " + std::to_string(lineNumber) + ": " + why;
-      return false;
+    tokens.clear();
+    why.clear();
+    if (doclisting::Tokenize(line, &tokens, &why)) {
+      if (tokens.empty()) continue;
+      if (oneStory && tokens[0].key.empty() && !tokens[0].quoted && tokens[0].value == "story") break;
+      if (ReadLine(tokens, reader, &why)) continue;
     }
+    // An event that stops the reading gives no reason.
+    *error = why.empty() ? why : "line " + std::to_string(lineNumber) + ": " + why;
+    return false;
+  }
+  if (FinishRun(reader)) return true;
+  error->clear();
+  return false;
+}
+
+// A whole parse: every story with its runs.
+bool AddStory(void* context, const ListingStory& story, size_t, const ListingRun&) {
+  static_cast<DocumentListing*>(context)->stories.push_back(story);
+  return true;
+}
+bool AddRun(void* context, const ListingRun& run) {
+  static_cast<DocumentListing*>(context)->stories.back().runs.push_back(run);
+  return true;
+}
+constexpr ListingEvents kWholeListing = {AddStory, AddRun};
+
+// An index: each story's place and starting formats, and the note
+// references of the main text.
+struct Indexing {
+  ListingIndex* index;
+  bool inMain = false;
+};
+
+bool SameFormats(const ListingRun& a, const ListingRun& b) {
+  return a.charFlags == b.charFlags && a.quarterPoints == b.quarterPoints && a.faceName == b.faceName &&
+         a.fontFamily == b.fontFamily && a.colorIndex == b.colorIndex && a.alignment == b.alignment &&
+         memcmp(&a.paragraph, &b.paragraph, sizeof a.paragraph) == 0 && a.tabs.size() == b.tabs.size() &&
+         (a.tabs.empty() || memcmp(a.tabs.data(), b.tabs.data(), a.tabs.size() * sizeof(TabEntry)) == 0);
+}
+
+bool IndexStory(void* context, const ListingStory& story, size_t runsAt, const ListingRun& formats) {
+  Indexing* indexing = static_cast<Indexing*>(context);
+  ListingIndex* index = indexing->index;
+  // Stories in a row mostly start alike (notes above all): they share one
+  // copy of their formats.
+  if (index->formats.empty() || !SameFormats(index->formats.back(), formats)) {
+    index->formats.push_back(formats);
+    index->formats.back().text.clear();
+  }
+  index->stories.push_back({story.storyKind, story.noteMark, runsAt, static_cast<uint32_t>(index->formats.size() - 1)});
+  indexing->inMain = KindOf(story.storyKind) == LISTING_MAIN;
+  return true;
+}
+
+bool IndexRun(void* context, const ListingRun& run) {
+  Indexing* indexing = static_cast<Indexing*>(context);
+  if (!indexing->inMain) return true;
+  ListingIndex* index = indexing->index;
+  for (unsigned char c : run.text) {
+    if (c == DOC_TXT_NOTE_REF) index->noteReferences.push_back(index->mainLength);
+    ++index->mainLength;
   }
   return true;
+}
+constexpr ListingEvents kIndex = {IndexStory, IndexRun};
+
+}  // namespace
+
+bool ParseDocumentListing(const std::string& text, DocumentListing* listing, std::string* error) {
+  *listing = DocumentListing();
+  ListingReader reader{listing, &kWholeListing, listing, ListingRun()};
+  return ReadLines(text, 0, 1, false, &reader, error);
+}
+
+bool IndexDocumentListing(const std::string& text, ListingIndex* index, std::string* error) {
+  *index = ListingIndex();
+  Indexing indexing{index};
+  ListingReader reader{&index->setup, &kIndex, &indexing, ListingRun()};
+  return ReadLines(text, 0, 1, false, &reader, error);
+}
+
+bool ReadListedRuns(const std::string& text, const ListingIndex& index, const ListedStory& story,
+                    bool (*each)(void* context, const ListingRun& run), void* context) {
+  // The reading stops before the next story's line.
+  const ListingEvents events = {nullptr, each};
+  // The page setup lines among the story's are read again into a copy,
+  // which nobody looks at: the index has them.
+  DocumentListing setup;
+  ListingReader reader{&setup, &events, context, index.formats[story.formats]};
+  reader.anyStory = true;
+  std::string error;
+  return ReadLines(text, story.runsAt, 1, true, &reader, &error);
 }

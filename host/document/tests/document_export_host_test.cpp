@@ -162,6 +162,39 @@ TEST_F(DocumentExportHost, LibreOfficeReadsEveryStory) {
   EXPECT_NE(html.find("title=\"footer\""), std::string::npos);
 }
 
+// Two note references in one listed run, the first numbered
+// automatically and the second with a mark of its own: each reference
+// keeps its own note's mark in the main text, where both readers show it.
+constexpr char kTwoMarksInOneRun[] =
+    "story note mark=\"\"\nrun \"\\x03 Automatic mark note body.\"\n"
+    "story note mark=\"*\"\nrun \"Custom mark note body.\"\n"
+    "story main\nrun \"Text with a note again\\x05 after note one\\x05 and the end.\\x0D\"\n";
+
+TEST_F(DocumentExportHost, TwoReferencesInOneRunKeepTheirOwnMarksInAntiword) {
+  SKIP_WITHOUT_TOOL("antiword");
+  const std::string doc = ExportWrapped(kTwoMarksInOneRun);
+  ASSERT_FALSE(doc.empty());
+  std::string text;
+  const testsupport::ToolRun run = testsupport::RunToolCollecting({"antiword", doc}, &text);
+  ASSERT_TRUE(run.ok()) << run.errors;
+  EXPECT_EQ(WordsOf(text),
+            "Text with a note again[1] after note one* and the end. ----------------------- "
+            "[1] Automatic mark note body. *Custom mark note body.");
+}
+
+TEST_F(DocumentExportHost, TwoReferencesInOneRunKeepTheirOwnMarksInLibreOffice) {
+  SKIP_WITHOUT_TOOL("soffice");
+  const std::string doc = ExportWrapped(kTwoMarksInOneRun);
+  ASSERT_FALSE(doc.empty());
+  const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({doc}, "html", dir.path(), dir.File("profile"));
+  ASSERT_TRUE(run.ok()) << run.errors;
+  const std::string html = ReadTextFile(dir.File("wrapped.html"));
+  ASSERT_NE(html.find("<body"), std::string::npos);
+  const std::string words = WordsOf(html.substr(html.find("<body")));
+  EXPECT_NE(words.find("Text with a note again 1 after note one * and the end."), std::string::npos) << words;
+  EXPECT_NE(words.find("1 Automatic mark note body. * Custom mark note body."), std::string::npos) << words;
+}
+
 TEST_F(DocumentExportHost, FailuresSayWhyAndLeaveTheOutputAlone) {
   const std::string output = dir.File("kept.doc");
   WriteText(output, "an earlier document");
@@ -474,30 +507,29 @@ int32_t __attribute__((stdcall)) FakeExport(DocumentExportBlock* block) {
 }
 
 TEST(DocumentExportDriverOrder, StoriesNotesAndMainTextInTheHostsOrder) {
-  DocumentListing listing;
+  ListingIndex listing;
   std::string why;
-  ASSERT_TRUE(ParseDocumentListing(
+  const std::string text =
       "geometry resolution=72,72 page=0,0,612,792 paper=0,0,612,792\n"
-      "story main\nrun \"ab\\x05cd\" size=11\n  tabs 36,left\nrun \"\\x05e\"\n"
+      "story main\nrun \"ab\\x05cd\\x05e\" size=11\n  tabs 36,left\nrun \"f\"\n"
       "story note mark=\"*\"\nrun \"\\x03 first\"\n"
       "story footer 6\nrun \"foot\"\n"
       "story note\nrun \"\\x03 second\"\n"
-      "story header 3\nrun \"head\"\n",
-      &listing, &why))
-      << why;
+      "story header 3\nrun \"head\"\n";
+  ASSERT_TRUE(IndexDocumentListing(text, &listing, &why)) << why;
   std::vector<SeenRequest> seen;
   gSeen = &seen;
   gFailAt = -1;
-  DocumentExportDriver driver(FakeExport, listing);
+  DocumentExportDriver driver(FakeExport, text, listing);
   EXPECT_TRUE(driver.Run(5));
   std::vector<std::pair<int32_t, int16_t>> order;
   for (const SeenRequest& r : seen) order.emplace_back(r.selector, r.storyKind);
   const std::vector<std::pair<int32_t, int16_t>> expected = {
-      {0, 8},  {3, 3}, {9, 3}, {12, 3}, {6, 6}, {9, 6}, {15, 6}, {7, 7}, {9, 7},  {16, 7},
-      {7, 7},  {9, 7}, {16, 7}, {8, 8}, {9, 8}, {9, 8}, {17, 8}, {18, 8}, {19, 8}};
+      {0, 8}, {3, 3}, {9, 3}, {12, 3}, {6, 6}, {9, 6}, {15, 6}, {7, 7}, {9, 7}, {16, 7}, {7, 7},  {9, 7},
+      {16, 7}, {8, 8}, {9, 8}, {9, 8}, {9, 8}, {9, 8}, {9, 8}, {9, 8}, {17, 8}, {18, 8}, {19, 8}};
   EXPECT_EQ(order, expected);
   // Notes carry their reference's place in the main text and their mark,
-  // on every call of their story; main-text references carry their note's mark.
+  // on every call of their story.
   for (int i = 7; i <= 9; ++i) {
     EXPECT_EQ(seen[static_cast<size_t>(i)].noteRefPosition, 2) << i;
     EXPECT_EQ(seen[static_cast<size_t>(i)].noteMark, "*") << i;
@@ -506,20 +538,25 @@ TEST(DocumentExportDriverOrder, StoriesNotesAndMainTextInTheHostsOrder) {
     EXPECT_EQ(seen[static_cast<size_t>(i)].noteRefPosition, 5) << i;
     EXPECT_EQ(seen[static_cast<size_t>(i)].noteMark, "") << i;
   }
-  EXPECT_EQ(seen[14].text, "ab\x05" "cd");
-  EXPECT_EQ(seen[14].noteMark, "*");
-  EXPECT_EQ(seen[14].quarterPoints, 44);
-  EXPECT_EQ(seen[14].firstTabPosition, 36 << 16);
-  EXPECT_EQ(seen[15].noteMark, "");
-  EXPECT_EQ(seen[15].quarterPoints, 44);  // kept from the run before
-  EXPECT_EQ(driver.runs(), 6);
+  // Each main-text reference goes in a piece of its own, with its note's
+  // mark, though two share the listed run; every piece keeps the run's
+  // formats, and the next run keeps them too.
+  const std::vector<std::string> pieces = {"ab", "\x05", "cd", "\x05", "e", "f"};
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_EQ(seen[14 + i].text, pieces[i]) << i;
+    EXPECT_EQ(seen[14 + i].quarterPoints, 44) << i;
+    EXPECT_EQ(seen[14 + i].firstTabPosition, 36 << 16) << i;
+  }
+  EXPECT_EQ(seen[15].noteMark, "*");
+  EXPECT_EQ(seen[17].noteMark, "");
+  EXPECT_EQ(driver.runs(), 10);
   EXPECT_EQ(driver.headerStories(), 2);
   EXPECT_EQ(driver.notes(), 2);
 
   // A refused request stops the export there.
   seen.clear();
   gFailAt = DOC_EXPORT_NOTE;
-  DocumentExportDriver failing(FakeExport, listing);
+  DocumentExportDriver failing(FakeExport, text, listing);
   EXPECT_FALSE(failing.Run(5));
   EXPECT_EQ(failing.error(), DOC_ERR_NO_MEMORY);
   EXPECT_EQ(failing.failedRequest(), DOC_EXPORT_NOTE);
@@ -533,26 +570,25 @@ TEST(DocumentExportDriverOrder, StoriesNotesAndMainTextInTheHostsOrder) {
 // and tabs, and each reference with its own note's mark.
 TEST(DocumentExportDriverOrder, LongRunsGoInPiecesWithTheirFormats) {
   const std::string text = std::string(255, 'a') + "\x05" + std::string(300, 'b') + "\x05" + "\r\r";
-  DocumentListing listing;
+  ListingIndex listing;
   std::string why;
   std::string quoted;
   for (unsigned char c : text) quoted += c == 5 ? std::string("\\x05") : c == '\r' ? std::string("\\x0D") : std::string(1, c);
-  ASSERT_TRUE(ParseDocumentListing("geometry resolution=72,72 page=0,0,612,792 paper=0,0,612,792\n"
-                                   "story note mark=\"*\"\nrun \"\\x03 one\"\nstory note mark=\"\"\nrun \"\\x03 two\"\n"
-                                   "story main\nrun \"" + quoted + "\" size=11\n  tabs 36,left\n",
-                                   &listing, &why))
-      << why;
+  const std::string listed = "geometry resolution=72,72 page=0,0,612,792 paper=0,0,612,792\n"
+                             "story note mark=\"*\"\nrun \"\\x03 one\"\nstory note mark=\"\"\nrun \"\\x03 two\"\n"
+                             "story main\nrun \"" + quoted + "\" size=11\n  tabs 36,left\n";
+  ASSERT_TRUE(IndexDocumentListing(listed, &listing, &why)) << why;
   std::vector<SeenRequest> seen;
   gSeen = &seen;
   gFailAt = -1;
-  DocumentExportDriver driver(FakeExport, listing);
+  DocumentExportDriver driver(FakeExport, listed, listing);
   EXPECT_TRUE(driver.Run(5));
   gSeen = nullptr;
   std::vector<SeenRequest> runs;
   for (const SeenRequest& r : seen) {
     if (r.selector == DOC_EXPORT_RUN && r.storyKind == DOC_STORY_MAIN) runs.push_back(r);
   }
-  ASSERT_EQ(runs.size(), 3u);
+  ASSERT_EQ(runs.size(), 6u);
   std::string joined;
   for (const SeenRequest& r : runs) {
     EXPECT_LE(r.text.size(), 256u);
@@ -561,9 +597,12 @@ TEST(DocumentExportDriverOrder, LongRunsGoInPiecesWithTheirFormats) {
     joined += r.text;
   }
   EXPECT_EQ(joined, text);
-  EXPECT_EQ(runs[0].noteMark, "*");  // the first reference is the piece's
-  EXPECT_EQ(runs[2].noteMark, "");   // the second in a piece of its own
-  EXPECT_EQ(driver.runs(), 5);
+  EXPECT_EQ(runs[0].text, std::string(255, 'a'));
+  EXPECT_EQ(runs[1].text, "\x05");
+  EXPECT_EQ(runs[1].noteMark, "*");
+  EXPECT_EQ(runs[4].text, "\x05");
+  EXPECT_EQ(runs[4].noteMark, "");
+  EXPECT_EQ(driver.runs(), 8);
 }
 
 // ---- the listing -------------------------------------------------------------
@@ -653,6 +692,51 @@ TEST(DocumentListingText, ARunWithoutTabsAfterOneWithTabsReadsBackWithout) {
   EXPECT_EQ(again.stories[0].runs[0].tabs.size(), 1u);
   EXPECT_TRUE(again.stories[0].runs[1].tabs.empty());
   EXPECT_EQ(FormatDocumentListing(again), FormatDocumentListing(parsed));
+}
+
+bool CollectRun(void* runs, const ListingRun& run) {
+  static_cast<std::vector<ListingRun>*>(runs)->push_back(run);
+  return true;
+}
+
+// The export reads a listing twice: an index of its stories, then each
+// story's runs as they are sent. Each story reads as the whole parse reads
+// it: formats carried over from the story before, page lines, comments and
+// empty stories among the runs. Notes in a row that start alike share one
+// copy of their formats, and the index keeps no runs.
+TEST(DocumentListingText, EachStoryReadsAgainAsTheWholeListingReads) {
+  std::string text =
+      "story header 2\nrun \"head\" size=9 face=\"Arial\" flags=bold\n"
+      "  paragraph indents=1,2,3 line=1 lines before=0 points after=0 points\n  tabs 36,right\n"
+      "# a comment\n\nstory main\nrun \"a\\x05b\"\npage margins=1,2,3,4\nrun \"c\\x05\" flags=none\n  tabs\n"
+      "story footer 5\nstory main\nrun \"\\x05d\" color=red\n";
+  for (int i = 0; i < 50; ++i) text += "story note mark=\"" + std::string(i % 2 ? "*" : "") + "\"\nrun \"note\"\n";
+  DocumentListing whole;
+  ListingIndex index;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing(text, &whole, &why)) << why;
+  ASSERT_TRUE(IndexDocumentListing(text, &index, &why)) << why;
+  ASSERT_EQ(index.stories.size(), whole.stories.size());
+  for (size_t s = 0; s < whole.stories.size(); ++s) {
+    const ListedStory& listed = index.stories[s];
+    EXPECT_EQ(listed.storyKind, whole.stories[s].storyKind) << s;
+    EXPECT_EQ(listed.noteMark, whole.stories[s].noteMark) << s;
+    std::vector<ListingRun> runs;
+    ASSERT_TRUE(ReadListedRuns(text, index, listed, CollectRun, &runs)) << s;
+    std::string again, expected;
+    bool hadTabs = true;
+    for (const ListingRun& run : runs) FormatListingRun(run, hadTabs, &again);
+    for (const ListingRun& run : whole.stories[s].runs) FormatListingRun(run, hadTabs, &expected);
+    EXPECT_EQ(again, expected) << s;
+  }
+  EXPECT_EQ(index.setup.marginLeft, 3 << 16);
+  EXPECT_TRUE(index.setup.stories.empty());
+  EXPECT_EQ(index.noteReferences, (std::vector<int32_t>{1, 4, 5}));
+  EXPECT_EQ(index.mainLength, 7);
+  // The header, the first main text and the empty footer start
+  // differently; the second main text starts as the footer does, and the
+  // notes all start from the second main text's last run.
+  EXPECT_EQ(index.formats.size(), 4u);
 }
 
 TEST(DocumentListingText, BadLinesNameTheirNumberAndReason) {

@@ -48,11 +48,7 @@ int UsageError(const char* why) {
 
 bool ParseArguments(int argc, char** argv, ImportArguments* args, std::string* error) {
   std::vector<char*> rest;
-  const char* why = nullptr;
-  if (!TakeCodePageOption(argc, argv, &rest, &args->codePage, &why)) {
-    *error = why;
-    return false;
-  }
+  if (!TakeCodePageOption(argc, argv, &rest, &args->codePage, error)) return false;
   std::vector<const char*> positional;
   const char* unknown = nullptr;
   if (!SplitCommandLine(static_cast<int>(rest.size()), rest.data(), {{"--listing", &args->listing}}, &positional,

@@ -1,8 +1,9 @@
 // Every command the README prints runs as printed, from the checkout's root,
-// on the shipped samples: each line of an indented or fenced block (a fenced
-// block marked `text` holds no commands) runs in a scratch copy of the root
-// whose build/bin and build/lib are this build's, so outputs land in the
-// scratch folder and the checkout stays as it was.
+// on the shipped samples: each line of an indented or fenced block runs in a
+// scratch copy of the root whose build/bin and build/lib are this build's,
+// so outputs land in the scratch folder and the checkout stays as it was.
+// Blocks that hold no commands are named below (a fenced block marked
+// `text`, and the setup's response lines).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -29,11 +30,28 @@ struct Command {
   std::string file;
   int line;
   std::string text;
+  bool firstOfBlock;
 };
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 bool Blank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
+// Blocks of lines that are not commands, by their first line: the response
+// file's lines (which setupmain --help lists the same; the setup's tests
+// compare them).
+bool StartsATextBlock(const Command& command) { return StartsWith(command.text, "TYPE 2|3|4|6 "); }
+
+// Drops the blocks that hold no commands.
+std::vector<Command> CommandsOnly(const std::vector<Command>& lines) {
+  std::vector<Command> commands;
+  bool text = false;
+  for (const Command& line : lines) {
+    if (line.firstOfBlock) text = StartsATextBlock(line);
+    if (!text) commands.push_back(line);
+  }
+  return commands;
+}
 
 // The commands of one markdown file, in order. An indented block starts
 // after a blank line with a line of four spaces; a line ending in `\` goes
@@ -58,16 +76,17 @@ std::vector<Command> CommandsOf(const std::string& path, const std::string& name
       if (!indented || Blank(line)) continue;
       text = line.substr(4);
     }
+    const bool first = fenced ? Blank(previous) || StartsWith(previous, "```") : Blank(previous);
     if (continued)
       commands.back().text += "\n" + text;
     else
-      commands.push_back({name, number, text});
+      commands.push_back({name, number, text, first});
     continued = !text.empty() && text.back() == '\\';
   }
-  return commands;
+  return CommandsOnly(commands);
 }
 
-// The README and any page of docs/ it links to.
+// The README's commands, then those of the pages under docs/, if any.
 std::vector<Command> DocumentedCommands() {
   std::vector<Command> commands = CommandsOf(ts::CheckoutFile("README.md"), "README.md");
   const fs::path docs = ts::CheckoutFile("docs");

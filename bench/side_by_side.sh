@@ -20,7 +20,22 @@
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
-BUILD=$(cd "${1:-$HERE/../build-release}" && pwd)
+usage() {
+  cat <<EOF
+usage: $0 [BUILD_DIR]
+Times each translator beside the tool a user would pick instead. BUILD_DIR is
+an optimised build without sanitizers (default: build-release beside bench/),
+made from the project's root with
+  cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF
+  ninja -C build-release
+Settings: RUNS, SCALE, ONLY and KEEP in the environment (see the script's head).
+EOF
+}
+case "${1:-}" in -h|--help) usage; exit 0 ;; esac
+[ $# -le 1 ] || { usage >&2; exit 2; }
+BUILD_ARG=${1:-$HERE/../build-release}
+[ -d "$BUILD_ARG" ] || { echo "$0: no build directory $BUILD_ARG" >&2; usage >&2; exit 2; }
+BUILD=$(cd "$BUILD_ARG" && pwd)
 RUNS=${RUNS:-3}
 SCALE=${SCALE:-1}
 ONLY=${ONLY:-.}

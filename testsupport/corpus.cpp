@@ -25,7 +25,6 @@ std::vector<std::string> Candidates(const char* kind) {
   if (corpus != nullptr && *corpus != '\0') dirs.push_back(std::string(corpus) + "/" + kind);
   const std::string source = SourceDir();
   if (!source.empty()) dirs.push_back(source + "/../shared/corpus/" + kind);
-  dirs.push_back(std::string("/work/shared/corpus/") + kind);
   return dirs;
 }
 

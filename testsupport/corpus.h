@@ -9,9 +9,9 @@
 namespace testsupport {
 
 // The directory of one kind of sample ("pict", "wmf", ...): the first that
-// exists of $CORPUS_DIR/<kind>, <source tree>/../shared/corpus/<kind> (the
-// source tree from $SOURCE_DIR, else the one this was built from) and
-// /work/shared/corpus/<kind>. "" when there is none.
+// exists of $CORPUS_DIR/<kind> and <source tree>/../shared/corpus/<kind>
+// (the source tree from $SOURCE_DIR, else the one this was built from).
+// "" when there is none.
 std::string CorpusDir(const char* kind);
 
 // "no <kind> corpus (looked in a, b, c)", for a skipped test's message.

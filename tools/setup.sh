@@ -59,10 +59,35 @@ demo() {
   # metafile again.
   build/bin/filterhost export build/lib/wmffilter.so build/shapes.pct build/shapes-back.wmf
   echo
-  echo "The demo's outputs are in build/: shapes.pct, samples/shapes.wmf imported as a PICT picture,"
-  echo "and shapes-back.wmf, that picture exported back into a metafile. To look at them, have"
-  echo "LibreOffice (package libreoffice-draw) draw them as PNG files beside them:"
-  echo "  soffice --headless --convert-to png --outdir build build/shapes.pct build/shapes-back.wmf"
+  # Every other translator once, on its sample.
+  build/bin/filterhost export build/lib/cgmexport.so samples/drawing.txt build/drawing.cgm
+  echo
+  build/bin/filterhost import build/lib/pcximport.so samples/image.pcx build/image-pcx.wmf
+  echo
+  build/bin/filterhost import build/lib/bmpimport.so samples/image.bmp build/image-bmp.wmf
+  echo
+  build/bin/filterhost import build/lib/word6trans.so samples/letter.doc build/letter-doc.txt
+  echo
+  build/bin/filterhost import build/lib/wp51trans.so samples/letter.wpd build/letter-wpd.txt
+  echo
+  build/bin/filterhost import build/lib/texttrans.so samples/table.txt > build/table-cells.txt
+  echo
+  cat <<'OUTPUTS'
+The demo's outputs, in build/:
+  shapes.pct       samples/shapes.wmf imported as a PICT picture
+  shapes-back.wmf  that picture exported back into a metafile
+  drawing.cgm      samples/drawing.txt exported as a CGM drawing
+  image-pcx.wmf    samples/image.pcx imported as a metafile
+  image-bmp.wmf    samples/image.bmp imported as a metafile
+  letter-doc.txt   the text of the Word 6 document samples/letter.doc
+  letter-wpd.txt   the text of the WordPerfect 5.1 document samples/letter.wpd
+  table-cells.txt  the cells of the tab-delimited table samples/table.txt
+To look at the pictures, have LibreOffice (packages libreoffice-draw, and
+libreoffice-impress for the CGM drawing) draw them as PNG files beside them:
+  soffice --headless --convert-to png --outdir build build/shapes.pct build/shapes-back.wmf build/drawing.cgm build/image-pcx.wmf build/image-bmp.wmf
+The texts are UTF-8 text files:
+  cat build/letter-doc.txt build/letter-wpd.txt build/table-cells.txt
+OUTPUTS
 }
 
 # Throughput of every translator and of the setup's expansion, in an

@@ -238,18 +238,16 @@ int DescribeUsage(const char* why) { return UsageError("describe", "[--bitmaps <
 }  // namespace
 
 int RunDescribeCommand(int argc, char** argv) {
+  std::vector<char*> rest;
+  const char* bitmaps = nullptr;
+  std::string why;
+  if (!TakeValueOptions(argc, argv, {{"--bitmaps", "a directory", &bitmaps}}, &rest, &why))
+    return DescribeUsage(why.c_str());
+  const std::string bitmapDir = bitmaps != nullptr ? bitmaps : "";
   std::vector<const char*> positional;
-  std::string bitmapDir;
-  for (int i = 0; i < argc; ++i) {
-    if (strcmp(argv[i], "--bitmaps") == 0) {
-      if (++i == argc || argv[i][0] == '\0') return DescribeUsage("--bitmaps needs a directory");
-      bitmapDir = argv[i];
-    } else if (strncmp(argv[i], "--", 2) == 0) {
-      return DescribeUsage((std::string("unknown option ") + argv[i]).c_str());
-    } else {
-      positional.push_back(argv[i]);
-    }
-  }
+  const char* unknown = nullptr;
+  if (!SplitCommandLine(static_cast<int>(rest.size()), rest.data(), {}, &positional, &unknown))
+    return DescribeUsage((std::string("unknown option ") + unknown).c_str());
   if (positional.size() != 1) return DescribeUsage("describe takes one library");
   const char* path = positional[0];
   LoadedLibrary library;

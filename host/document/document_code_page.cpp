@@ -4,6 +4,7 @@
 #include <iconv.h>
 #include <string.h>
 
+#include "host/shared/host_files.h"
 #include "host/shared/text_encoding.h"
 
 namespace {
@@ -59,25 +60,6 @@ bool CodePageToUtf8(std::string_view bytes, const char* codePage, std::string* u
   return true;
 }
 
-bool TakeCodePageOption(int argc, char** argv, std::vector<char*>* rest, const char** codePage, const char** error) {
-  static constexpr char kOption[] = "--code-page=";
-  const size_t optionLength = strlen(kOption);
-  bool given = false;
-  for (int i = 0; i < argc; ++i) {
-    if (strncmp(argv[i], kOption, optionLength) != 0) {
-      rest->push_back(argv[i]);
-      continue;
-    }
-    if (given) {
-      *error = "--code-page given twice";
-      return false;
-    }
-    given = true;
-    *codePage = argv[i] + optionLength;
-    if (**codePage == '\0') {
-      *error = "--code-page= needs a code page name";
-      return false;
-    }
-  }
-  return true;
+bool TakeCodePageOption(int argc, char** argv, std::vector<char*>* rest, const char** codePage, std::string* error) {
+  return TakeValueOptions(argc, argv, {{"--code-page", "a code page name", codePage}}, rest, error);
 }

@@ -16,9 +16,8 @@ inline constexpr char kDefaultCodePage[] = "WINDOWS-1252";
 // False, with the reason in `error`, when iconv does not know the code page.
 bool CodePageToUtf8(std::string_view bytes, const char* codePage, std::string* utf8, std::string* error);
 
-// Takes "--code-page=<name>" out of the command line: the other arguments
-// go to `rest` in order, the name to `codePage` (left as it was when the
-// option is not given). The value is in the one argument, so that the
-// library is still the first argument that is not an option. False, with
-// `error` set, when the option is given twice or without a name.
-bool TakeCodePageOption(int argc, char** argv, std::vector<char*>* rest, const char** codePage, const char** error);
+// Takes "--code-page=<name>" or "--code-page <name>" out of the command
+// line: the other arguments go to `rest` in order, the name to `codePage`
+// (left as it was when the option is not given). False, with `error` set,
+// when the option is given twice or without a name.
+bool TakeCodePageOption(int argc, char** argv, std::vector<char*>* rest, const char** codePage, std::string* error);

@@ -20,6 +20,7 @@
 #include "host/document/document_compound.h"
 #include "host/document/document_export_driver.h"
 #include "host/document/document_listing.h"
+#include "host/shared/counted.h"
 #include "host/shared/host_commands.h"
 #include "host/shared/host_files.h"
 #include "host/shared/host_library.h"
@@ -112,8 +113,10 @@ int RunDocumentExport(int argc, char** argv) {
   std::string().swap(text);
 
   printf("library:      %s\n", libraryPath);
-  printf("listing:      %s (%zu stories, %d runs sent)\n", listingPath, listing.stories.size(), driver.runs());
-  printf("stories:      %d header or footer, %d notes\n", driver.headerStories(), driver.notes());
+  printf("listing:      %s (%s, %s sent)\n", listingPath,
+         Counted(static_cast<long>(listing.stories.size()), "story", "stories").c_str(),
+         Counted(driver.runs(), "run", "runs").c_str());
+  printf("stories:      %d header or footer, %s\n", driver.headerStories(), Counted(driver.notes(), "note", "notes").c_str());
   if (!exported) {
     fflush(stdout);
     fprintf(stderr, "%s: the translator stopped the export at request %d: %d %s\n", kHostProgramName,

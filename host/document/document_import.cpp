@@ -1,10 +1,10 @@
-// filterhost import [--listing | --code-page=<name>] <library> <document> [output]: the
+// filterhost import [--listing | --code-page <name>] <library> <document> [output]: the
 // word-processing import as the host drives it. The document is opened and
 // matched, then opened by the translator; every header and footer story is
 // asked for (each followed by its rewind request), then the main text, then
 // the notes one by one, each read run by run; then the import is closed.
 // What comes back is printed as it arrives, as plain text in UTF-8 from the
-// code page named with --code-page= (the host receives the document's bytes
+// code page named with --code-page (the host receives the document's bytes
 // as they are), or with --listing as a listing of runs with their formats,
 // stories and page setup, its bytes as they are.
 #include <errno.h>
@@ -43,16 +43,12 @@ struct ImportArguments {
 };
 
 int UsageError(const char* why) {
-  return ::UsageError("import", "[--listing | --code-page=<name>] <library> <document> [output]", why);
+  return ::UsageError("import", "[--listing | --code-page <name>] <library> <document> [output]", why);
 }
 
 bool ParseArguments(int argc, char** argv, ImportArguments* args, std::string* error) {
   std::vector<char*> rest;
-  const char* why = nullptr;
-  if (!TakeCodePageOption(argc, argv, &rest, &args->codePage, &why)) {
-    *error = why;
-    return false;
-  }
+  if (!TakeCodePageOption(argc, argv, &rest, &args->codePage, error)) return false;
   std::vector<const char*> positional;
   const char* unknown = nullptr;
   if (!SplitCommandLine(static_cast<int>(rest.size()), rest.data(), {{"--listing", &args->listing}}, &positional,

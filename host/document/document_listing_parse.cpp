@@ -52,6 +52,19 @@ bool Fail(std::string* why, const std::string& text) {
   return false;
 }
 
+// A setting quoted as it was read, "key=value"; a key the listing spells
+// otherwise (the British "colour") is followed by its spelling.
+std::string AsRead(const Token& t) {
+  static constexpr struct {
+    const char* read;
+    const char* spelled;
+  } kSpellings[] = {{"colour", "color"}};
+  std::string text = "\"" + t.key + (t.key.empty() ? "" : "=") + (t.quoted ? "\"" + t.value + "\"" : t.value) + "\"";
+  for (const auto& spelling : kSpellings)
+    if (t.key == spelling.read) text += std::string(" (the listing spells it ") + spelling.spelled + "=)";
+  return text;
+}
+
 bool ReadPage(const Tokens& tokens, ListingReader* reader, std::string* why) {
   DocumentListing* listing = reader->listing;
   for (size_t i = 1; i < tokens.size(); ++i) {
@@ -76,7 +89,7 @@ bool ReadPage(const Tokens& tokens, ListingReader* reader, std::string* why) {
       if (!ParseInteger(t.value, -32768, 32767, &number)) return Fail(why, "bad first note number");
       listing->firstNoteNumber = static_cast<int16_t>(number);
     } else {
-      return Fail(why, "unknown page setting \"" + t.key + t.value + "\"");
+      return Fail(why, "unknown page setting " + AsRead(t));
     }
   }
   return true;
@@ -108,7 +121,7 @@ bool ReadGeometry(const Tokens& tokens, ListingReader* reader, std::string* why)
     } else if (t.key == "paper") {
       if (!ParseNumbers(t.value, 4, INT32_MIN, INT32_MAX, listing->paperRect)) return Fail(why, "bad paper");
     } else {
-      return Fail(why, "unknown geometry \"" + t.key + t.value + "\"");
+      return Fail(why, "unknown geometry " + AsRead(t));
     }
   }
   return true;
@@ -171,7 +184,7 @@ bool ReadRun(const Tokens& tokens, ListingReader* reader, std::string* why) {
     } else if (t.key == "align") {
       if (!ParseNamed(kAlignNames, t.value, INT32_MIN, INT32_MAX, &run.alignment)) return Fail(why, "bad align");
     } else {
-      return Fail(why, "unknown run setting \"" + t.key + t.value + "\"");
+      return Fail(why, "unknown run setting " + AsRead(t));
     }
   }
   reader->runOpen = true;
@@ -216,7 +229,7 @@ bool ReadParagraph(const Tokens& tokens, ListingReader* reader, std::string* why
     } else if (t.key == "after") {
       if (!ReadMeasure(tokens, &i, &v[5], &v[8])) return Fail(why, "bad space after");
     } else {
-      return Fail(why, "unknown paragraph setting \"" + t.key + t.value + "\"");
+      return Fail(why, "unknown paragraph setting " + AsRead(t));
     }
   }
   static_assert(sizeof v == sizeof(ParagraphRecord));

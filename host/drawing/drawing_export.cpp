@@ -135,6 +135,12 @@ int RunDrawingExport(int argc, char** argv) {
   drawhost::DrawingExportSteps steps(exportEntry, &run);
   bool ran = steps.Begin(picture, working, handle, &error);
   if (ran) {
+    // The version and begin requests are answered now, before any object.
+    printf("version:      %d\n", run.version);
+    printf("begin:        %s\n", run.beginReply != 0      ? ("refused, reply " + std::to_string(run.beginReply)).c_str()
+                                 : run.beginSelector != 0 ? "refused: the output could not be opened"
+                                                          : drawhost::DrawingStatusName(run.beginStatus).c_str());
+    fflush(stdout);
     if (steps.Accepted()) {
       size_t index = 0;
       std::string readError;
@@ -154,10 +160,6 @@ int RunDrawingExport(int argc, char** argv) {
   // The translator closes the host's handle at its begin step, unless it
   // could not even make its context.
   if (run.beginStatus == DRAW_REPLY_NO_MEMORY) _lclose(handle);
-  printf("version:      %d\n", run.version);
-  printf("begin:        %s\n", run.beginReply != 0       ? ("refused, reply " + std::to_string(run.beginReply)).c_str()
-                               : run.beginSelector != 0  ? "refused: the output could not be opened"
-                                                         : drawhost::DrawingStatusName(run.beginStatus).c_str());
   printf("end:          %s\n", drawhost::DrawingStatusName(run.endStatus).c_str());
   fflush(stdout);
   if (!ran || !run.Succeeded()) {

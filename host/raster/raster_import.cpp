@@ -8,6 +8,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "host/shared/host_library.h"
 #include "host/shared/live_progress.h"
 #include "host/shared/protocols.h"
+#include "host/raster/raster_failure_note.h"
 #include "host/raster/raster_metafile_file.h"
 #include "hostif/graphics_blocks.h"
 #include "hostif/raster_blocks.h"
@@ -39,13 +41,13 @@ int16_t __attribute__((stdcall)) ShowProgress(ImportProgressRecord*, int16_t ste
   return 0;
 }
 
-std::string StepList() {
-  std::string text;
-  for (int step : gSteps) {
-    if (!text.empty()) text += ' ';
-    text += std::to_string(step);
-  }
-  return text;
+// How many steps the filter reported and their range ("102 steps, 0 to
+// 101"): one per line of a tall image, too many to list.
+std::string StepSummary() {
+  if (gSteps.empty()) return "none";
+  const auto [low, high] = std::minmax_element(gSteps.begin(), gSteps.end());
+  return std::to_string(gSteps.size()) + (gSteps.size() == 1 ? " step, " : " steps, ") + std::to_string(*low) +
+         " to " + std::to_string(*high);
 }
 
 // The returned metafile written out and deleted.
@@ -121,14 +123,14 @@ int RunRasterImport(int argc, char** argv) {
 
   printf("library:      %s\n", libraryPath);
   printf("image:        %s\n", image);
-  printf("progress:     %s\n", StepList().c_str());
+  printf("progress:     %s\n", StepSummary().c_str());
   printf("result:       %s\n", RasterResultName(block.resultCode));
   if (returned != block.resultCode) printf("returned:     %d (differs from the block)\n", returned);
   if (block.resultCode != 0) {
     fflush(stdout);
     if (block.resultHandle != 0) DeleteMetaFile(reinterpret_cast<HMETAFILE>(static_cast<uintptr_t>(block.resultHandle)));
-    fprintf(stderr, "%s: import of %s failed: %s%s\n", kHostProgramName, image, RasterResultName(block.resultCode),
-            EmptyFileNote(image).c_str());
+    fprintf(stderr, "%s: import of %s failed: %s%s%s\n", kHostProgramName, image, RasterResultName(block.resultCode),
+            RasterFailureNote(image, block.resultCode).c_str(), EmptyFileNote(image).c_str());
     return HOST_EXIT_IMPORT_FAILED;
   }
   printf("frame:        left %d, top %d, right %d, bottom %d\n", block.frameLeft, block.frameTop, block.frameRight,

@@ -5,6 +5,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "host/shared/host_commands.h"
 
 namespace {
@@ -62,6 +64,38 @@ bool SplitCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch
       return false;
     }
     *known->given = true;
+  }
+  return true;
+}
+
+bool TakeValueOptions(int argc, char** argv, std::initializer_list<ValueOption> options, std::vector<char*>* rest,
+                      std::string* error) {
+  std::vector<const ValueOption*> given;
+  for (int i = 0; i < argc; ++i) {
+    const ValueOption* option = nullptr;
+    const char* value = nullptr;
+    for (const ValueOption& candidate : options) {
+      const size_t length = strlen(candidate.name);
+      if (strncmp(argv[i], candidate.name, length) != 0) continue;
+      if (argv[i][length] == '=') value = argv[i] + length + 1;
+      if (argv[i][length] == '=' || argv[i][length] == '\0') option = &candidate;
+    }
+    if (option == nullptr) {
+      rest->push_back(argv[i]);
+      continue;
+    }
+    if (std::find(given.begin(), given.end(), option) != given.end()) {
+      *error = std::string(option->name) + " given twice";
+      return false;
+    }
+    given.push_back(option);
+    // "--name value": the value is the next argument, unless that is an option.
+    if (value == nullptr && i + 1 < argc && strncmp(argv[i + 1], "--", 2) != 0) value = argv[++i];
+    if (value == nullptr || *value == '\0') {
+      *error = std::string(option->name) + " needs " + option->needs;
+      return false;
+    }
+    *option->value = value;
   }
   return true;
 }

@@ -23,6 +23,20 @@ struct CommandSwitch {
 bool SplitCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> switches,
                       std::vector<const char*>* positional, const char** unknown);
 
+// An option that takes a value, written "--name=value" or "--name value".
+struct ValueOption {
+  const char* name;     // "--code-page"
+  const char* needs;    // what the value is, for the complaint: "a code page name"
+  const char** value;   // set when given; left as it was otherwise
+};
+
+// Takes the `options` and their values out of argv; the other arguments go
+// to `rest` in order. False, with `error` naming the option, when one is
+// given twice or without a value (none follows, or the next argument is an
+// option).
+bool TakeValueOptions(int argc, char** argv, std::initializer_list<ValueOption> options, std::vector<char*>* rest,
+                      std::string* error);
+
 // Prints why the command line is wrong and the command's usage line
 // ("filterhost <command> <usage>"); returns HOST_EXIT_USAGE.
 int UsageError(const char* command, const char* usage, const char* why);

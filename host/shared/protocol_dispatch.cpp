@@ -14,10 +14,23 @@
 
 namespace {
 
-// The first argument that is not an option: the library, in every protocol.
+// The options of any protocol that take a value, which may come as the
+// next argument ("--code-page WINDOWS-1251").
+constexpr const char* kOptionsWithValues[] = {"--code-page"};
+
+bool TakesNextArgument(const char* argument) {
+  for (const char* option : kOptionsWithValues)
+    if (strcmp(argument, option) == 0) return true;
+  return false;
+}
+
+// The first argument that is neither an option nor an option's value: the
+// library, in every protocol.
 const char* LibraryArgument(int argc, char** argv) {
-  for (int i = 0; i < argc; ++i)
+  for (int i = 0; i < argc; ++i) {
     if (strncmp(argv[i], "--", 2) != 0) return argv[i];
+    if (TakesNextArgument(argv[i]) && i + 1 < argc && strncmp(argv[i + 1], "--", 2) != 0) ++i;
+  }
   return nullptr;
 }
 

@@ -22,10 +22,10 @@ const HostProtocol kHostProtocols[] = {
      "export the drawing described in the text file through the library's Export",
      RunDrawingExport},
     {DESC_KIND_WORDPROC, "document (word6trans, wp51trans)",
-     "[--listing | --code-page=<name>] <library> <document> [output]",
+     "[--listing | --code-page <name>] <library> <document> [output]",
      "import the document through the library's Import and print its text in UTF-8 (--listing: its runs, formats "
-     "and stories). The host receives the characters as bytes in the document's code page; --code-page= names it "
-     "(an iconv name such as WINDOWS-1251; default WINDOWS-1252)",
+     "and stories). The host receives the characters as bytes in the document's code page; --code-page names it, "
+     "as --code-page=NAME or --code-page NAME (an iconv name such as WINDOWS-1251; default WINDOWS-1252)",
      RunDocumentImport,
      "[--compound] <library> <listing.txt> <output>",
      "export the runs described in the listing through the library's Export (--compound: wrap the Word file "

@@ -61,9 +61,6 @@ int16_t __attribute__((cdecl)) Callback(TabularBlock* block) {
   const bool exporting = session->cells != nullptr;
   if (block->selector == TAB_SEL_STATUS && block->subSelector == TAB_STATUS_TOTAL) session->total = U32At(block->data);
   if (block->selector == TAB_SEL_STATUS && block->subSelector == TAB_STATUS_COUNT) ShowProgress(session, U32At(block->data));
-  if (block->selector == TAB_SEL_STATUS &&
-      (block->subSelector == TAB_STATUS_END_NORMAL || block->subSelector == TAB_STATUS_END_OTHER))
-    EndProgress(session);
 
   const bool cell = block->selector == TAB_SEL_CELL;
   if (session->showCalls || (cell && !exporting)) {
@@ -99,6 +96,12 @@ int16_t RunTableEntry(TabularEntryProc entry, TabularBlock* block, TableSession*
   session->progress.Begin(std::string_view(reinterpret_cast<const char*>(block->statusName + 1), block->statusName[0]),
                           printsWhileRunning);
   const int16_t endCode = entry(block, &Callback);
+  // The translator counts no byte it skips (the LF of a CR LF), so its last
+  // count can fall short of the total: a run that read everything is
+  // shown complete.
+  const bool complete = session->cells == nullptr ? endCode == TAB_END_OF_DATA && session->wholeSource
+                                                  : endCode == TAB_HOST_OK;
+  if (complete && session->percentShown != ~0u && session->percentShown != 100) session->progress.Show(100);
   EndProgress(session);
   gSession = nullptr;
   fflush(stdout);

@@ -18,6 +18,7 @@ struct TableSession {
   uint32_t total = 0;                     // the progress total, once sent
   unsigned percentShown = ~0u;            // the last percentage shown
   uint32_t cellsSeen = 0;
+  bool wholeSource = true;                // import: no NUL ends the text early
   LiveProgress progress;                  // the line a person watching sees
 };
 

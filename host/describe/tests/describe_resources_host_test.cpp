@@ -76,7 +76,8 @@ TEST(DescribeResources, BitmapsAreWrittenOnlyWhenAskedFor) {
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(chdir(here.path().c_str()), 0);
   ts::HostRun run = ts::RunFilterhost({"describe", Installres()});
-  ts::HostRun slash = ts::RunFilterhost({"describe", "--bitmaps", named.path() + "/", Installres()});
+  // The directory as an argument of its own or after "=".
+  ts::HostRun slash = ts::RunFilterhost({"describe", "--bitmaps=" + named.path() + "/", Installres()});
   ts::HostRun dot = ts::RunFilterhost({"describe", "--bitmaps", ".", Installres()});
   ASSERT_EQ(chdir(previous), 0);
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -113,6 +114,9 @@ TEST(DescribeResources, FailuresSayWhy) {
   } failures[] = {
       {{"describe", Installres(), "--bitmaps"}, 2, "--bitmaps needs a directory"},
       {{"describe", "--bitmaps", "", Installres()}, 2, "--bitmaps needs a directory"},
+      {{"describe", "--bitmaps=", Installres()}, 2, "--bitmaps needs a directory"},
+      {{"describe", "--bitmaps", "--bitmaps", dir.path(), Installres()}, 2, "--bitmaps needs a directory"},
+      {{"describe", "--bitmaps", dir.path(), "--bitmaps=.", Installres()}, 2, "--bitmaps given twice"},
       {{"describe", "--pictures", Installres()}, 2, "unknown option --pictures"},
       {{"describe", "--bitmaps", dir.path(), Installres(), Installres()}, 2, "describe takes one library"},
       {{"describe", "--bitmaps", dir.File("missing"), Installres()}, 7,

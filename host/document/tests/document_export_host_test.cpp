@@ -92,7 +92,9 @@ class DocumentExportHost : public ::testing::Test {
 TEST_F(DocumentExportHost, CompoundWrapsTheWordFileAsItsWordDocumentStream) {
   const std::string source = dir.File("letter.txt"), flat = dir.File("flat.doc"), wrapped = dir.File("wrapped.doc");
   WriteText(source, kListing);
-  ASSERT_EQ(testsupport::RunFilterhost({"export", Word6trans(), source, flat}).exitCode, 0);
+  const testsupport::HostRun flatRun = testsupport::RunFilterhost({"export", Word6trans(), source, flat});
+  ASSERT_EQ(flatRun.exitCode, 0) << flatRun.err;
+  EXPECT_TRUE(testsupport::HasLine(flatRun.out, "stories:      2 header or footer, 1 note")) << flatRun.out;
   ASSERT_EQ(testsupport::RunFilterhost({"export", "--compound", Word6trans(), source, wrapped}).exitCode, 0);
   const std::vector<uint8_t> file = testsupport::ReadFileBytes(wrapped);
   ASSERT_GE(file.size(), 8u);
@@ -201,6 +203,8 @@ TEST_F(DocumentExportHost, FailuresSayWhyAndLeaveTheOutputAlone) {
   const std::string good = dir.File("good.txt"), bad = dir.File("bad.txt");
   WriteText(good, kListing);
   WriteText(bad, "page margins=72,72,90,90\nstory main\nrun \"x\" colour=red\n");
+  const std::string badFace = dir.File("bad-face.txt");
+  WriteText(badFace, "story main\nrun \"x\" font=\"Arial\"\n");
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -208,7 +212,9 @@ TEST_F(DocumentExportHost, FailuresSayWhyAndLeaveTheOutputAlone) {
   };
   const Case cases[] = {
       {{"export", Word6trans(), dir.File("missing.txt"), output}, 7, "cannot open listing"},
-      {{"export", Word6trans(), bad, output}, 8, "line 3: unknown run setting \"colourred\""},
+      {{"export", Word6trans(), bad, output}, 8,
+       "line 3: unknown run setting \"colour=red\" (the listing spells it color=)"},
+      {{"export", Word6trans(), badFace, output}, 8, "line 2: unknown run setting \"font=\"Arial\"\""},
       {{"export", dir.File("nothing.so"), good, output}, 3, ""},
       {{"export", Word6trans(), good}, 2, "export takes a library, a listing and an output"},
       {{"export", "--fast", Word6trans(), good, output}, 2, "unknown option --fast"},
@@ -367,7 +373,7 @@ TEST_F(DocumentExportHost, AListedRunOfMoreThan256CharactersExports) {
   WriteText(source, "story main\nrun \"" + std::string(255, 'x') + "\\x0D\\x0Dy\" size=12\n");
   testsupport::HostRun run = testsupport::RunFilterhost({"export", Word6trans(), source, written});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(testsupport::HasLine(run.out, "listing:      " + source + " (1 stories, 2 runs sent)")) << run.out;
+  EXPECT_TRUE(testsupport::HasLine(run.out, "listing:      " + source + " (1 story, 2 runs sent)")) << run.out;
   run = testsupport::RunFilterhost({"import", "--listing", Word6trans(), written, again});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   DocumentListing after;

@@ -161,6 +161,10 @@ TEST(DocumentImportCorpus, TextEqualsLibreOfficesOrIsRefusedWithItsReason) {
       continue;
     }
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The name may as well follow as an argument of its own.
+    const HostRun spaced = RunFilterhost({"import", "--code-page", c.codePage, Word6trans(), corpus + "/" + c.file});
+    EXPECT_EQ(spaced.exitCode, 0) << spaced.err;
+    EXPECT_EQ(spaced.out, run.out);
     std::vector<uint8_t> utf8 = ReadFileBytes(lo + "/" + StemOf(c.file) + ".txt");
     ASSERT_GT(utf8.size(), 3u);
     size_t skip = utf8[0] == 0xEF && utf8[1] == 0xBB && utf8[2] == 0xBF ? 3 : 0;
@@ -597,7 +601,12 @@ TEST(DocumentImportOutput, WritesTheOutputWholeOrLeavesItAlone) {
        "cannot write output"},
       {{"import", "--code-page=NO-SUCH-PAGE", Word6trans(), corpus + "/poi_Word6.doc"}, 2,
        "unknown code page \"NO-SUCH-PAGE\""},
-      {{"import", Word6trans(), corpus + "/poi_Word6.doc", "--code-page="}, 2, "--code-page= needs a code page name"},
+      {{"import", Word6trans(), corpus + "/poi_Word6.doc", "--code-page="}, 2, "--code-page needs a code page name"},
+      {{"import", Word6trans(), corpus + "/poi_Word6.doc", "--code-page"}, 2, "--code-page needs a code page name"},
+      {{"import", "--code-page", "--listing", Word6trans(), corpus + "/poi_Word6.doc"}, 2,
+       "--code-page needs a code page name"},
+      {{"import", "--code-page", "CP1251", "--code-page=CP1250", Word6trans(), corpus + "/poi_Word6.doc"}, 2,
+       "--code-page given twice"},
       {{"import", "--listing", "--code-page=CP1251", Word6trans(), corpus + "/poi_Word6.doc"}, 2,
        "a listing keeps the document's bytes"},
   };

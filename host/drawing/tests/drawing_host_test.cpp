@@ -235,6 +235,11 @@ TEST(DrawingExportCommand, WritesTheMetafileAndReportsEachStep) {
   EXPECT_TRUE(testsupport::HasLine(run.out, "object 1 of 2: rect (line 2): success")) << run.out;
   EXPECT_TRUE(testsupport::HasLine(run.out, "object 2 of 2: begincrop (line 3): not converted")) << run.out;
   EXPECT_TRUE(testsupport::HasLine(run.out, "end:          success")) << run.out;
+  // Each step's line comes when its request is made: version and begin
+  // before the objects, end after them.
+  const size_t version = run.out.find("\nversion:      2\n"), begin = run.out.find("\nbegin:        success\n"),
+               first = run.out.find("\nobject 1 of 2"), end = run.out.find("\nend:");
+  EXPECT_TRUE(version < begin && begin < first && first < end) << run.out;
   const auto bytes = testsupport::ReadFileBytes(output);
   ASSERT_GE(bytes.size(), 4u);
   EXPECT_EQ(bytes[0], 0x00);

@@ -88,8 +88,7 @@ TEST_P(RasterHostImport, WritesAMetafileThatRendersLikeTheImage) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(ts::HasLine(run.out, "result:       0 OK")) << run.out;
   EXPECT_TRUE(ts::HasLine(run.out, "frame:        left 0, top 0, right 96, bottom 64")) << run.out;
-  EXPECT_NE(run.out.find("progress:     0 1 2 3 4 5"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(" 101\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" steps, 0 to 101\n"), std::string::npos) << run.out;
 
   const std::vector<uint8_t> file = ts::ReadFileBytes(wmf);
   ASSERT_GT(file.size(), kPlaceableHeaderSize + 18);
@@ -142,9 +141,21 @@ INSTANTIATE_TEST_SUITE_P(
                                299}),
     [](const ::testing::TestParamInfo<HostCase>& info) { return info.param.name; });
 
+// A 2 x 2 BMP of 8-bit run-length lines stored top-down (a negative
+// height): two runs of colour 0, then two of colour 1.
+std::vector<uint8_t> TopDownRunLengthBmp() {
+  std::vector<uint8_t> file = {'B', 'M', 74, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,
+                               40, 0, 0, 0, 2, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 8, 0, 1, 0, 0, 0,
+                               12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+  for (uint8_t byte : {0, 0, 0, 0, 255, 255, 255, 0}) file.push_back(byte);      // black, white
+  for (uint8_t byte : {2, 0, 0, 0, 2, 1, 0, 1}) file.push_back(byte);            // runs, line end, image end
+  return file;
+}
+
 TEST(RasterHostImport, FailuresSayWhyAndLeaveTheOutputAlone) {
   ts::TempDir dir;
   ASSERT_TRUE(ts::WriteFileBytes(dir.File("not.pcx"), std::vector<uint8_t>(300, 7)));
+  ASSERT_TRUE(ts::WriteFileBytes(dir.File("topdown.bmp"), TopDownRunLengthBmp()));
   ASSERT_TRUE(ts::WriteFileBytes(dir.File("kept.wmf"), {1, 2, 3}));
   struct Case {
     std::vector<std::string> args;
@@ -153,6 +164,9 @@ TEST(RasterHostImport, FailuresSayWhyAndLeaveTheOutputAlone) {
   } const kCases[] = {
       {{"import", Module("pcximport"), dir.File("not.pcx"), dir.File("kept.wmf")}, 6, "38 GFX_ERR_FILE"},
       {{"import", Module("bmpimport"), dir.File("not.pcx"), dir.File("kept.wmf")}, 6, "38 GFX_ERR_FILE"},
+      {{"import", Module("bmpimport"), dir.File("topdown.bmp"), dir.File("kept.wmf")}, 6,
+       "64 GFX_ERR_MEMORY (out of memory, or the picture could not be drawn), a top-down run-length bitmap, which "
+       "bmpimport does not read"},
       {{"import", Module("pcximport"), dir.File("missing.pcx"), dir.File("kept.wmf")}, 7, "No such file"},
       {{"import", Module("pcximport"), dir.File("not.pcx")}, 2, "usage"},
       {{"import", Module("pcximport"), "--fast", dir.File("not.pcx"), dir.File("kept.wmf")}, 2, "unknown option --fast"},
@@ -163,7 +177,7 @@ TEST(RasterHostImport, FailuresSayWhyAndLeaveTheOutputAlone) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(ts::ReadFileBytes(dir.File("kept.wmf")), (std::vector<uint8_t>{1, 2, 3}));
   }
-  EXPECT_EQ(ts::DirectoryEntries(dir.path()), (std::vector<std::string>{"kept.wmf", "not.pcx"}));
+  EXPECT_EQ(ts::DirectoryEntries(dir.path()), (std::vector<std::string>{"kept.wmf", "not.pcx", "topdown.bmp"}));
 }
 
 // A 2 x 1 picture of 24 bits, for imports that succeed.

@@ -113,9 +113,9 @@ TEST(LiveProgress, RasterImportShowsThePercentageAndTheImagesName) {
   ASSERT_TRUE(ts::WriteFileBytes(image, StripedPcx(100)));
   const TerminalRun run = RunOnTerminal({"import", Module("pcximport"), image, dir.File("out.wmf")}, dir.File("stdout"));
   ASSERT_EQ(run.exitCode, 0) << run.terminal;
-  // The steps for scripts, one per line of the image, as before.
-  std::string steps = "progress:     0";
-  for (int step = 1; step <= 101; ++step) steps += " " + std::to_string(step);
+  // For scripts, how many steps there were (one per line of the image) and
+  // their range.
+  const std::string steps = "progress:     102 steps, 0 to 101";
   EXPECT_TRUE(ts::HasLine(run.out, steps)) << run.out;
   EXPECT_EQ(run.out.find("stripes.pcx:"), std::string::npos) << run.out;
   // On the terminal one line, rewritten for each step (the terminal turns
@@ -147,28 +147,39 @@ TEST(LiveProgress, AFailedRasterImportEndsTheLineBeforeItsMessage) {
   EXPECT_NE(run.terminal.find("%\r\nfilterhost: import of "), std::string::npos) << run.terminal;
 }
 
+// The table import's summary goes to standard error too, after the line
+// has ended. A file whose rows end in CR LF, whose LFs the translator does
+// not count, still ends at 100%.
 TEST(LiveProgress, TableRunsShowTheNameTheHostGave) {
   ts::TempDir dir;
-  std::string text;
+  std::string text, lines;
   for (int row = 0; row < 40; ++row) text += "a\tb\r";
+  for (int row = 0; row < 40; ++row) lines += "a\tb\r\n";
   ASSERT_TRUE(ts::WriteFileBytes(dir.File("rows.txt"), Bytes(text)));
+  ASSERT_TRUE(ts::WriteFileBytes(dir.File("lines.txt"), Bytes(lines)));
   ASSERT_TRUE(ts::WriteFileBytes(dir.File("cells.txt"), Bytes("a|b\nc|d\n")));
   struct Case {
     std::vector<std::string> args;
     std::string name;
+    std::string after;  // what follows the progress line on the terminal
   } const cases[] = {
-      {{"import", Module("texttrans"), dir.File("rows.txt")}, "rows.txt"},
-      {{"export", Module("texttrans"), dir.File("cells.txt"), dir.File("written.txt")}, "written.txt"},
+      {{"import", Module("texttrans"), dir.File("rows.txt")}, "rows.txt", "cells:        80\r\n"},
+      {{"import", Module("texttrans"), dir.File("lines.txt")}, "lines.txt", "cells:        80\r\n"},
+      {{"export", Module("texttrans"), dir.File("cells.txt"), dir.File("written.txt")}, "written.txt", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TerminalRun run = RunOnTerminal(c.args, dir.File("stdout"));
     ASSERT_EQ(run.exitCode, 0) << run.terminal;
-    EXPECT_EQ(run.terminal.rfind("\r" + c.name + ": ", 0), 0u) << run.terminal;
+    const size_t first = run.terminal.find("\r" + c.name + ": ");
     const std::string end = "\r" + c.name + ": 100%\r\n";
-    ASSERT_GE(run.terminal.size(), end.size());
-    EXPECT_EQ(run.terminal.substr(run.terminal.size() - end.size()), end) << run.terminal;
-    EXPECT_EQ(Count(run.terminal, "\n"), 1u) << run.terminal;
+    const size_t last = run.terminal.find(end);
+    ASSERT_NE(first, std::string::npos) << run.terminal;
+    ASSERT_NE(last, std::string::npos) << run.terminal;
+    const std::string line = run.terminal.substr(first, last + end.size() - first);
+    EXPECT_EQ(Count(line, "\n"), 1u) << run.terminal;
+    EXPECT_EQ(Count(run.terminal, "%"), Count(line, "%")) << run.terminal;
+    EXPECT_EQ(run.terminal.substr(last + end.size(), c.after.size()), c.after) << run.terminal;
     EXPECT_EQ(run.out.find('\r'), std::string::npos) << "no progress among the cells\n" << run.out;
   }
 }

@@ -27,10 +27,14 @@ TEST(TableHost, ImportPrintsTheCellsTheHostReceives) {
   ASSERT_TRUE(ts::WriteFileBytes(source, Vec("item\tprice\r\ncaf\xE9\t2.50\r\n" + std::string(300, 'x'))));
   ts::HostRun run = ts::RunFilterhost({"import", Texttrans(), source});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  for (const char* line : {"cell 0,0 \"item\"", "cell 0,1 \"price\"", "cell 1,0 \"caf\xC3\xA9\"", "cell 1,1 \"2.50\"",
-                           "cells:        5", "rows:         3", "columns:      2",
-                           "end code:     3 TAB_END_OF_DATA (the whole file was read)"})
+  for (const char* line : {"cell 0,0 \"item\"", "cell 0,1 \"price\"", "cell 1,0 \"caf\xC3\xA9\"", "cell 1,1 \"2.50\""})
     EXPECT_TRUE(ts::HasLine(run.out, line)) << line << "\n" << run.out;
+  // The summary goes to standard error, out of the cells' way.
+  for (const char* line : {"cells:        5", "rows:         3", "columns:      2",
+                           "end code:     3 TAB_END_OF_DATA (the whole file was read)"}) {
+    EXPECT_TRUE(ts::HasLine(run.err, line)) << line << "\n" << run.err;
+    EXPECT_FALSE(ts::HasLine(run.out, line)) << line << "\n" << run.out;
+  }
   EXPECT_TRUE(ts::HasLine(run.out, "cell 2,0 \"" + std::string(255, 'x') + "\" (cut to 255 characters)")) << run.out;
 }
 
@@ -49,11 +53,48 @@ TEST(TableHost, CallsShowsEveryCallback) {
       "call:         TAB_SEL_CELL 0,1 \"b\"\n"
       "call:         TAB_STATUS_COUNT 4\n"
       "call:         TAB_STATUS_COUNT 5\n"
-      "call:         TAB_STATUS_END_OTHER\n"
-      "cells:        2\n"
-      "rows:         2\n"
-      "columns:      2\n";
+      "call:         TAB_STATUS_END_OTHER\n";
   EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("cells:        2\nrows:         2\ncolumns:      2\n"), std::string::npos) << run.err;
+}
+
+// Files whose bytes make another table than the text shows: the import
+// runs as the format says, and filterhost says what happened.
+TEST(TableHost, ImportSaysWhatTheFileHeldThatTheTableDoesNot) {
+  ts::TempDir dir;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> cells;
+    std::string endCode;
+    std::string warning;  // "": none
+  } cases[] = {
+      {"utf16.txt", std::string("\xFF\xFEN\0a\0\t\0b\0", 10), {"cell 0,0 \"\xC3\xBF\xC3\xBEN\""},
+       "3 TAB_END_OF_DATA (stopped at the NUL byte at offset 3 of 10; the 6 bytes after it were not read)",
+       "utf16.txt is UTF-16 text, which texttrans reads byte by byte; convert it first, e.g. iconv -f UTF-16 -t "
+       "WINDOWS-1252 "},
+      {"nul.txt", std::string("a\tb\r\nc\0d\te", 11), {"cell 0,0 \"a\"", "cell 0,1 \"b\"", "cell 1,0 \"c\""},
+       "3 TAB_END_OF_DATA (stopped at the NUL byte at offset 6 of 11; the 4 bytes after it were not read)", ""},
+      {"unix.txt", "a\tb\nc\td\n", {"cell 0,0 \"a\"", "cell 0,1 \"b c\"", "cell 0,2 \"d \""},
+       "3 TAB_END_OF_DATA (the whole file was read)",
+       "unix.txt ends its lines with LF alone, and texttrans ends rows only at CR: the file is one row; convert it "
+       "first with unix2dos (package dos2unix)"},
+      {"dos.txt", "a\tb\r\nc\td", {"cell 1,0 \"c\"", "cell 1,1 \"d\""}, "3 TAB_END_OF_DATA (the whole file was read)",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ts::WriteFileBytes(dir.File(c.name), Vec(c.bytes)));
+    const ts::HostRun run = ts::RunFilterhost({"import", Texttrans(), dir.File(c.name)});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string& cell : c.cells) EXPECT_TRUE(ts::HasLine(run.out, cell)) << cell << "\n" << run.out;
+    EXPECT_TRUE(ts::HasLine(run.err, "end code:     " + c.endCode)) << run.err;
+    if (c.warning.empty()) {
+      EXPECT_EQ(run.err.find("convert it first"), std::string::npos) << run.err;
+    } else {
+      EXPECT_NE(run.err.find("filterhost: " + dir.File(c.warning)), std::string::npos) << run.err;
+    }
+  }
 }
 
 TEST(TableHost, ExportWritesTheDescribedCells) {

@@ -5,6 +5,7 @@
 #include "copy/copy_engine.h"
 #include "copy/copy_messages.h"
 #include "filelist/file_list.h"
+#include "flow/interruption.h"
 #include "flow/setup_state.h"
 #include "flow/toolkit_wrappers.h"
 #include "install/file_presence.h"
@@ -100,8 +101,10 @@ int CopyFiles() {
       uint64_t position = done / 10;
       SetProgressPos(position > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(position));
       if (CopyOneFile(media, file) == COPY_ABORT) return COPY_CANCELLED;
+      StopIfInterrupted();
     }
   }
+  GiveUpPendingFiles();
   return COPY_DONE;
 }
 

@@ -318,7 +318,7 @@ TEST_F(CopyEngine, AFailedExpansionLeavesNoPartialFileAndKeepsTheOlderOne) {
       if (c.answer == IDIGNORE) {
         EXPECT_EQ(State().sourceMissingIgnored, 1);
         EXPECT_EQ(State().report.notInstalled,
-                  (std::vector<std::string>{"C:\\APP\\" + finalName + " (it could not be expanded)"}));
+                  (std::vector<std::string>{"C:\\APP\\" + finalName + " (the compressed file is damaged)"}));
       }
     }
   }

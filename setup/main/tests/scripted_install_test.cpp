@@ -527,7 +527,8 @@ TEST_F(ScriptedInstall, ProgramInstallsTheDemonstration) {
   // The summary: outcome, destination, files, the log on both sides.
   EXPECT_EQ(Read("summary.txt"), "setupmain: the installation is complete\n"
                                  "  destination: C:\\DORVEL\n"
-                                 "  files installed: 13\n"
+                                 "  files installed: 12\n"
+                                 "  files appended to installed files: 1\n"
                                  "  engine log: C:\\VARNOK\\SETUP.LOG, " + Host("c/VARNOK/SETUP.LOG") + "\n");
   EXPECT_EQ(Read("c/DORVEL/DORVELD.EXE"), Demo("DORVELD.EXE"));
   EXPECT_EQ(ReadIni("c/WINDOWS/VARNOK.INI")["VarnokDorvel"]["Palette168Cols"], "21");
@@ -577,7 +578,7 @@ TEST_F(ScriptedInstall, ProgramOnAFullDiskLeavesNoPartialFile) {
   std::string text = "TYPE 2\n1100 CONTINUE\nBOX IGNORE\nBOX IGNORE\n401 CONTINUE\n";
   ASSERT_TRUE(WriteFileBytes(responses, {text.begin(), text.end()}));
   testsupport::ToolRun run =
-      RunTool({"sh", "-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", program, "--machine", root_.path(),
+      RunTool({"sh", "-c", "ulimit -f 64; exec \"$0\" \"$@\"", program, "--machine", root_.path(),
                "--responses", responses, "D:\\DIST"},
               "", root_.File("summary.txt"));
   EXPECT_EQ(run.status, 0) << run.errors;
@@ -589,7 +590,8 @@ TEST_F(ScriptedInstall, ProgramOnAFullDiskLeavesNoPartialFile) {
   }
   std::string summary = Read("summary.txt");
   EXPECT_NE(summary.find("the installation is not complete"), std::string::npos) << summary;
-  EXPECT_NE(summary.find("  not installed: 2\n    C:\\WINDOWS\\SYSTEM\\TT0037M_.TTF (it could not be expanded)\n"),
+  EXPECT_NE(summary.find("  not installed: 2\n    C:\\WINDOWS\\SYSTEM\\TT0037M_.TTF (the file-size limit (ulimit -f) was "
+                         "reached)\n"),
             std::string::npos)
       << summary;
 

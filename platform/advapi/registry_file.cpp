@@ -229,19 +229,11 @@ Registry ParseRegistry(const std::string& text) {
       current = Walk(registry, path, true, false);
       if (current >= 0) {
         List(registry, current);
-        registry.keys[static_cast<size_t>(current)].sections.push_back(KeySection{i, i, i + 1});
+        registry.keys[static_cast<size_t>(current)].sections.push_back(KeySection{i, i + 1});
       }
       continue;
     }
-    // A value's data may go on over lines that end in a backslash.
     size_t first = i;
-    while (!line.empty() && line.back() == '\\' && i + 1 < lines.size()) {
-      line.pop_back();
-      line += Trim(lines[++i]);
-    }
-    if (current < 0) continue;
-    KeySection& section = registry.keys[static_cast<size_t>(current)].sections.back();
-    section.last = i;
     RegistryValue value;
     size_t pos = 0;
     if (line[0] == '@') {
@@ -251,6 +243,15 @@ Registry ParseRegistry(const std::string& text) {
     }
     pos = line.find_first_not_of(" \t", pos);
     if (pos == std::string::npos || line[pos] != '=') continue;
+    // Hex data may go on over lines that end in a backslash.
+    size_t data = line.find_first_not_of(" \t", pos + 1);
+    if (data != std::string::npos && line.compare(data, 3, "hex") == 0) {
+      while (line.back() == '\\' && i + 1 < lines.size()) {
+        line.pop_back();
+        line += Trim(lines[++i]);
+      }
+    }
+    if (current < 0) continue;
     if (!ParseData(Trim(line.substr(pos + 1)), value)) continue;
     value.line = static_cast<int>(first);
     value.lineCount = static_cast<int>(i - first + 1);
@@ -282,7 +283,9 @@ std::string FormatRegistry(const Registry& registry) {
         for (size_t i = at; i < at + static_cast<size_t>(value.lineCount) && i < count; ++i) skip[i] = true;
       }
     }
-    if (!key.sections.empty() && key.sections.back().last < count) after[key.sections.back().last] += fresh;
+    // Right under the key's last "[path]" line: no line before it can run
+    // on into them.
+    if (!key.sections.empty() && key.sections.back().header < count) after[key.sections.back().header] += fresh;
   }
   for (int index : registry.order) {
     const RegistryKey& key = registry.keys[static_cast<size_t>(index)];

@@ -30,8 +30,7 @@ struct RegistryValue {
 // One "[path]" line of a key and the lines under it, up to the next key.
 struct KeySection {
   size_t header = 0;
-  size_t last = 0;  // the last line of its last value (or the header)
-  size_t end = 0;   // one past its last line
+  size_t end = 0;  // one past its last line
 };
 
 struct RegistryKey {

@@ -88,19 +88,6 @@ int Aborted(const std::string& what, const std::string& why) {
   return COPY_ABORT;
 }
 
-// Why a copy failed: damaged compressed data, or the destination's write.
-std::string ExpandFailure(int code, int writeError, const std::string& dest) {
-  if (code == LZERROR_READ || code == LZERROR_BADINHANDLE || code == LZERROR_UNKNOWNALG)
-    return "the compressed file is damaged";
-  if (writeError == ENOSPC) {
-    std::string drive = dest.size() >= 2 && dest[1] == ':' ? dest.substr(0, 2) : dest;
-    return "no space left on " + drive;
-  }
-  if (writeError == EFBIG) return "the file-size limit (ulimit -f) was reached";
-  if (writeError != 0) return "it could not be written: " + std::string(strerror(writeError));
-  return "it could not be expanded";
-}
-
 // A partial file is removed when a signal or an abort ends the setup.
 struct TrackedFile {
   std::string host;
@@ -417,7 +404,7 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
     if (copied >= 0) break;
     open.Discard();
     if (PendingSignal() != 0) StopIfInterrupted();
-    const std::string why = ExpandFailure(fault, writeError, append ? target : finalPath);
+    const std::string why = CopyFailureReason(fault, writeError, append ? target : finalPath);
     switch (AskAboutFailure(IDS_CANNOT_EXPAND, vital, source.c_str(), (append ? target : dest).c_str())) {
       case FailureChoice::Ignore:
         if (pending != nullptr) {

@@ -224,8 +224,8 @@ TEST_F(Registry, DeepKeyLinesLoadAndSaveAtTheirOwnSize) {
 
 // Every line the calls do not change is written back as it was read: value
 // types and continued lines this reader leaves alone, comments and repeated
-// key lines; a change replaces its own line and an added value follows its
-// key's last line.
+// key lines; a change replaces its own line and an added value comes right
+// under its key's last key line.
 TEST_F(Registry, LinesNotChangedAreWrittenBackByteForByte) {
   ASSERT_NE(api_.module, nullptr);
   const std::string before =
@@ -267,7 +267,8 @@ TEST_F(Registry, LinesNotChangedAreWrittenBackByteForByte) {
   api_.close(key);
   std::string after = before;
   after.replace(after.find("@=\"old\""), 7, "@=\"new\"");
-  after += "\"Added\"=\"added\"\r\n";
+  const std::string lastKeyLine = "[HKEY_CLASSES_ROOT\\VarnokDorvel.Document]\r\n\"Second\"";
+  after.insert(after.rfind(lastKeyLine) + lastKeyLine.size() - 8, "\"Added\"=\"added\"\r\n");
   std::vector<uint8_t> saved = ReadFileBytes(root_.File("REGISTRY.REG"));
   EXPECT_EQ(std::string(saved.begin(), saved.end()), after);
 }

@@ -2,6 +2,7 @@
 // renames, read-only files, appends, dates and failures; the disk-space
 // check; file dates; message texts.
 #include <dirent.h>
+#include <errno.h>
 #include <stdio.h>
 #include <sys/stat.h>
 
@@ -340,6 +341,14 @@ TEST_F(CopyEngine, AFileWhoseAppendsNeverCameIsGivenUp) {
   EXPECT_EQ(Listing(root_.File("c/APP")), std::vector<std::string>{});
   EXPECT_EQ(State().report.notInstalled,
             (std::vector<std::string>{"C:\\APP\\BASE.INI (not every file appended to it was installed)"}));
+}
+
+// The summary tells a damaged file from a full disk or a size limit.
+TEST(CopyFailure, ReasonsNameWhatWentWrong) {
+  EXPECT_EQ(CopyFailureReason(LZERROR_READ, 0, "C:\\APP\\A.DAT"), "the compressed file is damaged");
+  EXPECT_EQ(CopyFailureReason(LZERROR_WRITE, ENOSPC, "D:\\APP\\A.DAT"), "no space left on D:");
+  EXPECT_EQ(CopyFailureReason(LZERROR_WRITE, EFBIG, "C:\\APP\\A.DAT"), "the file-size limit (ulimit -f) was reached");
+  EXPECT_EQ(CopyFailureReason(LZERROR_WRITE, EIO, "C:\\APP\\A.DAT"), "it could not be written: Input/output error");
 }
 
 TEST_F(CopyEngine, AFailedExpansionLeavesNoPartialFileAndKeepsTheOlderOne) {

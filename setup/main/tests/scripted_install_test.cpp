@@ -935,6 +935,9 @@ TEST_F(DamagedInstall, TheRegistryIsReadOnceAndWrittenOnce) {
       RunTool({"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-e", "trace=openat,open,rename", "-o", trace,
                testsupport::BuildDir() + "/bin/setupmain", "--quiet", "--machine", machine, "--responses", responses,
                "D:\\DIST"});
+  // Where tracing is not allowed (a container without ptrace) strace says so.
+  if (run.errors.find("strace: ") != std::string::npos && run.errors.find("ptrace") != std::string::npos)
+    GTEST_SKIP() << run.errors;
   EXPECT_EQ(run.status, 0) << run.errors;
   std::string lines = Text(ReadFileBytes(trace));
   auto count = [&lines](const std::string& what) {

@@ -43,7 +43,13 @@ void InstallInterruptHandlers() {
   // No SA_RESTART: a prompt waiting on the terminal returns unanswered, so
   // the install reaches its next check instead of waiting for a line.
   action.sa_flags = 0;
-  for (int signal : kSignals) sigaction(signal, &action, nullptr);
+  for (int signal : kSignals) {
+    // A signal the caller ignores (nohup, a shell's background job) stays
+    // ignored.
+    struct sigaction old;
+    if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
   signal(SIGXFSZ, SIG_IGN);
 }
 

@@ -983,9 +983,19 @@ TEST_F(DamagedInstall, ASignalDuringTheCopyLeavesNothingHalfDone) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, (machine + ".summary").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     posix_spawn_file_actions_addopen(&actions, 2, (machine + ".errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    // Started with the signals' default actions, as from a terminal, even
+    // when the tests run where they are ignored.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int each : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, each);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     // Sent once the append into the partial file is under way.
     const std::string partial = machine + "/c/DORVEL/DORVEL.IN$";
     struct stat info;

@@ -428,8 +428,7 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
       PendingFile& waiting = PendingFiles()[Upper(finalPath)];
       waiting = PendingFile{open.partial, finalPath, appends, file.readOnly != 0, tracked};
       open.partial.clear();
-      ++State().report.installed;
-      return COPY_FILE_OK;
+      return COPY_FILE_OK;  // counted once it has its name
     }
     int named = TakeName(open.partial, finalPath, shown, vital, file.readOnly != 0);
     open.partial.clear();
@@ -442,7 +441,8 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
     PendingFile done = *pending;
     PendingFiles().erase(Upper(target));
     int named = TakeName(done.partial, target, done.shown, vital, done.readOnly || file.readOnly);
-    return named == kNamed ? COPY_FILE_OK : named;
+    if (named != kNamed) return named;
+    ++State().report.installed;
   }
   if (pending == nullptr && file.readOnly) SetFileAttributesA(dest.c_str(), FILE_ATTRIBUTE_READONLY);
   return COPY_FILE_OK;

@@ -315,7 +315,8 @@ TEST_F(CopyEngine, AFileWithAppendsTakesItsNameOnlyWithAllOfThem) {
     if (c.end[0] != '\0') {
       EXPECT_EQ(Read("BASE.INI"), c.end);
     }
-    EXPECT_EQ(State().report.installed, 1);
+    // Counted as installed only once it has its name.
+    EXPECT_EQ(State().report.installed, c.damaged ? 0 : 1);
     EXPECT_EQ(State().report.appended, c.damaged ? 1 : 2);
     if (c.damaged) {
       EXPECT_EQ(State().report.notInstalled,

@@ -1,7 +1,8 @@
-// Reads each input as the registry file: what is read and written again
-// reads back the same, so a saved registry never drifts; and the text
-// written is no more than a few times the size of what was read, however
-// deep its keys.
+// Reads each input as the registry file: REGEDIT4 text is written back
+// byte for byte; a value set is read back from what is written, and every
+// line that is not its own stays; what is read and written again reads
+// back the same, so a saved registry never drifts; and the text written is
+// no more than what was read plus the lines added, however deep its keys.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -42,9 +43,26 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
-  std::string once = advapi::FormatRegistry(advapi::ParseRegistry(text));
+  advapi::Registry registry = advapi::ParseRegistry(text);
+  std::string once = advapi::FormatRegistry(registry);
+  if (!registry.lines.empty()) Check(once == text);  // nothing changed: the same bytes
   std::string twice = advapi::FormatRegistry(advapi::ParseRegistry(once));
   Check(once == twice);
-  Check(once.size() <= 4 * size + 16);
+  if (registry.foreign) return 0;
+
+  // A change: the value reads back, and the text grows by its lines only.
+  advapi::RegistryKey* key = advapi::MakeKey(registry, "HKEY_CLASSES_ROOT\\Fuzz\\Key");
+  Check(key != nullptr);
+  advapi::RegistryValue value;
+  value.type = 1;
+  value.data = "fuzzed";
+  advapi::SetValue(*key, value);
+  std::string changed = advapi::FormatRegistry(registry);
+  Check(changed.size() <= once.size() + 200);
+  advapi::Registry again = advapi::ParseRegistry(changed);
+  advapi::RegistryKey* found = advapi::FindKey(again, "HKEY_CLASSES_ROOT\\Fuzz\\Key");
+  Check(found != nullptr);
+  advapi::RegistryValue* read = advapi::FindValue(*found, "");
+  Check(read != nullptr && read->type == 1 && read->data == "fuzzed");
   return 0;
 }

@@ -1,6 +1,7 @@
 // Expands each input as an SZDD file: the expanded bytes never pass the
-// header's length, reading in any chunk sizes gives the same bytes, and a
-// restart gives them again.
+// header's length, a complete expansion ends with the compressed data,
+// reading in any chunk sizes gives the same bytes, and a restart gives them
+// again.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -67,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!failedSmall) {
     Check(small == large);
     Check(small.size() == header.expandedLength || small.size() == (1u << 20));
+    // A complete expansion used every compressed byte: data past the
+    // length is damage, not something to drop.
+    if (large.size() == header.expandedLength) Check(at == bodySize);
   }
   return 0;
 }

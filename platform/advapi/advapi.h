@@ -1,7 +1,8 @@
 // The Windows registry as the setup program uses it, through ADVAPI32.DLL
 // loaded at run time. A stand-in of our own: the registry is one text file
 // in REGEDIT4 form, REGISTRY.REG in the machine root (or in the Windows
-// directory when no machine root is set); every change is written at once.
+// directory when no machine root is set), read once and written when a key
+// is flushed (or the library unloaded).
 #pragma once
 
 #include "kernel/kernel.h"
@@ -44,8 +45,13 @@ LONG ADVAPI RegQueryValueExA(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type
 LONG ADVAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
 /* A key with sub-keys is not deleted (ERROR_ACCESS_DENIED). */
 LONG ADVAPI RegDeleteKeyA(HKEY key, LPCSTR subKey);
+/* Writes every change made since the registry file was read. */
 LONG ADVAPI RegFlushKey(HKEY key);
 LONG ADVAPI RegCloseKey(HKEY key);
+
+/* Why the registry file could not be read or written ("" while all is
+   well): its path and the reason, for the setup's summary. */
+const char* StandInRegistryProblem(void);
 
 #ifdef __cplusplus
 }

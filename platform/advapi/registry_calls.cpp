@@ -1,14 +1,16 @@
-// The registry calls: each reads the registry file, and each change writes
-// it back at once (beside itself, then renamed over it).
+// The registry calls: the registry file is read once, on the first call,
+// and written back (beside itself, then renamed over it) when a key is
+// flushed or the library is unloaded, only when the text would change. A
+// file that is not REGEDIT4 text is never written over.
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <string>
 
 #include "advapi/advapi.h"
@@ -18,10 +20,25 @@
 
 namespace {
 
+struct Handles;
+bool Flush(Handles& handles);
+
 struct Handles {
   std::recursive_mutex lock;
   std::map<uintptr_t, std::string> open;  // handle -> key path
   uintptr_t next = 0x1000;
+  // The registry as read from `file` (empty: not read yet), with the
+  // changes made since; `text` is what the file held.
+  std::string file;
+  std::string text;
+  advapi::Registry registry;
+  bool changed = false;  // since it was read or last written
+  // Why the file cannot be read or written; empty while all is well.
+  std::string problem;
+  ~Handles() {
+    // Changes nobody flushed are not lost when the library goes.
+    Flush(*this);
+  }
 };
 
 Handles& TheHandles() {
@@ -38,24 +55,87 @@ std::string RegistryFile() {
   return windows + "/REGISTRY.REG";
 }
 
-advapi::Registry Load() {
-  std::ifstream in(RegistryFile(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return advapi::ParseRegistry(text.str());
+// The registry as the calls see it: read from its file on first use (and
+// again only when the machine, so the file, is another).
+advapi::Registry& Load() {
+  Handles& handles = TheHandles();
+  std::string path = RegistryFile();
+  if (path == handles.file) return handles.registry;
+  handles.file = path;
+  handles.changed = false;
+  handles.problem.clear();
+  handles.text.clear();
+  errno = 0;
+  FILE* in = fopen(path.c_str(), "rb");
+  if (in != nullptr) {
+    char buffer[65536];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, in)) > 0) handles.text.append(buffer, got);
+    if (ferror(in)) handles.problem = path + " cannot be read: " + strerror(errno != 0 ? errno : EIO);
+    fclose(in);
+  } else if (errno != ENOENT) {
+    handles.problem = path + " cannot be read: " + strerror(errno);
+  }
+  handles.registry = advapi::ParseRegistry(handles.problem.empty() ? handles.text : std::string());
+  if (handles.registry.foreign)
+    handles.problem = path + " is not REGEDIT4 text (its first line is not REGEDIT4); it was left as it was";
+  return handles.registry;
 }
 
-bool Save(const advapi::Registry& registry) {
-  std::string path = RegistryFile();
+// A change is refused when the file could not be read as the registry:
+// writing it would lose what it holds.
+bool Changeable() {
+  Load();
+  Handles& handles = TheHandles();
+  if (!handles.problem.empty()) return false;
+  handles.changed = true;
+  return true;
+}
+
+bool Save(const std::string& path, const advapi::Registry& registry, std::string& problem) {
   std::string scratch = path + ".new";
   std::string text = advapi::FormatRegistry(registry);
-  FILE* out = fopen(scratch.c_str(), "wb");
-  if (out == nullptr) return false;
-  bool ok = fwrite(text.data(), 1, text.size(), out) == text.size();
-  ok = fclose(out) == 0 && ok;
-  ok = ok && rename(scratch.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(scratch.c_str());
-  return ok;
+  int descriptor = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    problem = path + " could not be saved: " + scratch + ": " + strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  int error = 0;
+  while (done < text.size()) {
+    ssize_t wrote = write(descriptor, text.data() + done, text.size() - done);
+    if (wrote <= 0) {
+      error = wrote < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(wrote);
+  }
+  if (close(descriptor) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(scratch.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(scratch.c_str());
+    problem = path + " could not be saved: " + strerror(error);
+    return false;
+  }
+  return true;
+}
+
+// Writes the changes, when there are any; false (and the reason kept)
+// when the file cannot take them.
+bool Flush(Handles& handles) {
+  if (handles.file.empty() || !handles.problem.empty()) return handles.problem.empty();
+  if (!handles.changed) return true;
+  std::string text = advapi::FormatRegistry(handles.registry);
+  if (text == handles.text) {
+    handles.changed = false;
+    return true;
+  }
+  if (!Save(handles.file, handles.registry, handles.problem)) return false;
+  handles.changed = false;
+  // What is on disk now is the text read: later changes are made on it.
+  handles.text = text;
+  handles.registry = advapi::ParseRegistry(text);
+  return true;
 }
 
 // The path of an open key or a predefined root; "" for a bad handle.
@@ -109,11 +189,11 @@ LONG OpenKey(HKEY key, LPCSTR subKey, PHKEY result, bool create) {
   if (base.empty()) return ERROR_INVALID_HANDLE;
   if (!Join(base, subKey, path)) return ERROR_BADKEY;
   std::lock_guard<std::recursive_mutex> guard(TheHandles().lock);
-  advapi::Registry registry = Load();
+  advapi::Registry& registry = Load();
   if (path != base && advapi::FindKey(registry, path) == nullptr) {
     if (!create) return ERROR_FILE_NOT_FOUND;
+    if (!Changeable()) return ERROR_ACCESS_DENIED;
     if (advapi::MakeKey(registry, path) == nullptr) return ERROR_BADKEY;
-    if (!Save(registry)) return ERROR_ACCESS_DENIED;
   }
   *result = NewHandle(path);
   return ERROR_SUCCESS;
@@ -141,11 +221,12 @@ LONG ADVAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE*
   // either would split it and lose the value (or forge another key).
   if (HasLineBreak(value.name) || (type == REG_SZ && HasLineBreak(value.data))) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::recursive_mutex> guard(TheHandles().lock);
-  advapi::Registry registry = Load();
+  advapi::Registry& registry = Load();
+  if (!Changeable()) return ERROR_ACCESS_DENIED;
   advapi::RegistryKey* target = advapi::MakeKey(registry, path);
   if (target == nullptr) return ERROR_BADKEY;
   advapi::SetValue(*target, value);
-  return Save(registry) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+  return ERROR_SUCCESS;
 }
 
 LONG ADVAPI RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data, DWORD) {
@@ -164,7 +245,7 @@ LONG ADVAPI RegQueryValueExA(HKEY key, LPCSTR name, DWORD*, DWORD* type, BYTE* d
   if (path.empty()) return ERROR_INVALID_HANDLE;
   if (data != nullptr && size == nullptr) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::recursive_mutex> guard(TheHandles().lock);
-  advapi::Registry registry = Load();
+  advapi::Registry& registry = Load();
   advapi::RegistryKey* found = advapi::FindKey(registry, path);
   advapi::RegistryValue* value = found != nullptr ? advapi::FindValue(*found, name != nullptr ? name : "") : nullptr;
   if (value == nullptr) return ERROR_FILE_NOT_FOUND;
@@ -203,15 +284,25 @@ LONG ADVAPI RegDeleteKeyA(HKEY key, LPCSTR subKey) {
   if (base.empty()) return ERROR_INVALID_HANDLE;
   if (subKey == nullptr || *subKey == '\0' || !Join(base, subKey, path) || path == base) return ERROR_BADKEY;
   std::lock_guard<std::recursive_mutex> guard(TheHandles().lock);
-  advapi::Registry registry = Load();
+  advapi::Registry& registry = Load();
   if (advapi::FindKey(registry, path) == nullptr) return ERROR_FILE_NOT_FOUND;
+  if (!Changeable()) return ERROR_ACCESS_DENIED;
   if (!advapi::RemoveKey(registry, path)) return ERROR_ACCESS_DENIED;  // it has sub-keys
-  return Save(registry) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+  return ERROR_SUCCESS;
 }
 
 LONG ADVAPI RegFlushKey(HKEY key) {
-  // Every change is already on disk.
-  return PathOf(key).empty() ? ERROR_INVALID_HANDLE : ERROR_SUCCESS;
+  // The file holds the whole registry: flushing one key writes every change.
+  if (PathOf(key).empty()) return ERROR_INVALID_HANDLE;
+  std::lock_guard<std::recursive_mutex> guard(TheHandles().lock);
+  Load();
+  return Flush(TheHandles()) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+const char* StandInRegistryProblem(void) {
+  Handles& handles = TheHandles();
+  std::lock_guard<std::recursive_mutex> guard(handles.lock);
+  return handles.problem.c_str();
 }
 
 LONG ADVAPI RegCloseKey(HKEY key) {

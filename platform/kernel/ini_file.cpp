@@ -135,15 +135,16 @@ bool SaveIniFile(const std::string& path, const IniFile& ini) {
     target = resolved;
     free(resolved);
   }
+  // Written beside the file and renamed over it, new or not: a failure (a
+  // full disk, a file-size limit) or a kill leaves the old file, or none.
   struct stat existing;
-  if (stat(target.c_str(), &existing) != 0) {
-    // A new file: nothing to lose, so it is written where it goes.
-    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, text);
-    ok = close(fd) == 0 && ok;
-    if (!ok) unlink(target.c_str());
-    return ok;
+  mode_t mode;
+  if (stat(target.c_str(), &existing) == 0) {
+    mode = existing.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
   }
 
   size_t slash = target.rfind('/');
@@ -151,10 +152,16 @@ bool SaveIniFile(const std::string& path, const IniFile& ini) {
   scratch += ".ini-XXXXXX";
   int fd = mkostemp(scratch.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, text) && fchmod(fd, existing.st_mode & 07777) == 0 && fsync(fd) == 0;
+  bool ok = WriteAll(fd, text) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+  int error = ok ? 0 : errno;
   ok = close(fd) == 0 && ok;
+  if (!ok && error == 0) error = errno;
   ok = ok && rename(scratch.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(scratch.c_str());
+  if (!ok && error == 0) error = errno;
+  if (!ok) {
+    unlink(scratch.c_str());
+    errno = error;  // the write's reason, for the caller
+  }
   return ok;
 }
 

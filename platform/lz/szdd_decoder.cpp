@@ -41,11 +41,13 @@ void SzddDecoder::Restart() {
   copyLeft_ = 0;
   inputPos_ = inputEnd_ = 0;
   failed_ = false;
+  endChecked_ = false;
 }
 
 bool SzddDecoder::NextByte(uint8_t& byte) {
   if (inputPos_ == inputEnd_) {
     long got = source_(input_, sizeof input_);
+    if (got < 0 || static_cast<size_t>(got) > sizeof input_) failed_ = true;
     if (got <= 0 || static_cast<size_t>(got) > sizeof input_) return false;
     inputPos_ = 0;
     inputEnd_ = static_cast<size_t>(got);
@@ -93,6 +95,17 @@ long SzddDecoder::Read(uint8_t* out, size_t count) {
     // or cut file, reported rather than handed out short.
     failed_ = true;
     return -1;
+  }
+  if (position_ == length_ && !endChecked_) {
+    // The compressor ends its data with the last item of the length: more
+    // data (or a reference running past it) means a damaged length or
+    // damaged data, never a file to hand out shortened.
+    endChecked_ = true;
+    uint8_t extra;
+    if (copyLeft_ > 0 || NextByte(extra) || failed_) {
+      failed_ = true;
+      return -1;
+    }
   }
   return static_cast<long>(done);
 }

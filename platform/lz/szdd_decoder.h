@@ -38,7 +38,8 @@ class SzddDecoder {
   // Starts again at the first expanded byte; `source` must do the same.
   void Restart();
   // Expands up to `count` bytes: how many (fewer only at the expanded
-  // length), or -1 when the compressed data ends early or cannot be read.
+  // length), or -1 when the compressed data ends early, goes on past the
+  // length, or cannot be read.
   long Read(uint8_t* out, size_t count);
   uint32_t position() const { return position_; }
   uint32_t length() const { return length_; }
@@ -59,6 +60,7 @@ class SzddDecoder {
   size_t inputPos_ = 0;
   size_t inputEnd_ = 0;
   bool failed_ = false;
+  bool endChecked_ = false;  // whether anything follows the last item
 };
 
 }  // namespace winlz

@@ -47,6 +47,19 @@ BOOL MoveFileA(LPCSTR from, LPCSTR to) {
   return TRUE;
 }
 
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+  if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) return MoveFileA(from, to);
+  std::string source, target;
+  if (!Resolve(from, source) || !Resolve(to, target)) return FALSE;
+  struct stat info;
+  if (lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return FALSE;
+  if (lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EEXIST;
+    return FALSE;
+  }
+  return rename(source.c_str(), target.c_str()) == 0 ? TRUE : FALSE;
+}
+
 DWORD GetFileAttributesA(LPCSTR path) {
   std::string host;
   struct stat info;

@@ -29,6 +29,11 @@ typedef struct SECURITY_ATTRIBUTES {
 
 BOOL CreateDirectoryA(LPCSTR path, SECURITY_ATTRIBUTES* security); /* FALSE when it exists */
 BOOL MoveFileA(LPCSTR from, LPCSTR to);                            /* FALSE when `to` exists */
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+/* With MOVEFILE_REPLACE_EXISTING a file `to` is replaced in one step, so
+   the old file or the new one has the name at every moment; a `to` that is
+   not a regular file is never replaced. */
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 
 #define FILE_ATTRIBUTE_READONLY 0x00000001
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010

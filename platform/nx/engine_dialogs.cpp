@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "kernel/machine_paths.h"
 #include "nx/engine_state.h"
 #include "nx/nx.h"
 #include "setupkit/response_file.h"
@@ -70,7 +71,9 @@ int NXAPI NXInstallTypeDialog(HWND, int comingBack) {
     fprintf(stderr, "setup: \"%s\" is not an answer to the installation-type dialog (2 typical, 3 minimum, "
                     "4 custom, 6 quit)\n", answer.answer.c_str());
   if (const std::string* dir = answer.Find("APPDIR")) {
-    if (!dir->empty()) nx::Engine().config.appDir = *dir;
+    // Registered and used as the full path it names, "." and ".." resolved.
+    if (!dir->empty())
+      nx::Engine().config.appDir = winkernel::MachineActive() ? winkernel::WindowsPath(dir->c_str()) : *dir;
   }
   if (type == 2 || type == 3) SelectType(type);
   if (type == 4 && SelectedNames().empty()) SelectType(2);  // custom starts from typical
@@ -88,13 +91,22 @@ int NXAPI NXCustomDialog(HWND) {
   if (!Offered(result, {0, 1, 6}))
     fprintf(stderr, "setup: \"%s\" is not an answer to the custom dialog (0 proceed, 1 back, 6 quit)\n",
             answer.answer.c_str());
+  // A name the dialog does not list is refused with the whole line, before
+  // any choice of it is made.
+  for (const auto& [name, value] : answer.values) {
+    if (nx::FindComponent(name.c_str()) != nullptr) continue;
+    bool fromFile = setupkit::RefuseLastAnswer("the custom dialog has no component " + name);
+    nx::Log("CUSTOM refused");
+    return fromFile ? 6 : -1;  // the file's setup stops; at the terminal the dialog again
+  }
   for (const auto& [name, value] : answer.values) {
     nx::Component* component = nx::FindComponent(name.c_str());
-    if (component == nullptr) {
-      fprintf(stderr, "setup: the custom dialog has no component %s\n", name.c_str());
-      continue;
-    }
     if (value != "1" && value != "0") {
+      if (!setupkit::AnswersFromTerminal()) {
+        setupkit::RefuseLastAnswer(name + "=" + value + ": a component is on with 1, off with 0");
+        nx::Log("CUSTOM refused");
+        return 6;
+      }
       fprintf(stderr, "setup: %s=%s: a component is on with 1, off with 0; it stays %s\n", name.c_str(),
               value.c_str(), component->selected ? "on" : "off");
       continue;

@@ -15,11 +15,13 @@ namespace {
 struct DialogInfo {
   WORD id;
   const char* prompt;
+  // The event words it takes, when not every one.
+  const char* words = nullptr;
 };
 
 // The dialogs of "MSCUISTF.DLL" and what each asks a person.
 const DialogInfo kDialogs[] = {
-    {200, "Quit the installation? EXIT quits, CONTINUE goes on"},
+    {200, "Quit the installation? EXIT quits, CONTINUE goes on", "EXIT, CONTINUE, REACTIVATE"},
     {400, "The installation is not complete. CONTINUE ends"},
     {401, "The installation is not complete. BACK starts the application, CONTINUE ends"},
     {600, "The installation was quit. CONTINUE ends"},
@@ -27,7 +29,8 @@ const DialogInfo kDialogs[] = {
     {701, "The installation is complete. BACK starts the application, CONTINUE ends"},
     {900, "Help. CONTINUE returns"},
     {1100, "Personal details: CONTINUE [NameOut=<name>; OrgOut=<organisation>], or BACK, EXIT"},
-    {6300, "Not enough disk space. BACK chooses again, CONTINUE copies anyway, EXIT quits"},
+    {6300, "Not enough disk space. BACK chooses again, CONTINUE copies anyway, EXIT quits",
+     "BACK, CONTINUE, EXIT, REACTIVATE"},
 };
 
 const char* const kEventWords[] = {"BACK", "CANCEL", "CONTINUE", "REACTIVATE", "EXIT"};
@@ -38,10 +41,16 @@ const DialogInfo* FindDialog(WORD id) {
   return nullptr;
 }
 
-bool IsEventWord(std::string& word) {
+// Whether the word (upper-cased here) is one the dialog takes.
+bool IsEventWord(const DialogInfo& dialog, std::string& word) {
   for (char& c : word) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  for (const char* event : kEventWords)
-    if (word == event) return true;
+  for (const char* event : kEventWords) {
+    if (word != event) continue;
+    if (dialog.words == nullptr) return true;
+    // A whole word of the list, not a part of one.
+    std::string list = std::string(", ") + dialog.words + ",";
+    return list.find(" " + word + ",") != std::string::npos;
+  }
   return false;
 }
 
@@ -66,9 +75,11 @@ BOOL STFAPI FDoDialogExt(HWND, LPCSTR library, WORD id, LPCSTR, LPCSTR, WORD, LP
   setupkit::DialogAnswer answer;
   for (;;) {
     if (!setupkit::TakeDialogAnswer(std::to_string(id), prompt, answer)) return FALSE;
-    if (IsEventWord(answer.answer)) break;
-    fprintf(stderr, "setup: \"%s\" is not an answer to dialog %u (BACK, CANCEL, CONTINUE, REACTIVATE, EXIT)\n",
-            answer.answer.c_str(), id);
+    if (IsEventWord(*dialog, answer.answer)) break;
+    const char* words = dialog->words != nullptr ? dialog->words : "BACK, CANCEL, CONTINUE, REACTIVATE, EXIT";
+    if (setupkit::RefuseLastAnswer("\"" + answer.answer + "\" is not an answer to dialog " + std::to_string(id) +
+                                   " (" + words + ")"))
+      return FALSE;
   }
   if (id == 1100) {
     const std::string* name = answer.Find("NameOut");

@@ -1,5 +1,6 @@
 // FPrependToPath: the batch file is rewritten beside itself and renamed
 // over the old one, so a failure never leaves half a file.
+#include <errno.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -39,14 +40,23 @@ BOOL STFAPI FPrependToPath(LPCSTR source, LPCSTR dest, LPCSTR directory, int) {
   if (target.empty()) return FALSE;
   // The rename would replace a read-only file that Windows refuses to write.
   DWORD attributes = GetFileAttributesA(dest);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return FALSE;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    errno = EACCES;
+    return FALSE;
+  }
   std::string scratch = target + ".$$$";
   FILE* out = fopen(scratch.c_str(), "wb");
   if (out == nullptr) return FALSE;
   bool ok = fwrite(updated.data(), 1, updated.size(), out) == updated.size();
+  int error = ok ? 0 : errno;
   ok = fclose(out) == 0 && ok;
+  if (!ok && error == 0) error = errno;
   ok = ok && rename(scratch.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(scratch.c_str());
+  if (!ok && error == 0) error = errno;
+  if (!ok) {
+    unlink(scratch.c_str());
+    errno = error;  // the write's reason, for the caller
+  }
   return ok ? TRUE : FALSE;
 }
 

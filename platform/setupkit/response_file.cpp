@@ -26,6 +26,7 @@ struct Responses {
   bool fromFile = false;
   std::vector<std::string> lines;
   size_t next = 0;
+  size_t last = 0;  // the line taken last, counted from 1; 0 for none
 };
 
 Responses& State() {
@@ -121,8 +122,26 @@ bool TakeDialogAnswer(const std::string& id, const std::string& prompt, DialogAn
             state.next + 1, line.c_str());
     return false;
   }
-  ++state.next;
+  state.last = ++state.next;
   answer = ParseAnswer(line.substr(space + 1));
+  return true;
+}
+
+bool RefuseLastAnswer(const std::string& why) {
+  Responses& state = State();
+  std::lock_guard<std::mutex> guard(state.lock);
+  Load(state);
+  if (!state.fromFile) {
+    fprintf(stderr, "setup: %s\n", why.c_str());
+    return false;
+  }
+  if (state.last > 0 && state.last <= state.lines.size()) {
+    fprintf(stderr, "setup: response line %zu \"%s\": %s; the setup stops here\n", state.last,
+            state.lines[state.last - 1].c_str(), why.c_str());
+  } else {
+    fprintf(stderr, "setup: %s; the setup stops here\n", why.c_str());
+  }
+  state.next = state.lines.size();
   return true;
 }
 
@@ -150,7 +169,7 @@ bool NextResponse(DialogAnswer& answer, bool take) {
   Load(state);
   if (!state.fromFile || state.next >= state.lines.size()) return false;
   const std::string& line = state.lines[state.next];
-  if (take) ++state.next;
+  if (take) state.last = ++state.next;
   size_t space = line.find_first_of(" \t");
   answer = ParseAnswer(space == std::string::npos ? std::string() : line.substr(space + 1));
   return true;
@@ -176,4 +195,5 @@ extern "C" void StandInSetResponseFile(const char* path) {
   state.fromFile = false;
   state.lines.clear();
   state.next = 0;
+  state.last = 0;
 }

@@ -36,6 +36,12 @@ DialogAnswer ParseAnswer(const std::string& text);
 // empty line asks again.
 bool TakeDialogAnswer(const std::string& id, const std::string& prompt, DialogAnswer& answer);
 
+// Refuses the answer just taken, saying why on standard error. From a
+// response file the line is named and no later line is taken, so every
+// dialog after it goes unanswered and the setup stops; at the terminal the
+// caller asks again. True when the answer came from a response file.
+bool RefuseLastAnswer(const std::string& why);
+
 // True when dialogs are asked on the terminal (there is no response file),
 // so that a person also sees what the setup is doing.
 bool AnswersFromTerminal();

@@ -30,6 +30,9 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file);
 // Starts a copy's record of the installed files it left alone: a file is
 // never appended to one of them.
 void ForgetKeptFiles();
+// After the copy: files still waiting for appends that never came are
+// removed and reported as not installed.
+void GiveUpPendingFiles();
 // Appends the rest of an LZ source to a plain destination: 0, or -1.
 int AppendCopy(int source, HFILE destination);
 // 0 when the source is newer (copy), 1 same time, 2 older or unreadable.

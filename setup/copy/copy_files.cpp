@@ -1,13 +1,17 @@
 // The copy loop: each disk that holds needed files, in disk order, asked
 // for and copied from, with the user free to cancel between any two steps.
+#include <stdio.h>
+
 #include <string>
 
 #include "copy/copy_engine.h"
 #include "copy/copy_messages.h"
 #include "filelist/file_list.h"
+#include "flow/interruption.h"
 #include "flow/setup_state.h"
 #include "flow/toolkit_wrappers.h"
 #include "install/file_presence.h"
+#include "kernel/machine_paths.h"
 #include "progress/progress_window.h"
 #include "records/record_array.h"
 
@@ -45,8 +49,17 @@ int IsDiskNeeded(const MediaRecord& media) {
 
 int PromptForDisk(const MediaRecord& media, const std::string& sourceDir) {
   std::string tag = SourceFilePath(sourceDir, media, media.tagFile);
+  // The box names the disk only: where the setup looks is said here.
+  std::string where = tag;
+  std::string host = winkernel::HostPath(tag.c_str());
+  if (!host.empty() && host != tag) where += " (" + host + ")";
   while (!FileExists(tag)) {
-    if (CopyMessage(IDS_INSERT_DISK, MB_OKCANCEL | MB_ICONINFORMATION, media.label) != IDOK) return 0;
+    fprintf(stderr, "setup: disk \"%s\": %s is not there\n", media.label, where.c_str());
+    if (CopyMessage(IDS_INSERT_DISK, MB_OKCANCEL | MB_ICONINFORMATION, media.label) != IDOK) {
+      State().report.stopReason = "the disk labeled \"" + std::string(media.label) + "\" was not found: " + where +
+                                  " is not there";
+      return 0;
+    }
     RefocusStatusWindow();
   }
   return 1;
@@ -100,8 +113,10 @@ int CopyFiles() {
       uint64_t position = done / 10;
       SetProgressPos(position > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(position));
       if (CopyOneFile(media, file) == COPY_ABORT) return COPY_CANCELLED;
+      StopIfInterrupted();
     }
   }
+  GiveUpPendingFiles();
   return COPY_DONE;
 }
 

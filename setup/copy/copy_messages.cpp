@@ -1,9 +1,13 @@
 #include "copy/copy_messages.h"
 
+#include <errno.h>
+#include <string.h>
+
 #include <string>
 
 #include "flow/setup_state.h"
 #include "flow/toolkit_session.h"
+#include "lz/lz.h"
 #include "setupkit/dialog_calls.h"
 #include "user/user.h"
 
@@ -32,6 +36,18 @@ int CopyMessage(unsigned stringId, UINT type, const char* first, const char* sec
   LoadSetupString(stringId, format);
   std::string text = FormatText(format, first, second);
   return MessageBoxA(GetFocus(), text.c_str(), State().caption, type);
+}
+
+std::string CopyFailureReason(int lzError, int writeError, const std::string& dest) {
+  if (lzError == LZERROR_READ || lzError == LZERROR_BADINHANDLE || lzError == LZERROR_UNKNOWNALG)
+    return "the compressed file is damaged";
+  if (writeError == ENOSPC) {
+    std::string drive = dest.size() >= 2 && dest[1] == ':' ? dest.substr(0, 2) : dest;
+    return "no space left on " + drive;
+  }
+  if (writeError == EFBIG) return "the file-size limit (ulimit -f) was reached";
+  if (writeError != 0) return "it could not be written: " + std::string(strerror(writeError));
+  return "it could not be expanded";
 }
 
 FailureChoice AskAboutFailure(unsigned stringId, bool vital, const char* first, const char* second) {

@@ -28,6 +28,11 @@ std::string FormatText(const char* format, const char* first, const char* second
 // Shows the box; its answer.
 int CopyMessage(unsigned stringId, UINT type, const char* first = nullptr, const char* second = nullptr);
 
+// Why a copy failed, for the summary: damaged compressed data (an LZ read
+// error) or the destination's write (`writeError`, an errno) on the drive
+// of `dest`.
+std::string CopyFailureReason(int lzError, int writeError, const std::string& dest);
+
 // What the user chose at a failure: Abort, Retry or Ignore. A vital file's
 // failure shows its text with OK only and always aborts.
 enum class FailureChoice { Abort, Retry, Ignore };

@@ -1,15 +1,24 @@
 // One file of the list: found, tested against what is installed, expanded
 // or appended, dated, renamed and protected, with the user asked about
 // every failure.
+#include <errno.h>
+#include <string.h>
+
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "copy/copy_engine.h"
 #include "copy/copy_messages.h"
 #include "filelist/file_list.h"
+#include "flow/interruption.h"
 #include "flow/setup_state.h"
 #include "flow/toolkit_wrappers.h"
 #include "install/file_presence.h"
+#include "kernel/interrupt_cleanup.h"
+#include "kernel/machine_paths.h"
+#include "records/record_array.h"
 #include "install/join_path.h"
 #include "lz/lz.h"
 #include "machine/machine.h"
@@ -73,9 +82,91 @@ std::string PartialPath(const std::string& destDir, const std::string& name) {
   return JoinPath(destDir, partial);
 }
 
+// A vital failure stops the copy: the summary names the file and why.
+int Aborted(const std::string& what, const std::string& why) {
+  State().report.stopReason = what + ": " + why;
+  return COPY_ABORT;
+}
+
+// A partial file is removed when a signal or an abort ends the setup.
+struct TrackedFile {
+  std::string host;
+  explicit TrackedFile(const std::string& path) : host(winkernel::HostPath(path.c_str())) {
+    if (!host.empty()) interrupt_cleanup::Track(host.c_str());
+  }
+  ~TrackedFile() {
+    if (!host.empty()) interrupt_cleanup::Untrack(host.c_str());
+  }
+  TrackedFile(const TrackedFile&) = delete;
+  TrackedFile& operator=(const TrackedFile&) = delete;
+};
+
+// A copied file that later files are appended to: it stays under its
+// partial name until the last of them is in, then takes its name in one
+// rename, so a stop at any point leaves the older file or none.
+struct PendingFile {
+  std::string partial;
+  std::string shown;
+  int appendsLeft = 0;
+  bool readOnly = false;
+  std::shared_ptr<TrackedFile> tracked;
+};
+
+std::map<std::string, PendingFile>& PendingFiles() {
+  static std::map<std::string, PendingFile> pending;
+  return pending;
+}
+
+// Targets given up because an append into them failed: later appends to
+// them are left out with them.
+std::set<std::string>& DroppedFiles() {
+  static std::set<std::string> dropped;
+  return dropped;
+}
+
+// How many files of the list are appended to `path`.
+int AppendsInto(const std::string& path) {
+  int list = State().fileList;
+  FileRecord other;
+  int count = 0;
+  for (int i = 0; i < GetRecordCount(list); ++i)
+    if (GetRecordAt(list, &other, i) && other.appendTo[0] != '\0' &&
+        SamePath(JoinPath(other.destDir, other.appendTo), path))
+      ++count;
+  return count;
+}
+
+// Replaces whatever has the name in one step.
+bool Replace(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
 void RetryPause() {
   RefocusStatusWindow();
   PumpStatusMessages();
+}
+
+// TakeName's result when the file has its name.
+constexpr int kNamed = -1;
+
+// The complete file replaces what had its name, in one rename; else the
+// copy's result (the partial file removed).
+int TakeName(const std::string& partial, const std::string& finalPath, const std::string& shown, bool vital,
+             bool readOnly) {
+  for (;;) {
+    errno = 0;
+    if (Replace(partial, finalPath)) break;
+    const std::string why = std::string("it could not take its name: ") + strerror(errno != 0 ? errno : EIO);
+    FailureChoice choice = AskAboutFailure(IDS_CANNOT_OPEN_DEST, vital, finalPath.c_str());
+    if (choice == FailureChoice::Retry) {
+      RetryPause();
+      continue;
+    }
+    RemoveFile(partial);
+    return choice == FailureChoice::Ignore ? Skipped(shown, why.c_str()) : Aborted(finalPath, why);
+  }
+  if (readOnly) SetFileAttributesA(finalPath.c_str(), FILE_ATTRIBUTE_READONLY);
+  return kNamed;
 }
 
 std::string SourceDirectory() {
@@ -90,14 +181,15 @@ struct OpenFiles {
   bool append = false;
   LONG start = 0;       // an append's target length before it
   std::string partial;  // a full copy's file until it takes its name
-  void CloseDest() {
-    if (dest == HFILE_ERROR) return;
-    if (append) {
-      _lclose(dest);
-    } else {
-      LZClose(dest);
-    }
+  // Closes the destination; false (errno set) when its last bytes could
+  // not be written.
+  bool CloseDest() {
+    if (dest == HFILE_ERROR) return true;
+    // A created destination is a plain handle: _lclose tells whether the
+    // bytes it still gathered reached the disk.
+    bool written = _lclose(dest) != HFILE_ERROR;
     dest = HFILE_ERROR;
+    return written;
   }
   // Gives up what the copy wrote: an append's target is cut back to its
   // old end, a full copy's partial file is removed.
@@ -115,7 +207,19 @@ struct OpenFiles {
 
 }  // namespace
 
-void ForgetKeptFiles() { KeptFiles().clear(); }
+void ForgetKeptFiles() {
+  KeptFiles().clear();
+  DroppedFiles().clear();
+  PendingFiles().clear();
+}
+
+void GiveUpPendingFiles() {
+  for (auto& [name, file] : PendingFiles()) {
+    RemoveFile(file.partial);
+    Skipped(file.shown, "not every file appended to it was installed");
+  }
+  PendingFiles().clear();
+}
 
 std::string SourceFilePath(const std::string& sourceDir, const MediaRecord& media, const std::string& name) {
   std::string directory = sourceDir;
@@ -128,7 +232,12 @@ std::string InstalledPath(const FileRecord& file) {
   return JoinPath(file.destDir, file.renameTo[0] != '\0' ? file.renameTo : file.sourceName);
 }
 
-int AppendCopy(int source, HFILE destination) {
+namespace {
+
+// AppendCopy, telling a damaged source (LZERROR_READ) from a failed write
+// (LZERROR_WRITE, errno kept).
+int AppendCopyFault(int source, HFILE destination, int& fault) {
+  fault = 0;
   DWORD size = (GetVersion() & 0xFF) == 4 ? 32000 : 64000;
   HGLOBAL block = nullptr;
   while ((block = GlobalAlloc(GMEM_MOVEABLE, size)) == nullptr) {
@@ -141,13 +250,22 @@ int AppendCopy(int source, HFILE destination) {
     return -1;
   }
   int result = 0;
+  int error = 0;
   for (;;) {
+    // A signal stops a long append between two chunks.
+    if (PendingSignal() != 0) {
+      result = -1;
+      break;
+    }
     int got = LZRead(source, buffer, static_cast<int>(size));
     if (got < 0) {  // an expansion error, never a count to write
+      fault = LZERROR_READ;
       result = -1;
       break;
     }
     if (got > 0 && _lwrite(destination, buffer, static_cast<UINT>(got)) != static_cast<UINT>(got)) {
+      error = errno;
+      fault = LZERROR_WRITE;
       result = -1;
       break;
     }
@@ -155,13 +273,20 @@ int AppendCopy(int source, HFILE destination) {
   }
   GlobalUnlock(block);
   GlobalFree(block);
+  errno = error;
   return result;
+}
+
+}  // namespace
+
+int AppendCopy(int source, HFILE destination) {
+  int fault;
+  return AppendCopyFault(source, destination, fault);
 }
 
 int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
   const bool vital = file.vital != 0;
   std::string source = SourceFilePath(SourceDirectory(), media, MakeCompressedName(file.sourceName));
-  std::string dest = JoinPath(file.destDir, file.sourceName);
   // The name the file ends under: NEVER and OLDER look at that one.
   const std::string finalPath = InstalledPath(file);
   const bool append = file.appendTo[0] != '\0';
@@ -172,29 +297,42 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
   while (!FileExists(source)) {
     if (vital) {
       CopyMessage(IDS_REQUIRED_MISSING, MB_OK | MB_ICONSTOP, Upper(source).c_str());
-      return COPY_ABORT;
+      return Aborted(source, "the file is missing from the distribution");
     }
     switch (AskAboutFailure(IDS_SOURCE_MISSING, false, source.c_str())) {
       case FailureChoice::Ignore: return Skipped(shown, "its source is missing");
-      case FailureChoice::Abort: return COPY_ABORT;
+      case FailureChoice::Abort: return Aborted(source, "the file is missing from the distribution");
       case FailureChoice::Retry: RetryPause(); break;
     }
   }
 
+  // An append into a file copied by this setup goes into its partial file.
+  PendingFile* pending = nullptr;
+  // The file's name as the messages give it: a full copy is expanded under
+  // its own name, an append goes into its target.
+  std::string dest = JoinPath(file.destDir, file.sourceName);
   if (append) {
     if (KeptFiles().count(Upper(target)) != 0) return COPY_FILE_OK;
-    while (!FileExists(target)) {
-      if (vital) {
-        CopyMessage(IDS_APPEND_MISSING, MB_OK | MB_ICONSTOP, Upper(target).c_str());
-        return COPY_ABORT;
+    if (DroppedFiles().count(Upper(target)) != 0) return Skipped(shown, "the file it is appended to was not installed");
+    auto found = PendingFiles().find(Upper(target));
+    if (found != PendingFiles().end()) {
+      pending = &found->second;
+      dest = pending->partial;
+    } else {
+      while (!FileExists(target)) {
+        if (vital) {
+          CopyMessage(IDS_APPEND_MISSING, MB_OK | MB_ICONSTOP, Upper(target).c_str());
+          return Aborted(target, "the file to append " + std::string(file.sourceName) + " to is missing");
+        }
+        switch (AskAboutFailure(IDS_CANNOT_APPEND, false, source.c_str(), target.c_str())) {
+          case FailureChoice::Ignore: return Skipped(shown, "the file it is appended to is missing");
+          case FailureChoice::Abort:
+            return Aborted(target, "the file to append " + std::string(file.sourceName) + " to is missing");
+          case FailureChoice::Retry: RetryPause(); break;
+        }
       }
-      switch (AskAboutFailure(IDS_CANNOT_APPEND, false, source.c_str(), target.c_str())) {
-        case FailureChoice::Ignore: return Skipped(shown, "the file it is appended to is missing");
-        case FailureChoice::Abort: return COPY_ABORT;
-        case FailureChoice::Retry: RetryPause(); break;
-      }
+      dest = target;
     }
-    dest = target;
   } else {
     bool exists = FileExists(finalPath);
     switch (file.overwriteMode) {
@@ -210,10 +348,7 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
       default:
         break;
     }
-    if (file.overwriteMode != OVERWRITE_UNPROTECTED) {
-      ClearReadOnly(finalPath);
-      ClearReadOnly(dest);
-    }
+    if (file.overwriteMode != OVERWRITE_UNPROTECTED) ClearReadOnly(finalPath);
   }
 
   OpenFiles open;
@@ -222,16 +357,22 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
   open.source = LZOpenFileA(source.data(), &info, OF_READ);
   if (open.source < 0) {
     CopyMessage(IDS_CANNOT_OPEN_SOURCE, MB_OK | MB_ICONSTOP, source.c_str());
-    if (vital) return COPY_ABORT;
-    Skipped(shown, "its source does not open for expansion");
+    const char* why = open.source == LZERROR_UNKNOWNALG ? "the compressed file is damaged" : "its source does not open for expansion";
+    if (vital) return Aborted(source, why);
+    Skipped(shown, why);
     return COPY_FILE_NOT_OPENED;
   }
 
   // A full copy is expanded beside its destination and takes its name only
-  // once it is complete; a failed copy is given up before the user is
-  // asked, so no half-written file is left whatever the answer, and a
-  // retry starts again from the source's first byte.
-  if (!append) open.partial = PartialPath(file.destDir, file.sourceName);
+  // once it is complete (and once every file appended to it is in); a
+  // failed copy is given up before the user is asked, so no half-written
+  // file is left whatever the answer, and a retry starts again from the
+  // source's first byte.
+  std::shared_ptr<TrackedFile> tracked;
+  if (!append) {
+    open.partial = PartialPath(file.destDir, file.sourceName);
+    tracked = std::make_shared<TrackedFile>(open.partial);
+  }
   for (;;) {
     for (;;) {
       if (append) {
@@ -242,54 +383,68 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
         open.dest = handle < 0 ? HFILE_ERROR : handle;
       }
       if (open.dest != HFILE_ERROR) break;
-      switch (AskAboutFailure(IDS_CANNOT_OPEN_DEST, vital, dest.c_str())) {
-        case FailureChoice::Ignore: return Skipped(shown, "its destination does not open");
-        case FailureChoice::Abort: return COPY_ABORT;
+      const std::string why = std::string("its destination does not open: ") + strerror(errno != 0 ? errno : EIO);
+      switch (AskAboutFailure(IDS_CANNOT_OPEN_DEST, vital, (append ? target : dest).c_str())) {
+        case FailureChoice::Ignore: return Skipped(shown, why.c_str());
+        case FailureChoice::Abort: return Aborted(append ? target : finalPath, why);
         case FailureChoice::Retry: RetryPause(); break;
       }
     }
     LZSeek(open.source, 0, 0);
-    LONG copied = append ? AppendCopy(open.source, open.dest) : LZCopy(open.source, open.dest);
+    int fault = 0;
+    errno = 0;
+    LONG copied = append ? AppendCopyFault(open.source, open.dest, fault) : LZCopy(open.source, open.dest);
+    int writeError = errno;
+    if (!append) fault = copied < 0 ? static_cast<int>(copied) : 0;
+    if (copied >= 0 && !open.CloseDest()) {
+      copied = -1;
+      fault = LZERROR_WRITE;
+      writeError = errno;
+    }
     if (copied >= 0) break;
     open.Discard();
-    switch (AskAboutFailure(IDS_CANNOT_EXPAND, vital, source.c_str(), dest.c_str())) {
-      case FailureChoice::Ignore: return Skipped(shown, "it could not be expanded");
-      case FailureChoice::Abort: return COPY_ABORT;
+    if (PendingSignal() != 0) StopIfInterrupted();
+    const std::string why = CopyFailureReason(fault, writeError, append ? target : finalPath);
+    switch (AskAboutFailure(IDS_CANNOT_EXPAND, vital, source.c_str(), (append ? target : dest).c_str())) {
+      case FailureChoice::Ignore:
+        if (pending != nullptr) {
+          // The file it goes into is never complete: it is not installed.
+          RemoveFile(pending->partial);
+          Skipped(pending->shown, ("a file appended to it was not installed: " + why).c_str());
+          DroppedFiles().insert(Upper(target));
+          PendingFiles().erase(Upper(target));
+        }
+        return Skipped(shown, why.c_str());
+      case FailureChoice::Abort: return Aborted(source, why);
       case FailureChoice::Retry: RetryPause(); break;
     }
   }
-  open.CloseDest();
 
+  if (file.fileDate[0] != '\0') SetFileDate((append ? dest : open.partial).c_str(), file.fileDate);
   if (!append) {
-    // The complete file replaces what had the destination's name.
-    for (;;) {
-      if (RemoveFile(dest) && MoveFileA(open.partial.c_str(), dest.c_str())) break;
-      switch (AskAboutFailure(IDS_CANNOT_OPEN_DEST, vital, dest.c_str())) {
-        case FailureChoice::Ignore: return Skipped(shown, "its destination could not be replaced");
-        case FailureChoice::Abort: return COPY_ABORT;
-        case FailureChoice::Retry: RetryPause(); break;
-      }
+    const int appends = AppendsInto(finalPath);
+    if (appends > 0) {
+      // Waits for its appends under the partial name.
+      PendingFile& waiting = PendingFiles()[Upper(finalPath)];
+      waiting = PendingFile{open.partial, finalPath, appends, file.readOnly != 0, tracked};
+      open.partial.clear();
+      return COPY_FILE_OK;  // counted once it has its name
     }
+    int named = TakeName(open.partial, finalPath, shown, vital, file.readOnly != 0);
     open.partial.clear();
+    if (named != kNamed) return named;
+    ++State().report.installed;
+    return COPY_FILE_OK;
   }
-
-  if (file.fileDate[0] != '\0') SetFileDate(dest.c_str(), file.fileDate);
-  if (!append && file.renameTo[0] != '\0' && !SamePath(finalPath, dest)) {
-    for (;;) {
-      if (RemoveFile(finalPath) && MoveFileA(dest.c_str(), finalPath.c_str())) break;
-      FailureChoice choice = AskAboutFailure(IDS_CANNOT_OPEN_DEST, vital, finalPath.c_str());
-      if (choice == FailureChoice::Retry) {
-        RetryPause();
-        continue;
-      }
-      // The file never reached its name: nothing of it stays under the
-      // source's name either.
-      RemoveFile(dest);
-      return choice == FailureChoice::Ignore ? Skipped(shown, "it could not be renamed") : COPY_ABORT;
-    }
+  ++State().report.appended;
+  if (pending != nullptr && --pending->appendsLeft == 0) {
+    PendingFile done = *pending;
+    PendingFiles().erase(Upper(target));
+    int named = TakeName(done.partial, target, done.shown, vital, done.readOnly || file.readOnly);
+    if (named != kNamed) return named;
+    ++State().report.installed;
   }
-  if (file.readOnly) SetFileAttributesA((append ? dest : finalPath).c_str(), FILE_ATTRIBUTE_READONLY);
-  ++State().report.installed;
+  if (pending == nullptr && file.readOnly) SetFileAttributesA(dest.c_str(), FILE_ATTRIBUTE_READONLY);
   return COPY_FILE_OK;
 }
 

@@ -1,5 +1,7 @@
 // The dialog loop: installation type, custom selection and personal
 // details, then the install phase, back to the dialogs when it asks.
+#include <stdio.h>
+
 #include "flow/error_exit.h"
 #include "flow/process_end.h"
 #include "flow/setup_flow.h"
@@ -75,7 +77,10 @@ bool AskPersonalDetails() {
         return false;
       }
       if (event == EVENT_CONTINUE) {
-        if (state.userName[0] == '\0') continue;  // a name is needed
+        if (state.userName[0] == '\0') {  // a name is needed
+          fprintf(stderr, "setup: the user name is empty; dialog 1100 is shown again (give NameOut=NAME)\n");
+          continue;
+        }
         PopDialogs(1);
         return true;
       }

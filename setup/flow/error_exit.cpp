@@ -5,6 +5,7 @@
 // the dialog that says so goes unanswered).
 #include "flow/error_exit.h"
 
+#include "flow/interruption.h"
 #include "flow/process_end.h"
 #include "flow/registry_library.h"
 #include "flow/setup_state.h"
@@ -20,11 +21,14 @@ int ErrorExitStatus(int code) {
     case ERR_TOOLKIT: return 2;
     case ERR_QUIT_MESSAGE: return 3;
     case ERR_COPY_ABORTED: return 4;
-    default: return 5;
+    case ERR_SETTINGS_NOT_WRITTEN: return 5;
+    default: return 7;
   }
 }
 
 void ErrorExit(int code) {
+  // A signal that stopped the copy ends the setup without more dialogs.
+  StopIfInterrupted();
   SetupState& state = State();
   NXHideStatus();
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));

@@ -11,6 +11,8 @@ using ProcessEndReport = void (*)(int status);
 
 // Ends the process with `status`; never returns.
 [[noreturn]] void EndProcess(int status);
+// Tells the report (when one is set) the status the process ends with.
+void ReportProcessEnd(int status);
 // nullptr restores the real end of the process.
 void SetProcessEndHook(ProcessEndHook hook);
 // nullptr: nothing is told.

@@ -37,6 +37,7 @@ int LoadRegistryLibrary() {
     FreeLibrary(loaded.module);
     return 0;
   }
+  Find(loaded.module, "StandInRegistryProblem", loaded.problem);
   gRegistry = loaded;
   return 1;
 }

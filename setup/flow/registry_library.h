@@ -15,6 +15,9 @@ struct RegistryLibrary {
   decltype(&RegSetValueA) setValue = nullptr;
   decltype(&RegQueryValueExA) queryValueEx = nullptr;
   decltype(&RegFlushKey) flushKey = nullptr;
+  // Why the registry file could not be read or written; optional (a
+  // library without it gives no reason).
+  decltype(&StandInRegistryProblem) problem = nullptr;
 };
 
 // The library while it is loaded (every call found), else all null.

@@ -13,6 +13,9 @@ constexpr int kTextSize = 254;
 
 // Error-exit causes; the exit is the same for each.
 constexpr int ERR_COPY_ABORTED = 1;
+// A settings file (an INI file, AUTOEXEC.BAT) could not be written after
+// the copy; the report's stopReason names it and why.
+constexpr int ERR_SETTINGS_NOT_WRITTEN = 2;
 constexpr int ERR_TOOLKIT = 1024;
 constexpr int ERR_QUIT_MESSAGE = 1025;
 
@@ -37,10 +40,17 @@ constexpr char kDialogLibrary[] = "MSCUISTF.DLL";
 
 // What an install attempt did, for the summary at the end.
 struct InstallReport {
-  int installed = 0;  // files expanded or appended
+  int installed = 0;  // files expanded
+  int appended = 0;   // files appended to an installed one
   int kept = 0;       // installed files the overwrite mode left as they were
   // Each file the install lacks: its path (or its SETUP.INF entry) and why.
   std::vector<std::string> notInstalled;
+  // What else the install could not do (a settings file or the registry
+  // not written), each naming the file and the reason.
+  std::vector<std::string> problems;
+  // Why the setup stopped, when a file or a step stopped it: the file and
+  // the reason.
+  std::string stopReason;
   // The application's directory, as the engine gave it for the attempt.
   std::string destination;
   // Set once the install phase has finished its copy and settings.

@@ -1,6 +1,11 @@
 // The toolkit wrappers and the small helpers beside them.
 #include "flow/toolkit_wrappers.h"
 
+#include <errno.h>
+#include <string.h>
+
+#include <string>
+
 #include "flow/error_exit.h"
 #include "flow/setup_state.h"
 #include "user/user.h"
@@ -52,12 +57,32 @@ void SetSymbol(const char* symbol, const char* value) {
   if (!FSetSymbolValue(symbol, value)) ErrorExit(ERR_TOOLKIT);
 }
 
+namespace {
+
+// A settings file that cannot be written ends the setup with its own
+// status; the summary names the file (a bare name is in the Windows
+// directory) and the system's reason.
+[[noreturn]] void SettingsNotWritten(const char* file, int error) {
+  std::string path = file != nullptr ? file : "";
+  if (path.find_first_of("\\:") == std::string::npos) {
+    char windows[MAX_PATH];
+    UINT length = GetWindowsDirectoryA(windows, sizeof windows);
+    if (length > 0 && length < sizeof windows) path = std::string(windows) + (windows[length - 1] == '\\' ? "" : "\\") + path;
+  }
+  State().report.stopReason = path + ": " + (error != 0 ? strerror(error) : "it could not be written");
+  ErrorExit(ERR_SETTINGS_NOT_WRITTEN);
+}
+
+}  // namespace
+
 void WriteIniValue(const char* file, const char* section, const char* key, const char* value, int mode) {
-  if (!FCreateIniKeyValue(file, section, key, value, mode)) ErrorExit(ERR_TOOLKIT);
+  errno = 0;
+  if (!FCreateIniKeyValue(file, section, key, value, mode)) SettingsNotWritten(file, errno);
 }
 
 void AddDirToPath(const char* sourceFile, const char* destFile, const char* directory, int mode) {
-  if (!FPrependToPath(sourceFile, destFile, directory, mode)) ErrorExit(ERR_TOOLKIT);
+  errno = 0;
+  if (!FPrependToPath(sourceFile, destFile, directory, mode)) SettingsNotWritten(destFile, errno);
 }
 
 void PumpMessages() {

@@ -5,6 +5,7 @@
 #include "copy/copy_engine.h"
 #include "filelist/file_list.h"
 #include "flow/error_exit.h"
+#include "flow/interruption.h"
 #include "flow/setup_state.h"
 #include "flow/toolkit_wrappers.h"
 #include "flow/windows_info.h"
@@ -78,6 +79,9 @@ int RunInstallPhase(int) {
 
   HideStatus();
   UpdateFrame();
+  // From here a signal stops the install at its next step, not in the
+  // middle of a file.
+  DeferInterrupts(true);
   CreateStatusWindow(HwndFrame());
   int copied = CopyFiles();
   DestroyStatusWindow();
@@ -95,7 +99,9 @@ int RunInstallPhase(int) {
   WriteApplicationSettings();
   HideStatus();
 
+  StopIfInterrupted();
   if (IsSelected("FONTS")) InstallFonts();
+  StopIfInterrupted();
   CreateProgramGroup();
 
   // The host rebuilds its translator list from what is installed now.
@@ -103,6 +109,7 @@ int RunInstallPhase(int) {
   OFSTRUCT info;
   OpenFile(translatorList.c_str(), &info, OF_DELETE);
   state.report.finished = true;
+  DeferInterrupts(false);
   return INSTALL_DONE;
 }
 

@@ -1,6 +1,7 @@
 // The program group with the application, read-me and help items, and the
 // document class in the registry.
 #include "flow/registry_library.h"
+#include "flow/setup_state.h"
 #include "install/install_phase.h"
 #include "install/install_steps.h"
 #include "install/join_path.h"
@@ -16,10 +17,26 @@ bool WriteKey(HKEY parent, const std::string& subKey, const std::string& value) 
   const RegistryLibrary& registry = Registry();
   HKEY key = nullptr;
   if (registry.module == nullptr || registry.createKey(parent, subKey.c_str(), &key) != ERROR_SUCCESS) return false;
-  registry.setValue(key, nullptr, REG_SZ, value.c_str(), static_cast<DWORD>(value.size()));
-  registry.flushKey(key);
+  LONG set = registry.setValue(key, nullptr, REG_SZ, value.c_str(), static_cast<DWORD>(value.size()));
   registry.closeKey(key);
-  return true;
+  return set == ERROR_SUCCESS;
+}
+
+// The dialogs stay silent about the registry; the summary says what was
+// not written and why.
+void ReportRegistryNotWritten() {
+  const RegistryLibrary& registry = Registry();
+  std::string why = registry.problem != nullptr ? registry.problem() : "";
+  State().report.problems.push_back("registry settings not written" + (why.empty() ? "" : ": " + why));
+}
+
+bool WriteDocumentKeys(const char* applicationPath, const std::string& className, const std::string& description) {
+  // The first key that cannot be made ends the entries; those before stay.
+  if (!WriteKey(HKEY_CLASSES_ROOT, className, description)) return false;
+  if (!WriteKey(HKEY_CLASSES_ROOT, ".vdd", className)) return false;
+  if (!WriteKey(HKEY_CLASSES_ROOT, ".vdt", className)) return false;
+  // The path and the document are quoted: a space in either stays in it.
+  return WriteKey(HKEY_CLASSES_ROOT, className + "\\shell\\open\\command", Quoted(applicationPath) + " \"%1\"");
 }
 
 }  // namespace
@@ -28,12 +45,11 @@ void RegisterDocumentTypes(const char* applicationPath) {
   std::string className = SetupString(IDS_GROUP_TITLE);
   std::string description = SetupString(IDS_DOC_DESCRIPTION);
   if (className.empty() || description.empty()) return;
-  // The first key that cannot be made ends the entries; those before stay.
-  if (!WriteKey(HKEY_CLASSES_ROOT, className, description)) return;
-  if (!WriteKey(HKEY_CLASSES_ROOT, ".vdd", className)) return;
-  if (!WriteKey(HKEY_CLASSES_ROOT, ".vdt", className)) return;
-  // The path and the document are quoted: a space in either stays in it.
-  WriteKey(HKEY_CLASSES_ROOT, className + "\\shell\\open\\command", Quoted(applicationPath) + " \"%1\"");
+  bool written = WriteDocumentKeys(applicationPath, className, description);
+  // One flush writes the registry file once, whatever number of keys.
+  const RegistryLibrary& registry = Registry();
+  if (registry.module != nullptr && registry.flushKey(HKEY_CLASSES_ROOT) != ERROR_SUCCESS) written = false;
+  if (!written) ReportRegistryNotWritten();
 }
 
 void CreateProgramGroup() {

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "flow/interruption.h"
+#include "flow/machine_lock.h"
 #include "flow/process_end.h"
 #include "flow/setup_flow.h"
 #include "flow/summary.h"
@@ -60,16 +62,27 @@ const char kUsage[] =
     "                                   is copied\n"
     "  BOX YES|NO|OK|CANCEL|ABORT|RETRY|IGNORE   the message box shown now\n"
     "                                   (a box with only OK takes no line)\n"
-    "REACTIVATE at any numbered dialog shows it again.\n"
+    "REACTIVATE at any numbered dialog shows it again. Dialogs 200 and 6300 take\n"
+    "only the words listed (CANCEL there is refused), and the custom dialog only\n"
+    "the components it lists: at the terminal the dialog asks again; a response\n"
+    "file stops the setup at that line.\n"
     "\n"
     "The installed application is a Windows program: starting it at the end\n"
     "is recorded in the installer's log, and nothing is run.\n"
     "Exit status: 0 installed (the summary says whether completely), or quit by\n"
     "the user; 2 the setup could not start or read its configuration, or a\n"
     "dialog before the final one had no answer; 3 a quit message ended it; 4 the\n"
-    "copy was cancelled or could not go on. A final dialog without an answer\n"
-    "leaves the status as the install went; so does dialog 400 after a\n"
-    "cancelled copy (4).\n";
+    "copy was cancelled or could not go on (the summary names the file and why);\n"
+    "5 a settings file (WIN.INI, an INI file, AUTOEXEC.BAT) could not be written\n"
+    "after the copy (the summary names it and why; the old file stays); 6 another\n"
+    "setup is installing onto the same machine (its process id is named);\n"
+    "128+N stopped by signal N (INT, TERM, HUP: the file being written is\n"
+    "removed and the summary lists what was installed). A final dialog without\n"
+    "an answer leaves the status as the install went; so does dialog 400 after\n"
+    "a cancelled copy (4).\n";
+
+// Another setup holds the machine, or its lock cannot be taken.
+constexpr int kStatusMachineBusy = 6;
 
 // "C:100000": a drive letter and the free bytes it reports.
 bool ParseFreeSpace(const char* text, char& drive, long long& bytes) {
@@ -160,6 +173,14 @@ int main(int argc, char** argv) {
     fclose(check);
     StandInSetResponseFile(responses);
   }
+  // One setup at a time: a second one on the same machine would expand
+  // into the same partial files and replace what the first installed.
+  std::string why;
+  if (!setup::LockMachine(machine, why)) {
+    fprintf(stderr, "setupmain: cannot install onto the machine %s: %s\n", machine, why.c_str());
+    return kStatusMachineBusy;
+  }
+  setup::InstallInterruptHandlers();
   StandInSetMachineRoot(machine);
   std::string programPath = program != nullptr && *program != '\0' ? program : setup::JoinPath(source, "SETUP.EXE");
   StandInSetProgramPath(programPath.c_str());

@@ -71,6 +71,7 @@ TEST_F(Registry, DocumentClassKeysReadBackByAnIndependentReader) {
   api_.close(key);
   ASSERT_EQ(api_.create(HKEY_CLASSES_ROOT, ".vdd", &key), ERROR_SUCCESS);
   ASSERT_EQ(api_.setValue(key, nullptr, REG_SZ, "Gr\xfc\xdf" "e", 0), ERROR_SUCCESS);  // Latin-1 bytes
+  EXPECT_EQ(api_.flush(key), ERROR_SUCCESS);
   api_.close(key);
 
   char value[64];
@@ -206,19 +207,129 @@ TEST_F(Registry, DeepKeyLinesLoadAndSaveAtTheirOwnSize) {
   ASSERT_EQ(api_.open(HKEY_CLASSES_ROOT, "k\\k\\k", &key), ERROR_SUCCESS);
   api_.close(key);
 
-  // A change saves the file: each key line once, the empty names gone.
+  // A flushed change saves the file: the lines read as they were, the new
+  // key after them.
   ASSERT_EQ(api_.setValue(HKEY_CLASSES_ROOT, "Other", REG_SZ, "x", 0), ERROR_SUCCESS);
+  ASSERT_EQ(api_.flush(HKEY_CLASSES_ROOT), ERROR_SUCCESS);
   std::vector<uint8_t> saved = ReadFileBytes(root_.File("REGISTRY.REG"));
   std::string text(saved.begin(), saved.end());
-  EXPECT_NE(text.find("[HKEY_CLASSES_ROOT\\Empty]\r\n@=\"flat\"\r\n"), std::string::npos);
-  EXPECT_NE(text.find("[HKEY_CLASSES_ROOT\\" + deepName + "]\r\n@=\"deep\"\r\n"), std::string::npos);
-  EXPECT_LT(text.size(), file.size() + 200) << "the file grew to " << text.size() << " bytes";
+  EXPECT_EQ(text, file + "\r\n[HKEY_CLASSES_ROOT\\Other]\r\n@=\"x\"\r\n");
 
   // Deleting the deep key takes the keys that were there only for it.
   EXPECT_EQ(api_.deleteKey(HKEY_CLASSES_ROOT, deepName.c_str()), ERROR_SUCCESS);
   EXPECT_EQ(api_.open(HKEY_CLASSES_ROOT, "k", &key), ERROR_FILE_NOT_FOUND);
   size = sizeof value;
   EXPECT_EQ(api_.queryValue(HKEY_CLASSES_ROOT, "Other", value, &size), ERROR_SUCCESS);
+}
+
+// Every line the calls do not change is written back as it was read: value
+// types and continued lines this reader leaves alone, comments and repeated
+// key lines; a change replaces its own line and an added value comes right
+// under its key's last key line.
+TEST_F(Registry, LinesNotChangedAreWrittenBackByteForByte) {
+  ASSERT_NE(api_.module, nullptr);
+  const std::string before =
+      "REGEDIT4\r\n"
+      "; kept as it is\r\n"
+      "\r\n"
+      "[HKEY_CLASSES_ROOT\\VarnokDorvel.Document]\r\n"
+      "@=\"old\"\r\n"
+      "\"Blob\"=hex:01,02,03,\\\r\n"
+      "  04,05\r\n"
+      "\"Expand\"=hex(2):25,00,50,00,00,00\r\n"
+      "\"Multi\"=hex(7):61,00,00,00\r\n"
+      "\"Quad\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+      "\"Count\"=dword:0000002a\r\n"
+      "\r\n"
+      "[HKEY_LOCAL_MACHINE\\Software]\r\n"
+      "\"Odd\"=something this reader does not know\r\n"
+      "\r\n"
+      "[HKEY_CLASSES_ROOT\\VarnokDorvel.Document]\r\n"
+      "\"Second\"=\"line of a repeated key\"\r\n";
+  testsupport::WriteFileBytes(root_.File("REGISTRY.REG"), std::vector<uint8_t>(before.begin(), before.end()));
+  HKEY key;
+  ASSERT_EQ(api_.create(HKEY_CLASSES_ROOT, "VarnokDorvel.Document", &key), ERROR_SUCCESS);
+  char blob[8];
+  DWORD type = 0, length = sizeof blob;
+  ASSERT_EQ(api_.queryValueEx(key, "Blob", nullptr, &type, reinterpret_cast<BYTE*>(blob), &length), ERROR_SUCCESS);
+  EXPECT_EQ(std::string(blob, length), std::string("\x01\x02\x03\x04\x05"));
+  // Setting a value to what it holds changes nothing.
+  ASSERT_EQ(api_.setValue(key, "", REG_SZ, "old", 0), ERROR_SUCCESS);
+  ASSERT_EQ(api_.flush(key), ERROR_SUCCESS);
+  std::vector<uint8_t> same = ReadFileBytes(root_.File("REGISTRY.REG"));
+  EXPECT_EQ(std::string(same.begin(), same.end()), before);
+
+  ASSERT_EQ(api_.setValue(key, "", REG_SZ, "new", 0), ERROR_SUCCESS);
+  const char text[] = "added";
+  ASSERT_EQ(api_.setValueEx(key, "Added", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+            ERROR_SUCCESS);
+  ASSERT_EQ(api_.flush(key), ERROR_SUCCESS);
+  api_.close(key);
+  std::string after = before;
+  after.replace(after.find("@=\"old\""), 7, "@=\"new\"");
+  const std::string lastKeyLine = "[HKEY_CLASSES_ROOT\\VarnokDorvel.Document]\r\n\"Second\"";
+  after.insert(after.rfind(lastKeyLine) + lastKeyLine.size() - 8, "\"Added\"=\"added\"\r\n");
+  std::vector<uint8_t> saved = ReadFileBytes(root_.File("REGISTRY.REG"));
+  EXPECT_EQ(std::string(saved.begin(), saved.end()), after);
+}
+
+// A file that is not REGEDIT4 text is never written over: changes are
+// refused and the reason names the file; a missing file is made.
+TEST_F(Registry, AFileThatIsNotRegedit4IsLeftUntouched) {
+  ASSERT_NE(api_.module, nullptr);
+  using Problem = const char* (*)();
+  auto problem = reinterpret_cast<Problem>(GetProcAddress(api_.module, "StandInRegistryProblem"));
+  ASSERT_NE(problem, nullptr);
+  const std::string utf16("\xff\xfeW\0i\0n\0d\0o\0w\0s\0 \0R\0e\0g\0\r\0\n\0", 26);
+  const std::string junk("\x7f" "ELF\x01\x01\x01\0\0\0\0\0\0\0\0\0", 16);
+  for (const std::string& content : {utf16, junk, std::string("REGEDIT5\r\n[HKEY_CLASSES_ROOT\\A]\r\n")}) {
+    TempDir root;
+    mkdir(root.File("c").c_str(), 0777);
+    StandInSetMachineRoot(root.path().c_str());
+    testsupport::WriteFileBytes(root.File("REGISTRY.REG"), std::vector<uint8_t>(content.begin(), content.end()));
+    HKEY key;
+    EXPECT_EQ(api_.create(HKEY_CLASSES_ROOT, "VarnokDorvel.Document", &key), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(api_.setValue(HKEY_CLASSES_ROOT, ".vdd", REG_SZ, "x", 0), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(api_.flush(HKEY_CLASSES_ROOT), ERROR_ACCESS_DENIED);
+    std::vector<uint8_t> kept = ReadFileBytes(root.File("REGISTRY.REG"));
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), content);
+    EXPECT_NE(std::string(problem()).find("REGISTRY.REG is not REGEDIT4"), std::string::npos) << problem();
+    EXPECT_FALSE(testsupport::FileExists(root.File("REGISTRY.REG.new")));
+  }
+  StandInSetMachineRoot(root_.path().c_str());
+  EXPECT_EQ(api_.setValue(HKEY_CLASSES_ROOT, ".vdd", REG_SZ, "x", 0), ERROR_SUCCESS);
+  EXPECT_EQ(api_.flush(HKEY_CLASSES_ROOT), ERROR_SUCCESS);
+  std::vector<uint8_t> made = ReadFileBytes(root_.File("REGISTRY.REG"));
+  EXPECT_EQ(std::string(made.begin(), made.end()), "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT]\r\n\r\n[HKEY_CLASSES_ROOT\\.vdd]\r\n@=\"x\"\r\n");
+  EXPECT_STREQ(problem(), "");
+}
+
+// The file is read once: what changes it afterwards is not seen, and a save
+// that fails says why and leaves the file as it was.
+TEST_F(Registry, ReadOnceAndAFailedSaveIsReported) {
+  ASSERT_NE(api_.module, nullptr);
+  using Problem = const char* (*)();
+  auto problem = reinterpret_cast<Problem>(GetProcAddress(api_.module, "StandInRegistryProblem"));
+  ASSERT_NE(problem, nullptr);
+  const std::string first = "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\A]\n@=\"one\"\n";
+  testsupport::WriteFileBytes(root_.File("REGISTRY.REG"), std::vector<uint8_t>(first.begin(), first.end()));
+  char value[16];
+  LONG size = sizeof value;
+  ASSERT_EQ(api_.queryValue(HKEY_CLASSES_ROOT, "A", value, &size), ERROR_SUCCESS);
+  EXPECT_STREQ(value, "one");
+  const std::string second = "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\A]\n@=\"two\"\n";
+  testsupport::WriteFileBytes(root_.File("REGISTRY.REG"), std::vector<uint8_t>(second.begin(), second.end()));
+  size = sizeof value;
+  ASSERT_EQ(api_.queryValue(HKEY_CLASSES_ROOT, "A", value, &size), ERROR_SUCCESS);
+  EXPECT_STREQ(value, "one");
+
+  ASSERT_EQ(mkdir(root_.File("REGISTRY.REG.new").c_str(), 0777), 0);
+  ASSERT_EQ(api_.setValue(HKEY_CLASSES_ROOT, "B", REG_SZ, "b", 0), ERROR_SUCCESS);
+  EXPECT_EQ(api_.flush(HKEY_CLASSES_ROOT), ERROR_ACCESS_DENIED);
+  EXPECT_NE(std::string(problem()).find("REGISTRY.REG could not be saved: "), std::string::npos) << problem();
+  EXPECT_NE(std::string(problem()).find("Is a directory"), std::string::npos) << problem();
+  std::vector<uint8_t> kept = ReadFileBytes(root_.File("REGISTRY.REG"));
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), second);
 }
 
 }  // namespace

@@ -92,6 +92,30 @@ TEST(SzddExpansion, EqualsTheOriginalOfMscompressedFiles) {
   }
 }
 
+// A header length that disagrees with the data, either way, is damage: the
+// expansion fails rather than handing out a shortened file.
+TEST(SzddExpansion, LengthThatDisagreesWithTheDataIsDamage) {
+  TempDir dir;
+  std::string original = dir.File("FONT.TTF");
+  std::vector<uint8_t> bytes = Sample(20000, 3);
+  ASSERT_TRUE(WriteFileBytes(original, bytes));
+  ASSERT_EQ(system(("mscompress '" + original + "' 2>/dev/null").c_str()), 0);
+  const std::vector<uint8_t> compressed = ReadFileBytes(original + "_");
+  ASSERT_GE(compressed.size(), 14u);
+  for (long change : {-20000L, -1000L, -1L, 1L, 1000L}) {
+    SCOPED_TRACE(change);
+    std::vector<uint8_t> damaged = compressed;
+    uint32_t length = static_cast<uint32_t>(static_cast<long>(bytes.size()) + change);
+    for (int i = 0; i < 4; ++i) damaged[10 + i] = static_cast<uint8_t>(length >> (8 * i));
+    ASSERT_TRUE(WriteFileBytes(dir.File("D.TT_"), damaged));
+    EXPECT_EQ(ExpandFile(dir.File("D.TT_")).error, LZERROR_READ);
+  }
+  std::vector<uint8_t> trailing = compressed;
+  trailing.push_back(0);
+  ASSERT_TRUE(WriteFileBytes(dir.File("T.TT_"), trailing));
+  EXPECT_EQ(ExpandFile(dir.File("T.TT_")).error, LZERROR_READ);
+}
+
 TEST(SzddExpansion, HandBuiltFiles) {
   struct Case {
     const char* name;
@@ -105,8 +129,12 @@ TEST(SzddExpansion, HandBuiltFiles) {
       {"overlapping reference", Szdd(6, {0x01, 'a', 0xF0, 0xF2}), 0, "aaaaaa"},
       // The window starts filled with spaces.
       {"reference to the fresh window", Szdd(4, {0x01, 'x', 0x00, 0x00}), 0, "x   "},
-      // Data past the promised length is not handed out.
-      {"longer data", Szdd(2, {0x07, 'a', 'b', 'c'}), 0, "ab"},
+      // Data past the promised length: the length or the data is damaged.
+      {"longer data", Szdd(2, {0x07, 'a', 'b', 'c'}), LZERROR_READ, ""},
+      {"length zero with data", Szdd(0, {0x07, 'a', 'b', 'c'}), LZERROR_READ, ""},
+      {"reference past the length", Szdd(3, {0x01, 'a', 0xF0, 0xF2}), LZERROR_READ, ""},
+      // Flag bits the last flag byte does not use are no data.
+      {"unused flag bits", Szdd(1, {0xFF, 'a'}), 0, "a"},
       {"cut data", Szdd(10, {0x07, 'a', 'b', 'c'}), LZERROR_READ, ""},
       {"cut reference", Szdd(5, {0x00, 0x00}), LZERROR_READ, ""},
       {"unknown algorithm", Szdd(3, {0x07, 'a', 'b', 'c'}, 'B'), LZERROR_UNKNOWNALG, ""},

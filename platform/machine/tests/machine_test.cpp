@@ -148,6 +148,28 @@ TEST_F(Machine, DirectoriesAndMoves) {
   EXPECT_FALSE(SetCurrentDirectoryA("C:\\NOWHERE"));
 }
 
+// Replacing moves: the new file takes the name in one step, whatever case
+// the old one's name has; what is not a regular file is never replaced.
+TEST_F(Machine, ReplacingMoveIsOneStepAndOnlyOverRegularFiles) {
+  ASSERT_TRUE(CreateDirectoryA("C:\\VARNOK", nullptr));
+  ASSERT_TRUE(WriteFileBytes(Host("c/VARNOK/A.TMP"), Bytes("new")));
+  ASSERT_TRUE(WriteFileBytes(Host("c/VARNOK/B.DLL"), Bytes("old")));
+  EXPECT_TRUE(MoveFileExA("C:\\VARNOK\\A.TMP", "C:\\VARNOK\\b.dll", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(FileExists(Host("c/VARNOK/A.TMP")));
+  EXPECT_EQ(Text(ReadFileBytes(Host("c/VARNOK/B.DLL"))), "new");
+
+  ASSERT_TRUE(WriteFileBytes(Host("c/VARNOK/C.TMP"), Bytes("more")));
+  ASSERT_TRUE(CreateDirectoryA("C:\\VARNOK\\DIR", nullptr));
+  ASSERT_EQ(mkfifo(Host("c/VARNOK/FIFO").c_str(), 0666), 0);
+  for (const char* target : {"C:\\VARNOK\\DIR", "C:\\VARNOK\\FIFO"}) {
+    EXPECT_FALSE(MoveFileExA("C:\\VARNOK\\C.TMP", target, MOVEFILE_REPLACE_EXISTING)) << target;
+    EXPECT_EQ(Text(ReadFileBytes(Host("c/VARNOK/C.TMP"))), "more");
+  }
+  struct stat info;
+  ASSERT_EQ(lstat(Host("c/VARNOK/FIFO").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 TEST_F(Machine, DiskFreeSpaceAsTestsSetIt) {
   DWORD sectors = 0, bytes = 0, freeClusters = 0, total = 0;
   StandInSetDiskFreeSpace('c', 1000000, 4096);

@@ -120,7 +120,8 @@ class Engine : public ::testing::Test {
 };
 
 TEST_F(Engine, ConfigurationDialogsAndQueries) {
-  Responses("TYPE 3 APPDIR=D:\\APPS\\DORVEL\nTYPE 4\nCUSTOM 0 help=1; FILTERS=0; NOSUCH=1\n");
+  Responses("TYPE 3 APPDIR=D:\\APPS\\DORVEL\nTYPE 4\nCUSTOM 0 help=1; FILTERS=0\nCUSTOM 0 help=0; NOSUCH=1\n"
+            "CUSTOM 0\n");
   ASSERT_EQ(NXInitialize(nullptr, "A:\\"), 1);
   ASSERT_EQ(NXReadConfig("A:\\SETUP.INF", "A:\\SETUP.CFG", 67), 0);
   char names[30000];
@@ -140,7 +141,10 @@ TEST_F(Engine, ConfigurationDialogsAndQueries) {
   EXPECT_EQ(NXIsSelected("APPLICATION"), NX_SELECTED);  // kept from before
   EXPECT_EQ(NXIsSelected("HELP"), NX_SELECTED);
   EXPECT_EQ(NXIsSelected("FILTERS"), NX_NOT_SELECTED);
-  // The responses have run out: the engine asks to quit.
+  // A component the dialog does not list refuses the whole line, and the
+  // lines after it are not taken: the engine asks to quit.
+  EXPECT_EQ(NXCustomDialog(nullptr), 6);
+  EXPECT_EQ(NXIsSelected("HELP"), NX_SELECTED);
   EXPECT_EQ(NXCustomDialog(nullptr), 6);
 
   EXPECT_EQ(NXGetFileCount("APPLICATION"), 3);
@@ -224,6 +228,22 @@ TEST_F(Engine, GivesTheResourceLibrary) {
   ASSERT_GT(LoadStringA(resources, 10, caption, sizeof caption), 0);
   EXPECT_STREQ(caption, "VarnokInstaller");
   NXTerminate(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A relative APPDIR is the full path it names: that is what is installed
+// into and registered.
+TEST_F(Engine, ARelativeApplicationDirectoryIsResolved) {
+  Responses("TYPE 2 APPDIR=..\\..\\..\\ESCAPE\nTYPE 2 APPDIR=APPS\\.\\DORVEL\n");
+  ASSERT_EQ(NXInitialize(nullptr, "A:\\"), 1);
+  ASSERT_EQ(NXReadConfig("A:\\SETUP.INF", "A:\\SETUP.CFG", 67), 0);
+  EXPECT_EQ(NXInstallTypeDialog(nullptr, 0), 2);
+  EXPECT_EQ(DestDir("APPLICATION"), "C:\\ESCAPE");
+  EXPECT_EQ(NXInstallTypeDialog(nullptr, 0), 2);
+  EXPECT_EQ(DestDir("APPLICATION"), "C:\\APPS\\DORVEL");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // renames, read-only files, appends, dates and failures; the disk-space
 // check; file dates; message texts.
 #include <dirent.h>
+#include <errno.h>
 #include <stdio.h>
 #include <sys/stat.h>
 
@@ -263,6 +264,94 @@ std::string Noise(size_t size) {
   return text;
 }
 
+// A file that later files are appended to keeps its partial name until the
+// last of them is in: an older file keeps the real name until then, and an
+// append given up leaves the older file (or none), never a file without it.
+TEST_F(CopyEngine, AFileWithAppendsTakesItsNameOnlyWithAllOfThem) {
+  struct Case {
+    const char* what;
+    bool older;       // an older file has the name before
+    bool damaged;     // the second append's source is damaged
+    const char* end;  // what has the name afterwards ("" none)
+  } cases[] = {
+      {"all appends in", false, false, "[a]\r\n[b]\r\n[c]\r\n"},
+      {"all appends in over an older file", true, false, "[a]\r\n[b]\r\n[c]\r\n"},
+      {"an append ignored", false, true, ""},
+      {"an append ignored over an older file", true, true, "older"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"BASE.INI", "BASE.IN$"}) remove(root_.File(std::string("c/APP/") + name).c_str());
+    State() = SetupState{};
+    ASSERT_EQ(CreateCopyLists(), 1);
+    ForgetKeptFiles();
+    if (c.older) Installed("BASE.INI", "older");
+    Source("BASE.IN", "[a]\r\n");
+    Source("B.INI", "[b]\r\n");
+    if (c.damaged) {
+      std::vector<uint8_t> cut = {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x33, 'A', 0, 10, 0, 0, 0, 0x07, 'x'};
+      ASSERT_TRUE(WriteFileBytes(root_.File("d/DIST/DISK1/C.IN_"), cut));
+    } else {
+      Source("C.INI", "[c]\r\n");
+    }
+    FileRecord base = File("BASE.IN");
+    lstrcpynA(base.renameTo, "BASE.INI", sizeof base.renameTo);
+    FileRecord first = File("B.INI"), second = File("C.INI");
+    lstrcpynA(first.appendTo, "BASE.INI", sizeof first.appendTo);
+    lstrcpynA(second.appendTo, "BASE.INI", sizeof second.appendTo);
+    for (const FileRecord& record : {base, first, second}) ASSERT_EQ(AppendRecord(State().fileList, &record), 1);
+
+    ASSERT_EQ(CopyOneFile(media_, base), COPY_FILE_OK);
+    ASSERT_EQ(CopyOneFile(media_, first), COPY_FILE_OK);
+    // Two of three in: the name is still the older file's, or nobody's.
+    EXPECT_EQ(testsupport::FileExists(root_.File("c/APP/BASE.INI")), c.older);
+    StandInSetMessageBoxAnswer(IDIGNORE);
+    ASSERT_EQ(CopyOneFile(media_, second), COPY_FILE_OK);
+    StandInSetMessageBoxAnswer(0);
+    GiveUpPendingFiles();
+    std::vector<std::string> expected;
+    if (c.end[0] != '\0') expected.push_back("BASE.INI");
+    EXPECT_EQ(Listing(root_.File("c/APP")), expected);
+    if (c.end[0] != '\0') {
+      EXPECT_EQ(Read("BASE.INI"), c.end);
+    }
+    // Counted as installed only once it has its name.
+    EXPECT_EQ(State().report.installed, c.damaged ? 0 : 1);
+    EXPECT_EQ(State().report.appended, c.damaged ? 1 : 2);
+    if (c.damaged) {
+      EXPECT_EQ(State().report.notInstalled,
+                (std::vector<std::string>{
+                    "C:\\APP\\BASE.INI (a file appended to it was not installed: the compressed file is damaged)",
+                    "C.INI appended to C:\\APP\\BASE.INI (the compressed file is damaged)"}));
+    }
+    FreeCopyLists();
+  }
+}
+
+// A file whose appends never come (their disk is never read) is not
+// installed: its partial file goes.
+TEST_F(CopyEngine, AFileWhoseAppendsNeverCameIsGivenUp) {
+  ASSERT_EQ(CreateCopyLists(), 1);
+  Source("BASE.INI", "[a]\r\n");
+  FileRecord base = File("BASE.INI"), later = File("B.INI");
+  lstrcpynA(later.appendTo, "BASE.INI", sizeof later.appendTo);
+  for (const FileRecord& record : {base, later}) ASSERT_EQ(AppendRecord(State().fileList, &record), 1);
+  ASSERT_EQ(CopyOneFile(media_, base), COPY_FILE_OK);
+  EXPECT_EQ(Listing(root_.File("c/APP")), (std::vector<std::string>{"BASE.IN$"}));
+  GiveUpPendingFiles();
+  EXPECT_EQ(Listing(root_.File("c/APP")), std::vector<std::string>{});
+  EXPECT_EQ(State().report.notInstalled,
+            (std::vector<std::string>{"C:\\APP\\BASE.INI (not every file appended to it was installed)"}));
+}
+
+// The summary tells a damaged file from a full disk or a size limit.
+TEST(CopyFailure, ReasonsNameWhatWentWrong) {
+  EXPECT_EQ(CopyFailureReason(LZERROR_READ, 0, "C:\\APP\\A.DAT"), "the compressed file is damaged");
+  EXPECT_EQ(CopyFailureReason(LZERROR_WRITE, ENOSPC, "D:\\APP\\A.DAT"), "no space left on D:");
+  EXPECT_EQ(CopyFailureReason(LZERROR_WRITE, EFBIG, "C:\\APP\\A.DAT"), "the file-size limit (ulimit -f) was reached");
+  EXPECT_EQ(CopyFailureReason(LZERROR_WRITE, EIO, "C:\\APP\\A.DAT"), "it could not be written: Input/output error");
+}
+
 TEST_F(CopyEngine, AFailedExpansionLeavesNoPartialFileAndKeepsTheOlderOne) {
   SKIP_WITHOUT_TOOL("mscompress");
   std::string plain = root_.File("d/DIST/DISK1/BIG.DAT");
@@ -318,7 +407,7 @@ TEST_F(CopyEngine, AFailedExpansionLeavesNoPartialFileAndKeepsTheOlderOne) {
       if (c.answer == IDIGNORE) {
         EXPECT_EQ(State().sourceMissingIgnored, 1);
         EXPECT_EQ(State().report.notInstalled,
-                  (std::vector<std::string>{"C:\\APP\\" + finalName + " (it could not be expanded)"}));
+                  (std::vector<std::string>{"C:\\APP\\" + finalName + " (the compressed file is damaged)"}));
       }
     }
   }

@@ -3,11 +3,21 @@
 // installed files and their dates, the settings read back by Python's
 // configparser, the registry file, AUTOEXEC.BAT, the engine's log, the
 // dialogs and message boxes shown and how the setup ended.
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -527,7 +537,8 @@ TEST_F(ScriptedInstall, ProgramInstallsTheDemonstration) {
   // The summary: outcome, destination, files, the log on both sides.
   EXPECT_EQ(Read("summary.txt"), "setupmain: the installation is complete\n"
                                  "  destination: C:\\DORVEL\n"
-                                 "  files installed: 13\n"
+                                 "  files installed: 12\n"
+                                 "  files appended to installed files: 1\n"
                                  "  engine log: C:\\VARNOK\\SETUP.LOG, " + Host("c/VARNOK/SETUP.LOG") + "\n");
   EXPECT_EQ(Read("c/DORVEL/DORVELD.EXE"), Demo("DORVELD.EXE"));
   EXPECT_EQ(ReadIni("c/WINDOWS/VARNOK.INI")["VarnokDorvel"]["Palette168Cols"], "21");
@@ -577,7 +588,7 @@ TEST_F(ScriptedInstall, ProgramOnAFullDiskLeavesNoPartialFile) {
   std::string text = "TYPE 2\n1100 CONTINUE\nBOX IGNORE\nBOX IGNORE\n401 CONTINUE\n";
   ASSERT_TRUE(WriteFileBytes(responses, {text.begin(), text.end()}));
   testsupport::ToolRun run =
-      RunTool({"sh", "-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", program, "--machine", root_.path(),
+      RunTool({"sh", "-c", "ulimit -f 64; exec \"$0\" \"$@\"", program, "--machine", root_.path(),
                "--responses", responses, "D:\\DIST"},
               "", root_.File("summary.txt"));
   EXPECT_EQ(run.status, 0) << run.errors;
@@ -589,7 +600,8 @@ TEST_F(ScriptedInstall, ProgramOnAFullDiskLeavesNoPartialFile) {
   }
   std::string summary = Read("summary.txt");
   EXPECT_NE(summary.find("the installation is not complete"), std::string::npos) << summary;
-  EXPECT_NE(summary.find("  not installed: 2\n    C:\\WINDOWS\\SYSTEM\\TT0037M_.TTF (it could not be expanded)\n"),
+  EXPECT_NE(summary.find("  not installed: 2\n    C:\\WINDOWS\\SYSTEM\\TT0037M_.TTF (the file-size limit (ulimit -f) was "
+                         "reached)\n"),
             std::string::npos)
       << summary;
 
@@ -677,6 +689,342 @@ TEST_F(ScriptedInstall, ProgramTriesTooLittleDiskSpaceWithASetting) {
   EXPECT_FALSE(Exists("c/DORVEL/DORVELD.EXE"));
   EXPECT_EQ(Read("summary.txt").rfind("setupmain: quit by the user; nothing was installed\n", 0), 0u)
       << Read("summary.txt");
+}
+
+// Machines for the runs below: copies of the demonstration machine the
+// fixture made, each damaged its own way.
+class DamagedInstall : public ScriptedInstall {
+ protected:
+  // A fresh copy of the demonstration machine, as `name`.
+  std::string Machine(const std::string& name) {
+    std::string path = root_.File(name);
+    EXPECT_TRUE(RunTool({"sh", "-c", "mkdir \"$1\" && cp -a \"$0\"/c \"$0\"/d \"$0\"/REGISTRY.REG \"$1\"/", root_.path(),
+                         path})
+                    .ok());
+    return path;
+  }
+  // setupmain on a machine; `limit` 512-byte blocks of file size (0: none).
+  testsupport::ToolRun Program(const std::string& machine, const std::string& responses, int limit = 0,
+                               const std::vector<std::string>& options = {}) {
+    std::string file = machine + ".responses";
+    EXPECT_TRUE(WriteFileBytes(file, {responses.begin(), responses.end()}));
+    std::vector<std::string> argv = {"sh", "-c",
+                                     (limit > 0 ? "ulimit -f " + std::to_string(limit) + "; " : std::string()) +
+                                         "exec \"$0\" \"$@\"",
+                                     testsupport::BuildDir() + "/bin/setupmain", "--machine", machine, "--responses",
+                                     file};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back("D:\\DIST");
+    return RunTool(argv, "", machine + ".summary");
+  }
+  // Each file a complete install copies or appends to, as it gives it.
+  std::map<std::string, std::string> Complete() {
+    if (complete_.empty()) {
+      std::string machine = Machine("complete");
+      EXPECT_EQ(Program(machine, kTypical).status, 0);
+      for (const char* name : {"c/DORVEL/DORVEL.HLP", "c/DORVEL/DORVEL.INI", "c/DORVEL/DORVELD.EXE",
+                               "c/DORVEL/QUENDRAL/QUENDRAL.DAT", "c/DORVEL/README.TXT", "c/VARNOK/QUILMAR.DLL",
+                               "c/VARNOK/WMFFILTER.G32", "c/VARNOK/WORD6TRANS6.G32", "c/WINDOWS/SYSTEM/COMPOBJ.DLL",
+                               "c/WINDOWS/SYSTEM/STORAGE.DLL", "c/WINDOWS/SYSTEM/TT0037M_.TTF",
+                               "c/WINDOWS/SYSTEM/TT0055M_.TTF"})
+        complete_[name] = Text(ReadFileBytes(machine + "/" + name));
+    }
+    return complete_;
+  }
+  // No file under its real name that differs from the complete install's,
+  // and no partial or scratch file anywhere on the machine.
+  void ExpectNothingHalfDone(const std::string& machine) {
+    for (const auto& [name, bytes] : Complete()) {
+      std::string path = machine + "/" + name;
+      if (FileExists(path)) {
+        EXPECT_TRUE(Text(ReadFileBytes(path)) == bytes) << name << " differs from a complete install's";
+      }
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(machine + "/c")) {
+      std::string name = entry.path().filename().string();
+      EXPECT_FALSE(name.back() == '$' || name.back() == '#' || name.rfind(".ini-", 0) == 0 ||
+                   name.find(".$$$") != std::string::npos || name.find(".new") != std::string::npos)
+          << entry.path();
+    }
+  }
+  std::map<std::string, std::string> complete_;
+};
+
+void FlipEvery997thDataByte(const std::string& path) {
+  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  for (size_t at = 14 + 996; at < bytes.size(); at += 997) bytes[at] ^= 0xFF;
+  ASSERT_TRUE(WriteFileBytes(path, bytes));
+}
+
+void ChangeLength(const std::string& path, long change) {
+  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  ASSERT_GE(bytes.size(), 14u);
+  uint32_t length = change == LONG_MIN ? 0 : static_cast<uint32_t>(bytes[10] | bytes[11] << 8 | bytes[12] << 16 |
+                                                                    static_cast<uint32_t>(bytes[13]) << 24) +
+                                                     static_cast<uint32_t>(change);
+  for (int i = 0; i < 4; ++i) bytes[10 + i] = static_cast<uint8_t>(length >> (8 * i));
+  ASSERT_TRUE(WriteFileBytes(path, bytes));
+}
+
+void Write(const std::string& path, const std::string& text) {
+  ASSERT_TRUE(WriteFileBytes(path, {text.begin(), text.end()}));
+}
+
+// Every kind of damage and limit: each run ends with a status and a summary
+// that say what happened, the files it could not write as they were, and
+// nothing half-written under a real name.
+TEST_F(DamagedInstall, EachDamageEndsWithItsStatusAndReason) {
+  const std::string ignoreOne = "TYPE 2\n1100 CONTINUE\nBOX IGNORE\n401 CONTINUE\n";
+  std::string bigWinIni = "[windows]\r\n";
+  while (bigWinIni.size() < 600000) bigWinIni += "; a long comment line that only pads the file out\r\n";
+  const std::string utf16("\xff\xfeR\0E\0G\0E\0D\0I\0T\0 \0\r\0\n\0", 22);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& machine)> damage;
+    std::string responses;
+    int limit;
+    int status;
+    std::vector<std::string> said;       // in the summary
+    std::vector<std::string> untouched;  // files the run must leave as they were
+  } cases[] = {
+      {"vital file with length 0", [](const std::string& m) { ChangeLength(m + "/d/DIST/DISK1/DORVELD.EX_", LONG_MIN); },
+       "TYPE 2\n1100 CONTINUE\n400 CONTINUE\n", 0, 4,
+       {"setupmain: stopped: the copy could not go on: D:\\DIST\\DISK1\\DORVELD.EX_: the compressed file is damaged"},
+       {}},
+      {"font 1000 bytes short", [](const std::string& m) { ChangeLength(m + "/d/DIST/DISK2/TT0055M_.TT_", -1000); },
+       ignoreOne, 0, 0,
+       {"setupmain: the installation is not complete\n",
+        "    C:\\WINDOWS\\SYSTEM\\TT0055M_.TTF (the compressed file is damaged)\n"},
+       {}},
+      {"font with every 997th byte flipped",
+       [](const std::string& m) { FlipEvery997thDataByte(m + "/d/DIST/DISK2/TT0055M_.TT_"); }, ignoreOne, 0, 0,
+       {"    C:\\WINDOWS\\SYSTEM\\TT0055M_.TTF (the compressed file is damaged)\n"}, {}},
+      {"read-only WIN.INI",
+       [](const std::string& m) {
+         Write(m + "/c/WINDOWS/WIN.INI", "[windows]\r\nload=\r\n[fonts]\r\nArial=ARIAL.FOT\r\n");
+         chmod((m + "/c/WINDOWS/WIN.INI").c_str(), 0444);
+       },
+       "TYPE 2\n1100 CONTINUE\n400 CONTINUE\n", 0, 5,
+       {"setupmain: stopped: a settings file could not be written: C:\\WINDOWS\\WIN.INI: Permission denied; the "
+        "installation is not complete"},
+       {"c/WINDOWS/WIN.INI"}},
+      {"read-only AUTOEXEC.BAT", [](const std::string& m) { chmod((m + "/c/AUTOEXEC.BAT").c_str(), 0444); },
+       "TYPE 2\n1100 CONTINUE\n400 CONTINUE\n", 0, 5,
+       {"setupmain: stopped: a settings file could not be written: C:\\AUTOEXEC.BAT: Permission denied"},
+       {"c/AUTOEXEC.BAT"}},
+      {"WIN.INI past the file-size limit",
+       [&bigWinIni](const std::string& m) { Write(m + "/c/WINDOWS/WIN.INI", bigWinIni); },
+       "TYPE 2\n1100 CONTINUE\n400 CONTINUE\n", 1000, 5,
+       {"setupmain: stopped: a settings file could not be written: C:\\WINDOWS\\WIN.INI: File too large"},
+       {"c/WINDOWS/WIN.INI"}},
+      {"registry file not REGEDIT4", [&utf16](const std::string& m) { Write(m + "/REGISTRY.REG", utf16); }, kTypical,
+       0, 0,
+       {"setupmain: the installation is not complete\n", "  registry settings not written: ",
+        "/REGISTRY.REG is not REGEDIT4 text (its first line is not REGEDIT4); it was left as it was\n"},
+       {"REGISTRY.REG"}},
+      {"registry save fails", [](const std::string& m) { mkdir((m + "/REGISTRY.REG.new").c_str(), 0777); }, kTypical,
+       0, 0, {"  registry settings not written: ", "/REGISTRY.REG could not be saved: ", "Is a directory\n"},
+       {"REGISTRY.REG"}},
+      {"disk 1 missing", [](const std::string& m) { remove((m + "/d/DIST/DISK1/DISK1.TAG").c_str()); },
+       "TYPE 2\n1100 CONTINUE\nBOX OK\nBOX CANCEL\n400 CONTINUE\n", 0, 4,
+       {"setupmain: stopped: the copy could not go on: the disk labeled \"VarnokDorvel Disk 1\" was not found: "
+        "D:\\DIST\\DISK1\\DISK1.TAG ("},
+       {}},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string machine = Machine("case" + std::to_string(index++));
+    c.damage(machine);
+    std::map<std::string, std::string> before;
+    for (const std::string& name : c.untouched) before[name] = Text(ReadFileBytes(machine + "/" + name));
+    testsupport::ToolRun run = Program(machine, c.responses, c.limit);
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    std::string summary = Text(ReadFileBytes(machine + ".summary"));
+    for (const std::string& said : c.said) EXPECT_NE(summary.find(said), std::string::npos) << said << "\n" << summary;
+    for (const std::string& name : c.untouched) {
+      EXPECT_TRUE(Text(ReadFileBytes(machine + "/" + name)) == before[name]) << name << " was changed";
+    }
+    ExpectNothingHalfDone(machine);
+  }
+}
+
+// What the setup tells a person it does not take, or cannot use.
+TEST_F(DamagedInstall, AnswersItDoesNotTakeStopTheSetupNamingThem) {
+  struct Case {
+    const char* what;
+    std::string responses;
+    std::vector<std::string> options;
+    int status;
+    std::string said;     // on standard error
+    std::string summary;  // in the summary
+  } cases[] = {
+      {"a component the dialog lacks", "TYPE 4\nCUSTOM 0 FONTS=0; BOGUS=1\n", {}, 2,
+       "setup: response line 2 \"CUSTOM 0 FONTS=0; BOGUS=1\": the custom dialog has no component BOGUS; the setup "
+       "stops here\n",
+       "setupmain: stopped: the setup could not start"},
+      {"CANCEL at the disk-space dialog", "TYPE 2\n1100 CONTINUE\n6300 CANCEL\n", {"--free-space", "C:100000"}, 2,
+       "\"CANCEL\" is not an answer to dialog 6300 (BACK, CONTINUE, EXIT, REACTIVATE); the setup stops here",
+       "setupmain: stopped: the setup could not start"},
+      {"BACK at the quit question", "TYPE 6\n200 BACK\n", {}, 2,
+       "\"BACK\" is not an answer to dialog 200 (EXIT, CONTINUE, REACTIVATE); the setup stops here",
+       "setupmain: stopped: the setup could not start"},
+      {"an empty name", "TYPE 2\n1100 CONTINUE NameOut=\n1100 CONTINUE NameOut=Ada\n701 CONTINUE\n", {}, 0,
+       "setup: the user name is empty; dialog 1100 is shown again (give NameOut=NAME)\n",
+       "setupmain: the installation is complete\n"},
+      {"nothing selected", "TYPE 4\nCUSTOM 0 APPLICATION=0; HELP=0; FONTS=0; FILTERS=0; QUENDRL1=0\n700 CONTINUE\n",
+       {}, 0, "", "  nothing selected: no files copied\n"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string machine = Machine("answers" + std::to_string(index++));
+    testsupport::ToolRun run = Program(machine, c.responses, 0, c.options);
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+    std::string summary = Text(ReadFileBytes(machine + ".summary"));
+    EXPECT_NE(summary.find(c.summary), std::string::npos) << summary;
+    if (c.status != 0) {
+      EXPECT_FALSE(FileExists(machine + "/c/DORVEL/DORVELD.EXE")) << "files were copied";
+    }
+  }
+}
+
+// A relative application directory is installed into and registered as
+// the full path it names.
+TEST_F(DamagedInstall, TheApplicationDirectoryIsRegisteredResolved) {
+  std::string machine = Machine("appdir");
+  testsupport::ToolRun run = Program(machine, "TYPE 2 APPDIR=..\\..\\..\\ESCAPE\n1100 CONTINUE\n701 CONTINUE\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(FileExists(machine + "/c/ESCAPE/DORVELD.EXE"));
+  std::string registry = Text(ReadFileBytes(machine + "/REGISTRY.REG"));
+  EXPECT_NE(registry.find("@=\"\\\"C:\\\\ESCAPE\\\\DORVELD.EXE\\\" \\\"%1\\\"\""), std::string::npos) << registry;
+}
+
+// A second setup on the same machine stops at once, naming the machine and
+// the run that holds it, and touches nothing.
+TEST_F(DamagedInstall, OneSetupAtATimeOnAMachine) {
+  std::string machine = Machine("busy");
+  int held = open((machine + "/.setupmain.lock").c_str(), O_RDWR | O_CREAT, 0666);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ASSERT_EQ(write(held, "4242\n", 5), 5);
+  testsupport::ToolRun run = Program(machine, kTypical);
+  EXPECT_EQ(run.status, 6) << run.errors;
+  EXPECT_NE(run.errors.find("setupmain: cannot install onto the machine " + machine +
+                            ": another setup is installing onto it (process 4242)"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_FALSE(FileExists(machine + "/c/DORVEL"));
+  close(held);
+  // Released with its holder: the next run installs.
+  EXPECT_EQ(Program(machine, kTypical).status, 0);
+  EXPECT_TRUE(Text(ReadFileBytes(machine + "/.setupmain.lock")).find_first_not_of("0123456789\n") ==
+              std::string::npos);
+}
+
+// The registry file is read once and written once per run (seen by strace
+// from outside the program).
+TEST_F(DamagedInstall, TheRegistryIsReadOnceAndWrittenOnce) {
+  SKIP_WITHOUT_TOOL("strace");
+  std::string machine = Machine("strace");
+  std::string responses = machine + ".responses";
+  Write(responses, kTypical);
+  std::string trace = machine + ".trace";
+  testsupport::ToolRun run =
+      RunTool({"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-e", "trace=openat,open,rename", "-o", trace,
+               testsupport::BuildDir() + "/bin/setupmain", "--quiet", "--machine", machine, "--responses", responses,
+               "D:\\DIST"});
+  // Where tracing is not allowed (a container without ptrace) strace says so.
+  if (run.errors.find("strace: ") != std::string::npos && run.errors.find("ptrace") != std::string::npos)
+    GTEST_SKIP() << run.errors;
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::string lines = Text(ReadFileBytes(trace));
+  auto count = [&lines](const std::string& what) {
+    int n = 0;
+    for (size_t at = lines.find(what); at != std::string::npos; at = lines.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("/REGISTRY.REG\", O_RDONLY"), 1) << lines;
+  EXPECT_EQ(count("rename(\"" + machine + "/REGISTRY.REG.new\""), 1) << lines;
+}
+
+// A signal during the long append: the partial file is removed, the log
+// holds what happened, the summary says how far the install got, and the
+// process ends by that signal. A kill that cannot be caught leaves the
+// partial file under its partial name only, and the next run installs the
+// file whole.
+TEST_F(DamagedInstall, ASignalDuringTheCopyLeavesNothingHalfDone) {
+  // Samples large enough for the append to take a while: SZDD of literals
+  // only, as any SZDD reader expands it.
+  std::string samples;
+  for (int i = 0; samples.size() < 8u << 20; ++i)
+    samples += "[Sample" + std::to_string(i) + "]\r\nPalette=Natural\r\nColumns=21\r\n";
+  std::vector<uint8_t> compressed = {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x33, 'A', 'I'};
+  for (int i = 0; i < 4; ++i) compressed.push_back(static_cast<uint8_t>(samples.size() >> (8 * i)));
+  for (size_t at = 0; at < samples.size(); at += 8) {
+    compressed.push_back(0xFF);
+    compressed.insert(compressed.end(), samples.begin() + static_cast<long>(at),
+                      samples.begin() + static_cast<long>(std::min(samples.size(), at + 8)));
+  }
+  const std::string base = Demo("DORVEL.IN");
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::string machine = Machine(std::string("signal") + std::to_string(signal));
+    ASSERT_TRUE(WriteFileBytes(machine + "/d/DIST/DISK2/SAMPLES.IN_", compressed));
+    std::string responses = machine + ".responses";
+    Write(responses, kTypical);
+    std::string program = testsupport::BuildDir() + "/bin/setupmain";
+    std::vector<std::string> args = {program, "--machine", machine, "--responses", responses, "D:\\DIST"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (machine + ".summary").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    posix_spawn_file_actions_addopen(&actions, 2, (machine + ".errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    // Started with the signals' default actions, as from a terminal, even
+    // when the tests run where they are ignored.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int each : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, each);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t child;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    // Sent once the append into the partial file is under way.
+    const std::string partial = machine + "/c/DORVEL/DORVEL.IN$";
+    struct stat info;
+    for (int wait = 0; wait < 20000 && !(stat(partial.c_str(), &info) == 0 && info.st_size > (1 << 19)); ++wait)
+      usleep(1000);
+    ASSERT_EQ(stat(partial.c_str(), &info), 0) << "the append never started";
+    kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_FALSE(FileExists(machine + "/c/DORVEL/DORVEL.INI"));
+    if (signal == SIGKILL) {
+      // Only its partial name is left: the next run installs it whole.
+      EXPECT_EQ(Program(machine, kTypical).status, 0);
+      EXPECT_TRUE(Text(ReadFileBytes(machine + "/c/DORVEL/DORVEL.INI")) == base + samples);
+      EXPECT_FALSE(FileExists(partial));
+      continue;
+    }
+    EXPECT_FALSE(FileExists(partial));
+    std::string summary = Text(ReadFileBytes(machine + ".summary"));
+    EXPECT_EQ(summary.rfind("setupmain: stopped by signal " + std::to_string(signal) +
+                                "; the installation is not complete\n  destination: C:\\DORVEL\n  files installed: ",
+                            0),
+              0u)
+        << summary;
+    EXPECT_GT(Text(ReadFileBytes(machine + "/c/VARNOK/SETUP.LOG")).size(), 0u);
+    ExpectNothingHalfDone(machine);
+  }
 }
 
 // The README and --help list the same response lines and say the same of

@@ -496,7 +496,7 @@ TEST(CgmFilterhostExport, EveryKindOfObjectWalksCleanly) {
   } primitives[] = {
       {1, 5},   // POLYLINE: the line, the open freehand, two point pairs and a closing
       {3, 1},   // POLYMARKER
-      {4, 5},   // TEXT: the label, three pieces of the text, the note
+      {4, 6},   // TEXT: the label, four pieces of the text (measured at its em, "and a tab" wraps), the note
       {7, 6},   // POLYGON: the rotated rectangle, the round one, two heads, polygon, bezigon
       {9, 1},   // CELL ARRAY
       {17, 1},  // ELLIPSE

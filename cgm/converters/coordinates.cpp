@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "common/rounding.h"
+
 int32_t Trunc32(double value) {
   if (!(value == value)) return 0;
   if (value >= 2147483647.0) return INT32_MAX;
@@ -12,7 +14,7 @@ int32_t Trunc32(double value) {
 }
 
 int16_t FixedToInt(int32_t fixed) {
-  return static_cast<int16_t>(ClampVdc(lround(static_cast<double>(fixed) / 65535.0)));
+  return static_cast<int16_t>(ClampVdc(RoundHalfAway(static_cast<double>(fixed) / 65535.0)));
 }
 
 void FlipY(const ExportContext& context, int32_t* y) {

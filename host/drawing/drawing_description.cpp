@@ -545,8 +545,10 @@ std::vector<Point> VertexPoints(const std::vector<Vertex>& vertices) {
   return points;
 }
 
+// With `build` false the line is only checked: the records that cost most
+// to make (point lists and text styles) are left empty.
 void ParseObject(const Kind& kind, const LineWords& line, const std::string& baseDir, const VdcFit& vdc,
-                 Settings* scratch, DrawingObject* object) {
+                 bool build, Settings* scratch, DrawingObject* object) {
   const std::vector<Word>& words = line.words;
   if (line.count < 5) throw Fault{std::string("'") + kind.word + "' needs its bounds: left top right bottom"};
   const double left = Number(words[1].text, "left"), top = Number(words[2].text, "top");
@@ -619,19 +621,19 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
         object->variant = 1;
         const std::vector<Vertex> vertices = ParseVertices(value("vertices", ""));
         vdc.CheckAll(VertexPoints(vertices), left, top, "a vertex");
-        object->data = FlaggedPolyData(has("closed"), has("curved") ? 1 : 0, vertices);
+        if (build) object->data = FlaggedPolyData(has("closed"), has("curved") ? 1 : 0, vertices);
       } else {
         object->variant = fit ? 2 : 0;
         const std::vector<Point> points = ParsePoints(value("points", ""));
         vdc.CheckAll(points, left, top, "a point");
-        object->data = PlainPolyData(has("closed"), smooth || fit, points);
+        if (build) object->data = PlainPolyData(has("closed"), smooth || fit, points);
       }
       break;
     }
     case OBJ_BEZIGON: {
       const std::vector<Vertex> vertices = ParseVertices(value("vertices", ""));
       vdc.CheckAll(VertexPoints(vertices), left, top, "a vertex");
-      object->data = FlaggedPolyData(has("closed"), has("curved") ? 1 : 0, vertices);
+      if (build) object->data = FlaggedPolyData(has("closed"), has("curved") ? 1 : 0, vertices);
       break;
     }
     case OBJ_POINT:
@@ -642,7 +644,7 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
       const std::vector<Point> first = ParsePoints(value("first", "")), second = ParsePoints(value("second", ""));
       vdc.CheckAll(first, left, top, "a point");
       vdc.CheckAll(second, left, top, "a point");
-      object->data = PointListPairData(has("closefirst"), has("closelast"), first, second);
+      if (build) object->data = PointListPairData(has("closefirst"), has("closelast"), first, second);
     }
       break;
     case OBJ_TEXT:
@@ -660,9 +662,11 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
         paragraph.leftIndent = indent[0];
         paragraph.rightIndent = indent[1];
       }
+      const TextStyle style = StyleFrom(settings);
+      if (!build) break;
       object->data = TextData(has("caption"), text, kind.objectClass == OBJ_NOTE);
       object->attributes.push_back(
-          {ATTR_TEXT_STYLE, TextStyleRecord({{0, true, 0}, {0, false, 0}}, {StyleFrom(settings)}, {paragraph})});
+          {ATTR_TEXT_STYLE, TextStyleRecord({{0, true, 0}, {0, false, 0}}, {style}, {paragraph})});
       break;
     }
     case 0:
@@ -701,7 +705,7 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
 }  // namespace
 
 bool ReadDrawingDescription(const std::string& text, const std::string& baseDir, Drawing* picture,
-                            const std::function<bool(DrawingObject&)>& each, std::string* error) {
+                            const std::function<bool(DrawingObject&)>& each, std::string* error, bool records) {
   *picture = Drawing();
   std::string line;
   LineWords lineWords;
@@ -748,7 +752,7 @@ bool ReadDrawingDescription(const std::string& text, const std::string& baseDir,
       if (kind == nullptr) throw Fault{"unknown object '" + words[0].text + "'"};
       DrawingObject object;
       object.line = number;
-      ParseObject(*kind, lineWords, baseDir, fit, &settings, &object);
+      ParseObject(*kind, lineWords, baseDir, fit, records, &settings, &object);
       if (++objects > 1000000) throw Fault{"more than a million objects"};
       if (!each(object)) return false;
     }

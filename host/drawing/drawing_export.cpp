@@ -12,7 +12,6 @@
 
 #include "host/drawing/drawing_description.h"
 #include "host/drawing/drawing_records.h"
-#include "host/drawing/drawing_store.h"
 #include "host/shared/host_commands.h"
 #include "host/shared/host_files.h"
 #include "host/shared/host_library.h"
@@ -95,22 +94,21 @@ int RunDrawingExport(int argc, char** argv) {
     fprintf(stderr, "%s: cannot read drawing %s: %s\n", kHostProgramName, drawingPath, strerror(errno));
     return HOST_EXIT_FILE;
   }
-  // The description is read and checked whole before anything is written,
-  // so a fault is reported with its line and no output; its objects are
-  // kept packed (about the size of their lines) and the text let go.
+  // A first read checks the whole description and counts its objects, so a
+  // fault is reported before anything is written (it builds no point lists
+  // or text styles); the second hands each object to the translator as its
+  // line is read, so the host never holds more than one.
   const std::string baseDir = DirectoryOf(drawingPath);
   drawhost::Drawing picture;
-  drawhost::StoredObjects objects;
   std::string error;
-  if (!drawhost::ReadDrawingDescription(text, baseDir, &picture, [&](drawhost::DrawingObject& object) {
-        objects.Add(object);
+  size_t count = 0;
+  if (!drawhost::ReadDrawingDescription(text, baseDir, &picture, [&](drawhost::DrawingObject&) {
+        ++count;
         return true;
-      }, &error)) {
+      }, &error, false)) {
     fprintf(stderr, "%s: %s: %s\n", kHostProgramName, drawingPath, error.c_str());
     return HOST_EXIT_MALFORMED;
   }
-  std::string().swap(text);
-  const size_t count = objects.count();
 
   LoadedLibrary library;
   if (!library.Load(libraryPath)) return HOST_EXIT_CANNOT_LOAD;
@@ -138,13 +136,17 @@ int RunDrawingExport(int argc, char** argv) {
   bool ran = steps.Begin(picture, working, handle, &error);
   if (ran) {
     if (steps.Accepted()) {
-      drawhost::DrawingObject object;
-      size_t at = 0;
-      for (size_t index = 0; objects.Next(&at, &object); ++index) {
+      size_t index = 0;
+      std::string readError;
+      const bool read = drawhost::ReadDrawingDescription(text, baseDir, &picture, [&](drawhost::DrawingObject& object) {
         int16_t status = 0;
-        if (!steps.Object(object, &status, &error)) break;
-        PrintObjectStatus(index, count, object, status);
-      }
+        if (!steps.Object(object, &status, &error)) return false;
+        PrintObjectStatus(index++, count, object, status);
+        return true;
+      }, &readError);
+      // The text is read twice from memory; only an image file can have
+      // changed in between.
+      if (!read && error.empty()) error = readError;
     }
     steps.End();
     ran = error.empty();

@@ -67,6 +67,8 @@ int16_t WriteArcAsPoints(const HostObject& object, ExportContext& c, const IntBo
     ApplyRotation(rotation, &points[i]);
     FlipY(c, &points[i].y);
   }
+  // An arc whose points all round to one or two has no area to fill.
+  if (!c.hollowFill && points.count() < 3) return CGM_OK;
   const int16_t status = c.hollowFill ? WritePolyline(c, points.points(), points.count())
                                       : WritePolygon(c, points.points(), points.count());
   return status == CGM_OK ? CGM_OK : CGM_WRITE_FAILED;

@@ -42,6 +42,7 @@ int16_t ConvertOval(const HostObject& object, ExportContext& c) {
       ApplyRotation(rotation, &outline[i]);
       FlipY(c, &outline[i].y);
     }
+    if (outline.count() < 3) return CGM_OK;  // a box of no size: nothing to draw
     return WritePolygon(c, outline.points(), outline.count()) == CGM_OK ? CGM_OK : CGM_WRITE_FAILED;
   }
   CgmPoint centre = {(b.right - b.left) / 2 + b.left, (b.bottom - b.top) / 2 + b.top};

@@ -427,6 +427,12 @@ TEST_F(CgmShapes, RotatedOvalsAndArcsAreDrawnAsPoints) {
     const double dx = (p.x - 100) / 25.0, dy = (p.y - 100) / 50.0;
     EXPECT_NEAR(dx * dx + dy * dy, 1, 0.1) << p.x << "," << p.y;
   }
+  // Of no size they have no area: no polygon of a point or two.
+  DrawingObject dot = MakeObject(OBJ_OVAL, 50, 50, 50, 50, {}, false);
+  AddAttribute(&dot, ATTR_ROTATION, RotationRecord(quarterTurn, false, 0, 0, 0, 0));
+  DrawingObject dotPie = MakeObject(OBJ_ARC, 50, 50, 50, 50, ArcData(0, 1, 0, 0, 0, 0));
+  AddAttribute(&dotPie, ATTR_FILL_PATTERN, FillRecord(1, Rgb8(0, 0, 255), kAllSet));
+  EXPECT_TRUE(All(Run({dot, dotPie}), kPolygon).empty());
 }
 
 // The picture's top maps to its bottom whatever its top: a picture from

@@ -2,12 +2,13 @@
 """Deterministic large inputs for bench/side_by_side.sh: the same bytes on
 every run, so that ours and the peer's times compare across runs.
 
-  make_inputs.py drawing N          a drawing description of N objects (cgmexport)
-  make_inputs.py pic N              the same drawing in pic, for pic2plot/plot
+  make_inputs.py drawing N          a drawing description of N shapes (cgmexport)
+  make_inputs.py pic N              the same N shapes in pic, for pic2plot/plot
   make_inputs.py wmf N              a metafile of N shapes and texts (wmffilter import)
   make_inputs.py table ROWS COLS    a table description (texttrans export)
 The output goes to standard output.
 """
+import math
 import struct
 import sys
 
@@ -15,38 +16,70 @@ out = sys.stdout.buffer
 WORDS = ["Varnok", "total", "north", "Dorvel", "quarterly", "margin", "region", "sales"]
 
 
-def drawing(n):
-    lines = ["picture 0 0 2000 1500"]
+def shapes(n):
+    """The one list of shapes both sides of the CGM comparison draw, in the
+    description's units (y downwards): rectangles, ovals, arcs, polygons of
+    24 points, freehand lines of 24 points and texts, each filled shape with
+    a grey of its own. Each shape: (kind, x, y, width, height, grey, extra)."""
     for i in range(n):
         x, y = (i * 37) % 1800, (i * 53) % 1300
-        box = f"{x} {y} {x + 150} {y + 120}"
-        colour = f"#{(i * 5) % 256:02x}80{(i * 3) % 256:02x}"
-        kind = i % 7
-        if kind == 0: lines.append(f"rect {box} pen=#000000 fill={colour}")
-        elif kind == 1: lines.append(f"oval {box} fill={colour}")
-        elif kind == 2: lines.append(f"roundrect {box} diameter=24 fill={colour}")
-        elif kind == 3: lines.append(f"arc {box} start={i % 360} sweep=120 fill=none")
-        elif kind == 4: lines.append(f"line {box} arrows=end penwidth=2")
-        elif kind == 5: lines.append(f"polygon {box} points=0,0;150,0;75,120;10,60 closed fill={colour}")
-        else: lines.append(f'text {box} text="Sales {i} north" size=12')
+        grey = (i * 5) % 256
+        kind = ("rect", "oval", "arc", "polygon", "freehand", "text")[i % 6]
+        extra = None
+        if kind == "arc":
+            extra = (i * 15) % 360  # a quarter circle from this start, clockwise
+        elif kind in ("polygon", "freehand"):
+            # 24 points around the box, each a little in or out
+            extra = []
+            for k in range(24):
+                r = 0.5 if (k + i) % 3 else 0.4
+                a = 2 * math.pi * k / 24
+                extra.append((round(75 + 75 * r * 2 * math.cos(a)), round(60 + 60 * r * 2 * math.sin(a))))
+        elif kind == "text":
+            extra = f"Sales {i} north"
+        yield kind, x, y, 150, 120, grey, extra
+
+
+def drawing(n):
+    """The shapes as filterhost's drawing description (cgmexport)."""
+    lines = ["picture 0 0 2000 1500"]
+    for kind, x, y, w, h, grey, extra in shapes(n):
+        box = f"{x} {y} {x + w} {y + h}"
+        fill = f"#{grey:02x}{grey:02x}{grey:02x}"
+        if kind == "rect": lines.append(f"rect {box} pen=#000000 fill={fill}")
+        elif kind == "oval": lines.append(f"oval {box} pen=#000000 fill={fill}")
+        elif kind == "arc": lines.append(f"arc {x} {y} {x + h} {y + h} start={extra} sweep=90 pen=#000000")
+        elif kind == "polygon":
+            points = ";".join(f"{px},{py}" for px, py in extra)
+            lines.append(f"polygon {box} points={points} closed pen=#000000 fill={fill}")
+        elif kind == "freehand":
+            points = ";".join(f"{px},{py}" for px, py in extra)
+            lines.append(f"freehand {box} points={points} pen=#000000")
+        else: lines.append(f'text {box} text="{extra}" size=12')
     out.write(("\n".join(lines) + "\n").encode())
 
 
 def pic(n):
+    """The same shapes in pic (pic2plot's input, y upwards, in hundreds of
+    the description's units), for plot -T cgm."""
+    def at(x, y): return f"({x / 100:g},{-y / 100:g})"
     lines = [".PS"]
-    for i in range(n):
-        x, y = ((i * 37) % 1800) / 100, -((i * 53) % 1300) / 100
-        grey = ((i * 5) % 256) / 255
-        kind = i % 7
-        if kind == 0: lines.append(f"box wid 1.5 ht 1.2 with .nw at ({x:g},{y:g}) fill {grey:.3f}")
-        elif kind == 1: lines.append(f"ellipse wid 1.5 ht 1.2 with .nw at ({x:g},{y:g}) fill {grey:.3f}")
-        elif kind == 2: lines.append(f"box wid 1.5 ht 1.2 rad 0.12 with .nw at ({x:g},{y:g}) fill {grey:.3f}")
-        elif kind == 3: lines.append(f"arc from ({x:g},{y:g}) to ({x + 1.5:g},{y - 1.2:g})")
-        elif kind == 4: lines.append(f"arrow from ({x:g},{y:g}) to ({x + 1.5:g},{y - 1.2:g}) thick 2")
-        elif kind == 5:
-            lines.append(f"line from ({x:g},{y:g}) to ({x + 1.5:g},{y:g}) to ({x + 0.75:g},{y - 1.2:g})"
-                         f" to ({x + 0.1:g},{y - 0.6:g}) to ({x:g},{y:g}) fill {grey:.3f}")
-        else: lines.append(f'"Sales {i} north" at ({x + 0.75:g},{y - 0.6:g})')
+    for kind, x, y, w, h, grey, extra in shapes(n):
+        fill = f"fill {1 - grey / 255:.3f}"  # pic's fill is the share of black
+        if kind == "rect": lines.append(f"box wid {w / 100:g} ht {h / 100:g} with .nw at {at(x, y)} {fill}")
+        elif kind == "oval": lines.append(f"ellipse wid {w / 100:g} ht {h / 100:g} with .nw at {at(x, y)} {fill}")
+        elif kind == "arc":
+            r = h / 2
+            cx, cy = x + r, y + r
+            start, end = math.radians(extra), math.radians(extra + 90)
+            a = at(cx + r * math.sin(start), cy - r * math.cos(start))
+            b = at(cx + r * math.sin(end), cy - r * math.cos(end))
+            lines.append(f"arc cw from {a} to {b} with .c at {at(cx, cy)}")
+        elif kind in ("polygon", "freehand"):
+            points = [at(x + px, y + py) for px, py in extra]
+            if kind == "polygon": points.append(points[0])
+            lines.append("line from " + " to ".join(points) + (f" {fill}" if kind == "polygon" else ""))
+        else: lines.append(f'"{extra}" at {at(x + w / 2, y + h / 2)}')
     lines.append(".PE")
     out.write(("\n".join(lines) + "\n").encode())
 

@@ -113,6 +113,10 @@ if wants "$WMF_EXPORT"; then
     "$FH export $LIB/wmffilter.so big.pct back.wmf" "soffice --headless -env:UserInstallation=$LO_PROFILE --convert-to wmf --outdir $WORK/lo big.pct"
 fi
 if wants "$CGM"; then
+  # Both sides draw the same list of shapes (make_inputs.py's shapes():
+  # rectangles, ovals, quarter arcs, 24-point polygons, 24-point freehand
+  # lines and texts, a sixth each): ours as a drawing description, plot as
+  # the plot metafile pic2plot makes of the same shapes written in pic.
   $GEN drawing "$(n 100000)" > drawing.txt
   $GEN pic "$(n 100000)" > drawing.pic
   pic2plot -T meta drawing.pic > drawing.meta  # plot's own input, made before timing

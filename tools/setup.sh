@@ -10,12 +10,13 @@ cd "$(dirname "$0")/.."
 # package only recommends, so what a reader needs but only recommends is
 # named here: libwmf draws no text without the URW fonts. LibreOffice opens
 # CGM files only through its presentation program (libreoffice-impress).
+# plotutils is the CGM export's peer in bench/side_by_side.sh.
 PACKAGES=(g++-multilib lib32asan8 lib32ubsan1 cmake ninja-build googletest
           clang libclang-rt-14-dev fonts-liberation
           imagemagick netpbm libwmf-bin fonts-urw-base35
           libreoffice-draw libreoffice-writer libreoffice-impress libwpd-tools antiword wv
-          mscompress libgsf-bin python3 strace
-          libbenchmark-dev:i386)
+           mscompress libgsf-bin python3 strace
+           libbenchmark-dev:i386 plotutils)
 DEMO_PACKAGES=(g++-multilib cmake ninja-build fonts-liberation)
 
 install_missing() { # packages...

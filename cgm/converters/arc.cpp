@@ -1,6 +1,8 @@
 // Elliptical arcs. The host measures degrees clockwise on the screen from
 // twelve o'clock; CGM sweeps anticlockwise from its start vector, so the
 // host's sweep from start to end is written from end to start.
+#include <math.h>
+
 #include <initializer_list>
 
 #include "cgm/converters/attributes.h"
@@ -17,7 +19,6 @@ int32_t IntoTurn(int32_t degrees) {
 }
 
 CgmPoint Minus(CgmPoint a, CgmPoint b) { return {a.x - b.x, a.y - b.y}; }
-CgmPoint Plus(CgmPoint a, CgmPoint b) { return {a.x + b.x, a.y + b.y}; }
 
 // The sweep in whole degrees, never negative: a negative sweep runs
 // anticlockwise from the start, which is the clockwise sweep of the same
@@ -49,16 +50,42 @@ bool UsableVectors(CgmPoint a, CgmPoint b, bool wholeTurn) {
 }
 constexpr int32_t kLongVector = 16384;
 
+// An arc as points: a hollow arc as a POLYLINE, a pie as a POLYGON from
+// the centre. Used where LibreOffice draws the element wrongly: rotated
+// arcs (it refuses the file) and sweeps of a degree (it may fill the whole
+// ellipse).
+int16_t WriteArcAsPoints(const HostObject& object, ExportContext& c, const IntBounds& box, int32_t begin,
+                         int32_t sweep) {
+  const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+  PointList points;
+  if (!c.hollowFill && points.Append({Trunc32(floor(cx)), Trunc32(floor(cy))}) != CGM_OK) return CGM_NO_MEMORY;
+  if (EllipseArcPoints(cx, cy, (box.right - box.left) / 2.0, (box.bottom - box.top) / 2.0, begin, sweep,
+                       &points) != CGM_OK)
+    return CGM_NO_MEMORY;
+  const Rotation rotation = FindRotation(object);
+  for (int32_t i = 0; i < points.count(); ++i) {
+    ApplyRotation(rotation, &points[i]);
+    FlipY(c, &points[i].y);
+  }
+  // An arc whose points all round to one or two has no area to fill.
+  if (!c.hollowFill && points.count() < 3) return CGM_OK;
+  const int16_t status = c.hollowFill ? WritePolyline(c, points.points(), points.count())
+                                      : WritePolygon(c, points.points(), points.count());
+  return status == CGM_OK ? CGM_OK : CGM_WRITE_FAILED;
+}
+
 }  // namespace
 
 int16_t ConvertArc(const HostObject& object, ExportContext& c) {
   const RecordView data = object.data();
   if (!data.Has(0, drawrec::kArcSize)) return CGM_OK;
   const IntBounds b = ObjectBounds(object.block);
-  const int32_t aL = FixedToInt(data.I32(drawrec::kArcLeft)) + b.left;
-  const int32_t aR = FixedToInt(data.I32(drawrec::kArcRight)) + b.left;
-  const int32_t aT = b.top + FixedToInt(data.I32(drawrec::kArcTop));
-  const int32_t aB = b.top + FixedToInt(data.I32(drawrec::kArcBottom));
+  // The arc's box with its corners in order, however they were given.
+  const IntBounds box = OrderedBox({FixedToInt(data.I32(drawrec::kArcLeft)) + b.left,
+                                    b.top + FixedToInt(data.I32(drawrec::kArcTop)),
+                                    FixedToInt(data.I32(drawrec::kArcRight)) + b.left,
+                                    b.top + FixedToInt(data.I32(drawrec::kArcBottom))});
+  const int32_t aL = box.left, aR = box.right, aT = box.top, aB = box.bottom;
   CgmPoint centre = {(aR - aL) / 2 + aL, (aB - aT) / 2 + aT};
   CgmPoint p1 = {aR, centre.y};
   CgmPoint p2 = {centre.x, aT};
@@ -68,25 +95,18 @@ int16_t ConvertArc(const HostObject& object, ExportContext& c) {
   const int32_t s = IntoTurn(begin - 90);
   const int32_t e = IntoTurn(s + sweep);
 
+  // Without a pen a hollow arc has nothing to draw: its outline would take
+  // the line attributes an earlier object left.
+  if (GetFill(object).hollow && !HasPen(object)) return CGM_OK;
   if (WriteShapeAttributes(object, c) != CGM_OK) return CGM_WRITE_FAILED;
 
   const Rotation rotation = FindRotation(object);
+  if ((rotation.active && rotation.angle != 0) || sweep <= 1) return WriteArcAsPoints(object, c, box, begin, sweep);
   CgmPoint startVector, endVector;
   for (int32_t radius : {aR - centre.x + 1, kLongVector}) {
     startVector = Minus(PointAtAngle(centre, radius, s), centre);
     endVector = Minus(PointAtAngle(centre, radius, e), centre);
-    if (rotation.active) {
-      for (CgmPoint* vector : {&startVector, &endVector}) RotateAboutBoxCentre({0, 0}, vector, rotation.angle);
-    }
     if (UsableVectors(startVector, endVector, sweep % 360 == 0)) break;
-  }
-  if (rotation.active) {
-    p1 = Minus(p1, centre);
-    p2 = Minus(p2, centre);
-    ApplyRotation(rotation, &centre);
-    for (CgmPoint* vector : {&p1, &p2}) RotateAboutBoxCentre({0, 0}, vector, rotation.angle);
-    p1 = Plus(p1, centre);
-    p2 = Plus(p2, centre);
   }
   FlipY(c, &centre.y);
   FlipY(c, &p1.y);

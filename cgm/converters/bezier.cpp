@@ -4,9 +4,10 @@
 #include "cgm/converters/coordinates.h"
 #include "cgm/converters/curves.h"
 
-int32_t PieceSteps(CgmPoint a, CgmPoint b) {
+int32_t PieceSteps(CgmPoint a, CgmPoint b, int32_t most) {
   const int64_t length = (llabs(static_cast<int64_t>(b.x) - a.x) + llabs(static_cast<int64_t>(b.y) - a.y)) / 8;
-  return length > 7 ? static_cast<int32_t>(length < 65536 ? length : 65536) : 7;
+  const int32_t steps = length > 7 ? static_cast<int32_t>(length < 65536 ? length : 65536) : 7;
+  return steps < most ? steps : most;
 }
 
 float SegmentSlope(CgmPoint a, CgmPoint b) {
@@ -48,8 +49,7 @@ int16_t EvaluateBezier(const CgmPoint* controls, int32_t n, int32_t count, Point
         y = controls[k].y * binomial[k] + y * (1 - t) / t;
       }
     }
-    const CgmPoint point = {static_cast<int16_t>(Trunc32(s * x + 0.500001)),
-                            static_cast<int16_t>(Trunc32(s * y + 0.500001))};
+    const CgmPoint point = {ClampVdc(Trunc32(s * x + 0.500001)), ClampVdc(Trunc32(s * y + 0.500001))};
     const int32_t have = piece.count();
     if (have > 0 && piece[have - 1].x == point.x && piece[have - 1].y == point.y) continue;
     if (have >= 2 && SegmentSlope(piece[have - 2], piece[have - 1]) == SegmentSlope(piece[have - 1], point)) {

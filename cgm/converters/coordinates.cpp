@@ -2,6 +2,10 @@
 
 #include <math.h>
 
+#include <utility>
+
+#include "common/rounding.h"
+
 int32_t Trunc32(double value) {
   if (!(value == value)) return 0;
   if (value >= 2147483647.0) return INT32_MAX;
@@ -10,14 +14,22 @@ int32_t Trunc32(double value) {
 }
 
 int16_t FixedToInt(int32_t fixed) {
-  return static_cast<int16_t>(static_cast<int32_t>(lround(static_cast<double>(fixed) / 65535.0)));
+  return static_cast<int16_t>(ClampVdc(RoundHalfAway(static_cast<double>(fixed) / 65535.0)));
 }
 
-void FlipY(const ExportContext& context, int32_t* y) { *y = static_cast<int16_t>(context.pictureBottom - *y); }
+void FlipY(const ExportContext& context, int32_t* y) {
+  *y = ClampVdc(int64_t{context.pictureTop} + context.pictureBottom - *y);
+}
 
 IntBounds ObjectBounds(const DrawingExportBlock& block) {
   return {FixedToInt(block.boundsLeft), FixedToInt(block.boundsTop), FixedToInt(block.boundsRight),
           FixedToInt(block.boundsBottom)};
+}
+
+IntBounds OrderedBox(IntBounds box) {
+  if (box.left > box.right) std::swap(box.left, box.right);
+  if (box.top > box.bottom) std::swap(box.top, box.bottom);
+  return box;
 }
 
 Rotation FindRotation(const HostObject& object) {
@@ -41,6 +53,6 @@ void RotateAboutBoxCentre(CgmPoint centre, CgmPoint* point, int32_t angle) {
   const double cx = centre.x, cy = centre.y, x = point->x, y = point->y;
   const double newY = (1 - c) * cy + c * y + s * x - s * cx + 0.5;
   const double newX = (1 - c) * cx - s * y + c * x + s * cy + 0.5;
-  point->x = static_cast<int16_t>(Trunc32(newX));
-  point->y = static_cast<int16_t>(Trunc32(newY));
+  point->x = ClampVdc(Trunc32(newX));
+  point->y = ClampVdc(Trunc32(newY));
 }

@@ -12,9 +12,11 @@
 // are held at its ends (and NaN gives 0) rather than left undefined.
 int32_t Trunc32(double value);
 
-// value / 65535 rounded half away from zero, as a 16-bit signed integer.
+// value / 65535 rounded half away from zero, held to 16 bits.
 int16_t FixedToInt(int32_t fixed);
-// y := pictureBottom - y, as a 16-bit signed integer.
+// y := pictureTop + pictureBottom - y, held to 16 bits: the picture's
+// top maps to its bottom, so VDC EXTENT (left, top, right, bottom) holds it
+// whatever its top.
 void FlipY(const ExportContext& context, int32_t* y);
 
 // The object's bounds by FixedToInt.
@@ -22,6 +24,8 @@ struct IntBounds {
   int32_t left, top, right, bottom;
 };
 IntBounds ObjectBounds(const DrawingExportBlock& block);
+// The same box with left <= right and top <= bottom.
+IntBounds OrderedBox(IntBounds box);
 
 // A rotation to apply to an object's points, from its ATTR_ROTATION record
 // when the record is there and not already applied.

@@ -6,8 +6,10 @@
 
 #include "cgm/converters/point_list.h"
 
-// The count of points a curved piece from a to b is evaluated with.
-int32_t PieceSteps(CgmPoint a, CgmPoint b);
+// The count of points a curved piece from a to b is evaluated with, at
+// most `most` (a shape whose outline would pass what one element holds is
+// smoothed with fewer).
+int32_t PieceSteps(CgmPoint a, CgmPoint b, int32_t most = INT32_MAX);
 
 // The slope code of a segment, used to merge collinear points.
 float SegmentSlope(CgmPoint a, CgmPoint b);
@@ -19,7 +21,9 @@ int16_t EvaluateBezier(const CgmPoint* controls, int32_t n, int32_t count, Point
 
 // Cubic pieces through the points, with two control points per vertex;
 // nothing for fewer than 3 points.
-int16_t FitCurveThroughPoints(const CgmPoint* points, int32_t n, bool closed, PointList* out);
+// Each piece is evaluated with at most `most` points.
+int16_t FitCurveThroughPoints(const CgmPoint* points, int32_t n, bool closed, PointList* out,
+                              int32_t most = INT32_MAX);
 
 // Angles of the curve fit: 16.16 degrees. Sines and cosines: 2.30.
 int32_t AngleOfVector(int32_t dx, int32_t dy);

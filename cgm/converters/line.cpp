@@ -7,6 +7,29 @@
 
 using namespace drawrec;
 
+namespace {
+
+// The ruler label, drawn with or without the line.
+int16_t WriteLabel(const HostObject& object, ExportContext& c, const IntBounds& b) {
+  int16_t status;
+  const RecordView ruler = object.FindAttribute(ATTR_RULER);
+  if (ruler.Has(0, kRulerText)) {
+    // The label holds at most what its record holds.
+    int32_t length = ruler.U8(kRulerLength);
+    if (length > static_cast<int32_t>(kRulerTextMax)) length = kRulerTextMax;
+    while (length > 0 && !ruler.Has(kRulerText, length)) --length;
+    if ((status = WriteTextAttributes(c, ruler.From(kRulerStyle)))) return status;
+    int32_t y = FixedToInt(ruler.I32(kRulerY)) + b.top;
+    FlipY(c, &y);
+    const int32_t x = FixedToInt(ruler.I32(kRulerX)) + b.left;
+    const char* text = reinterpret_cast<const char*>(ruler.data + kRulerText);
+    if ((status = WriteText(c, x, y, text, length))) return status;
+  }
+  return CGM_OK;
+}
+
+}  // namespace
+
 int16_t ConvertLine(const HostObject& object, ExportContext& c) {
   const RecordView data = object.data();
   if (!data.Has(0, kLineSize)) return CGM_OK;
@@ -30,6 +53,8 @@ int16_t ConvertLine(const HostObject& object, ExportContext& c) {
   const HostColour colour = GetPenColour(object);
   const Rotation rotation = FindRotation(object);
   int16_t status;
+  // Without a pen neither the line nor its heads are drawn; its label is.
+  if (!HasPen(object)) return WriteLabel(object, c, b);
   if ((status = WriteLineType(c, DashToLineType(object)))) return status;
   if ((status = WriteLineWidth(c, (pen.width + pen.height) / 2))) return status;
   if ((status = WriteLineColour(c, colour))) return status;
@@ -58,18 +83,5 @@ int16_t ConvertLine(const HostObject& object, ExportContext& c) {
     }
   }
 
-  const RecordView ruler = object.FindAttribute(ATTR_RULER);
-  if (ruler.Has(0, kRulerText)) {
-    // The label holds at most what its record holds.
-    int32_t length = ruler.U8(kRulerLength);
-    if (length > static_cast<int32_t>(kRulerTextMax)) length = kRulerTextMax;
-    while (length > 0 && !ruler.Has(kRulerText, length)) --length;
-    if ((status = WriteTextAttributes(c, ruler.From(kRulerStyle)))) return status;
-    int32_t y = FixedToInt(ruler.I32(kRulerY)) + b.top;
-    FlipY(c, &y);
-    const int32_t x = FixedToInt(ruler.I32(kRulerX)) + b.left;
-    const char* text = reinterpret_cast<const char*>(ruler.data + kRulerText);
-    if ((status = WriteText(c, x, y, text, length))) return status;
-  }
-  return CGM_OK;
+  return WriteLabel(object, c, b);
 }

@@ -3,6 +3,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <utility>
+
 #include "cgm/converters/coordinates.h"
 #include "kernel/kernel.h"
 
@@ -19,6 +21,12 @@ int16_t PointList::Reserve(int32_t n) {
   points_ = static_cast<CgmPoint*>(block);
   capacity_ = static_cast<int32_t>(grown);
   return CGM_OK;
+}
+
+void PointList::Swap(PointList& other) {
+  std::swap(points_, other.points_);
+  std::swap(count_, other.count_);
+  std::swap(capacity_, other.capacity_);
 }
 
 int16_t PointList::AppendAll(const CgmPoint* more, int32_t n) {
@@ -68,6 +76,27 @@ int16_t CircularArcPoints(int32_t cx, int32_t cy, int32_t radius, double start, 
     } else {
       point = PointAtAngle({cx, cy}, radius, theta * 180.0 / M_PI);
     }
+    if (int16_t status = list->Append(point)) return status;
+  }
+  return CGM_OK;
+}
+
+int16_t EllipseArcPoints(double cx, double cy, double rx, double ry, double start, double sweep, PointList* list) {
+  rx = fabs(rx);
+  ry = fabs(ry);
+  double perTurn = M_PI * (rx + ry) / 2;
+  perTurn = perTurn < 16 ? 16 : perTurn > 720 ? 720 : perTurn;
+  int32_t steps = static_cast<int32_t>(ceil(fabs(sweep) / 360 * perTurn));
+  if (steps < 1) steps = 1;
+  if (int16_t status = list->Reserve(list->count() + steps + 1)) return status;
+  for (int32_t i = 0; i <= steps; ++i) {
+    const double theta = (start + sweep * i / steps) * M_PI / 180;
+    const double dx = sin(theta), dy = -cos(theta);
+    // Along the ray (dx, dy) to the ellipse; a flat ellipse is its axis.
+    const double across = (rx > 0 ? dx * dx / (rx * rx) : (dx != 0 ? INFINITY : 0)) +
+                          (ry > 0 ? dy * dy / (ry * ry) : (dy != 0 ? INFINITY : 0));
+    const double t = across > 0 && isfinite(across) ? 1 / sqrt(across) : 0;
+    const CgmPoint point = {Trunc32(floor(cx + t * dx + 0.5)), Trunc32(floor(cy + t * dy + 0.5))};
     if (int16_t status = list->Append(point)) return status;
   }
   return CGM_OK;

@@ -30,6 +30,7 @@ class PointList {
   int16_t AppendAll(const CgmPoint* more, int32_t n);
   // Room for `n` points in all, for lists filled one point at a time.
   int16_t Reserve(int32_t n);
+  void Swap(PointList& other);
 
  private:
   CgmPoint* points_ = nullptr;
@@ -45,3 +46,11 @@ CgmPoint PointAtAngle(CgmPoint origin, int32_t radius, double degrees);
 // from the radius.
 int16_t CircularArcPoints(int32_t cx, int32_t cy, int32_t radius, double start, double end, int32_t steps,
                           PointList* list);
+
+// The points of the ellipse inscribed in a box of centre (cx, cy) and
+// half-sizes rx, ry (host coordinates, y downwards) from `start` sweeping
+// `sweep` degrees clockwise on the screen (0 at twelve o'clock): each where
+// the ray from the centre in that direction meets the ellipse, as the
+// vectors of an ELLIPTICAL ARC are read. About one point for every four
+// units along the outline, at most 720 for a whole turn.
+int16_t EllipseArcPoints(double cx, double cy, double rx, double ry, double start, double sweep, PointList* list);

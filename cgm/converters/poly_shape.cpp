@@ -21,6 +21,7 @@ struct Collected {
   bool built = false;
   int32_t firstAnchor = -1, lastAnchor = -1;
   bool firstThreePoint = false, lastThreePoint = false;
+  int32_t most = INT32_MAX;  // points a curved piece is evaluated with at most
 };
 
 // Reads the flagged form: one-point and three-point vertices. Each pair of
@@ -53,7 +54,7 @@ int16_t CollectFlagged(const RecordView& data, int32_t numPoints, bool curveFit,
       const int32_t span = anchor - previous;
       c->built = true;
       if (span > 1 && curveFit) {
-        if (int16_t status = EvaluateBezier(from, span + 1, PieceSteps(from[0], from[span]), &c->output))
+        if (int16_t status = EvaluateBezier(from, span + 1, PieceSteps(from[0], from[span], c->most), &c->output))
           return status;
       } else {
         const CgmPoint straight[2] = {from[0], from[span]};
@@ -79,7 +80,7 @@ int16_t CollectPlain(const RecordView& data, int32_t numPoints, const IntBounds&
 
 // Quadratic pieces from edge midpoint through each vertex to the next
 // edge midpoint.
-int16_t SmoothThroughMidpoints(const PointList& points, bool closed, PointList* out) {
+int16_t SmoothThroughMidpoints(const PointList& points, bool closed, int32_t most, PointList* out) {
   const int32_t n = points.count();
   const CgmPoint* p = points.points();
   if (n < 3) return CGM_OK;
@@ -103,7 +104,7 @@ int16_t SmoothThroughMidpoints(const PointList& points, bool closed, PointList* 
       c = !closed && n == k + 3 ? p[k + 2] : Mid(p[k + 1], p[k + 2]);
     }
     const CgmPoint controls[3] = {a, b, c};
-    if (int16_t status = EvaluateBezier(controls, 3, PieceSteps(a, c), out)) return status;
+    if (int16_t status = EvaluateBezier(controls, 3, PieceSteps(a, c, most), out)) return status;
   }
   return CGM_OK;
 }
@@ -119,7 +120,35 @@ int16_t ClosingPiece(Collected* c) {
   controls[n++] = p[c->firstAnchor];
   if (controls[0].x == controls[n - 1].x && controls[0].y == controls[n - 1].y) return CGM_OK;
   c->built = true;
-  return EvaluateBezier(controls, n, PieceSteps(controls[0], controls[n - 1]), &c->output);
+  return EvaluateBezier(controls, n, PieceSteps(controls[0], controls[n - 1], c->most), &c->output);
+}
+
+struct PolyInput {
+  RecordView data;
+  int32_t numPoints;
+  bool flagged, closed;
+  uint8_t curveFit;
+  int32_t variant;
+  IntBounds bounds;
+};
+
+// Reads the vertices and builds the outline's pieces into *c; false when
+// memory runs out.
+bool BuildPoly(const PolyInput& in, Collected* c) {
+  if (c->points.Reserve(3 * in.numPoints) != CGM_OK) return false;
+  int16_t status = in.flagged ? CollectFlagged(in.data, in.numPoints, in.curveFit == 1, in.bounds, c)
+                              : CollectPlain(in.data, in.numPoints, in.bounds, c);
+  if (status == CGM_OK && !in.flagged && in.curveFit) {
+    c->built = true;
+    status = in.variant == 0 ? SmoothThroughMidpoints(c->points, in.closed, c->most, &c->output)
+                             : FitCurveThroughPoints(c->points.points(), c->points.count(), in.closed, &c->output,
+                                                     c->most);
+    // Too few points to smooth: drawn as they are.
+    if (status == CGM_OK && c->output.count() == 0) c->built = false;
+  }
+  if (status == CGM_OK && in.flagged && in.closed && c->firstAnchor >= 0 && (c->firstThreePoint || c->lastThreePoint))
+    status = ClosingPiece(c);
+  return status == CGM_OK;
 }
 
 }  // namespace
@@ -131,26 +160,27 @@ int16_t ConvertPolyShape(const HostObject& object, ExportContext& context, int m
   // Nothing to draw without vertices.
   if (numPoints <= 0) return CGM_OK;
   const bool closed = data.U8(kPolyIsClosed) != 0;
-  const uint8_t curveFit = data.U8(kPolyCurveFit);
   const int32_t variant = object.block.objectVariant;
-  const bool flagged = mode == 0 || variant == 1;
-  const IntBounds b = ObjectBounds(object.block);
+  const PolyInput in = {data,    numPoints, mode == 0 || variant == 1, closed, data.U8(kPolyCurveFit),
+                        variant, ObjectBounds(object.block)};
 
   Collected c;
-  if (c.points.Reserve(3 * numPoints) != CGM_OK) return CGM_NO_MEMORY;
-  int16_t status =
-      flagged ? CollectFlagged(data, numPoints, curveFit == 1, b, &c) : CollectPlain(data, numPoints, b, &c);
-  if (status == CGM_OK && !flagged && curveFit) {
-    c.built = true;
-    status = variant == 0 ? SmoothThroughMidpoints(c.points, closed, &c.output)
-                          : FitCurveThroughPoints(c.points.points(), c.points.count(), closed, &c.output);
-    // Too few points to smooth: drawn as they are.
-    if (status == CGM_OK && c.output.count() == 0) c.built = false;
+  if (!BuildPoly(in, &c)) return CGM_NO_MEMORY;
+  // A shape written as a POLYGON (closed, or filled) must fit one element
+  // of one partition, which LibreOffice reads whole: one whose smoothing
+  // passes that is smoothed again with fewer points a piece, at worst
+  // straight between its given points. Open lines are cut into pieces
+  // instead, when written.
+  if (c.built && c.output.count() > kMostPolylinePoints && (closed || !GetFill(object).hollow)) {
+    Collected fewer;
+    fewer.most = 1 + (kMostPolylinePoints - 1) / (numPoints + 1);
+    if (fewer.most < 2) fewer.most = 2;
+    if (!BuildPoly(in, &fewer)) return CGM_NO_MEMORY;
+    c.points.Swap(fewer.points);
+    c.output.Swap(fewer.output);
+    c.built = fewer.built;
   }
-  if (status == CGM_OK && flagged && closed && c.firstAnchor >= 0 && (c.firstThreePoint || c.lastThreePoint))
-    status = ClosingPiece(&c);
-  if (status != CGM_OK) return CGM_NO_MEMORY;
-
+  int16_t status;
   PointList& points = c.built ? c.output : c.points;
   const Rotation rotation = FindRotation(object);
   for (int32_t i = 0; i < points.count(); ++i) ApplyRotation(rotation, &points[i]);

@@ -12,7 +12,10 @@ void SetFontFace(int32_t faceBits) {
   gMeasuringFont.lfStrikeOut = (faceBits & 8) ? 1 : 0;
 }
 
-void SetFontSize(int32_t size) { gMeasuringFont.lfHeight = size; }
+// The size is the em, as the file's CHARACTER HEIGHT takes it: a negative
+// height asks for the em, where a positive one would be the character cell
+// and measure the text about a tenth too narrow.
+void SetFontSize(int32_t size) { gMeasuringFont.lfHeight = -size; }
 
 namespace {
 

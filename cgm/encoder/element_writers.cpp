@@ -36,10 +36,19 @@ int16_t WritePoints(ExportContext& c, const char* name, const CgmPoint* points, 
   ElementOut out(c);
   if (int16_t status = out.Begin(name, 4 * count)) return status;
   for (int32_t i = 0; i < count; ++i) {
-    const int32_t xy[2] = {points[i].x, points[i].y};
+    const int32_t xy[2] = {ClampVdc(points[i].x), ClampVdc(points[i].y)};
     if (int16_t status = out.Words(xy, 2)) return status;
   }
   return out.End();
+}
+
+// Each of a group of points as two clamped words.
+template <size_t N>
+void PointWords(const CgmPoint (&points)[N], int32_t* words) {
+  for (size_t i = 0; i < N; ++i) {
+    words[2 * i] = ClampVdc(points[i].x);
+    words[2 * i + 1] = ClampVdc(points[i].y);
+  }
 }
 
 }  // namespace
@@ -98,9 +107,16 @@ int16_t WriteBackgroundColour(ExportContext& c, HostColour colour) {
 }
 int16_t WriteTransparency(ExportContext& c, int32_t on) { return WriteOne(c, "TRANSPARENCY", on); }
 int16_t WritePolyline(ExportContext& c, const CgmPoint* points, int32_t count) {
-  // A line needs two points; one alone is not a valid POLYLINE.
+  // A line needs two points; one alone is not a valid POLYLINE. A longer
+  // line goes out as consecutive POLYLINEs that share their end points,
+  // each short enough for one partition: readers such as LibreOffice draw
+  // a partitioned list wrongly and lose what follows it.
   if (count < 2) return CGM_OK;
-  return WritePoints(c, "POLYLINE", points, count);
+  for (int32_t at = 0; at + 1 < count; at += kMostPolylinePoints - 1) {
+    const int32_t piece = count - at < kMostPolylinePoints ? count - at : kMostPolylinePoints;
+    if (int16_t status = WritePoints(c, "POLYLINE", points + at, piece)) return status;
+  }
+  return CGM_OK;
 }
 int16_t WritePolymarker(ExportContext& c, const CgmPoint* points, int32_t count) {
   return WritePoints(c, "POLYMARKER", points, count);
@@ -113,30 +129,33 @@ int16_t WriteText(ExportContext& c, int32_t x, int32_t y, const char* text, int3
   if (count < 0) count = 0;
   ElementOut out(c);
   if (int16_t status = out.Begin("TEXT", 6 + ElementOut::StringLength(count))) return status;
-  const int32_t words[3] = {x, y, 1};  // point, final flag
+  const int32_t words[3] = {ClampVdc(x), ClampVdc(y), 1};  // point, final flag
   if (int16_t status = out.Words(words, 3)) return status;
   if (int16_t status = out.String(text, count)) return status;
   return out.End();
 }
 
 int16_t WriteRectangle(ExportContext& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const int32_t words[4] = {x1, y1, x2, y2};
+  int32_t words[4];
+  PointWords({CgmPoint{x1, y1}, CgmPoint{x2, y2}}, words);
   return WriteWords(c, "RECTANGLE", words, 4);
 }
 int16_t WriteEllipse(ExportContext& c, CgmPoint centre, CgmPoint first, CgmPoint second) {
-  const int32_t words[6] = {centre.x, centre.y, first.x, first.y, second.x, second.y};
+  int32_t words[6];
+  PointWords({centre, first, second}, words);
   return WriteWords(c, "ELLIPSE", words, 6);
 }
 int16_t WriteEllipticalArc(ExportContext& c, CgmPoint centre, CgmPoint first, CgmPoint second, CgmPoint start,
                            CgmPoint end) {
-  const int32_t words[10] = {centre.x, centre.y, first.x, first.y, second.x,
-                             second.y, start.x,  start.y, end.x,   end.y};
+  int32_t words[10];
+  PointWords({centre, first, second, start, end}, words);
   return WriteWords(c, "ELLIPTICAL ARC", words, 10);
 }
 int16_t WriteEllipticalArcClose(ExportContext& c, CgmPoint centre, CgmPoint first, CgmPoint second,
                                 CgmPoint start, CgmPoint end, int32_t closeType) {
-  const int32_t words[11] = {centre.x, centre.y, first.x, first.y, second.x, second.y,
-                             start.x,  start.y,  end.x,   end.y,   closeType};
+  int32_t words[11];
+  PointWords({centre, first, second, start, end}, words);
+  words[10] = closeType;
   return WriteWords(c, "ELLIPTICAL ARC CLOSE", words, 11);
 }
 int16_t WriteLineType(ExportContext& c, int32_t type) { return WriteOne(c, "LINE TYPE", type); }
@@ -221,21 +240,46 @@ int16_t WriteCellArray(ExportContext& c, const int32_t corners[4], int32_t nx, i
   return WriteCellArrayRows(c, corners, nx, ny, precision, ContiguousRow, &source, rowBytes);
 }
 
-int16_t WriteCellArrayRows(ExportContext& c, const int32_t corners[4], int32_t nx, int32_t ny, int32_t precision,
-                           CellRowSource rowAt, void* source, int32_t rowBytes) {
-  if (ny <= 0 || rowBytes <= 0) return CGM_OK;
-  const int64_t length = 20 + static_cast<int64_t>(ny) * rowBytes;
-  if (length > INT32_MAX) return CGM_WRITE_FAILED;
+namespace {
+
+// One CELL ARRAY of rows [first, first + count) of the image, its corners
+// the band's share of the whole image's.
+int16_t WriteCellBand(ExportContext& c, const int32_t corners[4], int32_t nx, int32_t ny, int32_t precision,
+                      CellRowSource rowAt, void* source, int32_t rowBytes, int32_t first, int32_t count) {
+  const int32_t length = 20 + count * rowBytes;
   ElementOut out(c);
-  if (int16_t status = out.BeginCellArray(static_cast<int32_t>(length), rowBytes)) return status;
-  const int32_t left = corners[0], top = corners[1], right = corners[2], bottom = corners[3];
+  if (int16_t status = out.BeginCellArray(length, rowBytes)) return status;
+  const int32_t left = ClampVdc(corners[0]), right = ClampVdc(corners[2]);
+  const int64_t top = corners[1], height = int64_t{corners[3]} - corners[1];
+  auto at = [&](int32_t row) { return ClampVdc(top + (height * row + (height < 0 ? -ny : ny) / 2) / ny); };
+  const int32_t bandTop = at(first), bandBottom = at(first + count);
   // P, Q and R; the counts; the precision; packed list mode.
-  const int32_t words[10] = {left, top, right, bottom, right, top, nx, ny, precision, 1};
+  const int32_t words[10] = {left, bandTop, right, bandBottom, right, bandTop, nx, count, precision, 1};
   if (int16_t status = out.Words(words, 10)) return status;
-  for (int32_t row = 0; row < ny; ++row) {
+  for (int32_t row = first; row < first + count; ++row) {
     const uint8_t* bytes = rowAt(source, row);
     if (bytes == nullptr) return CGM_NO_MEMORY;
     if (int16_t status = out.Bytes(bytes, rowBytes)) return status;
   }
   return out.End();
+}
+
+}  // namespace
+
+int16_t WriteCellArrayRows(ExportContext& c, const int32_t corners[4], int32_t nx, int32_t ny, int32_t precision,
+                           CellRowSource rowAt, void* source, int32_t rowBytes) {
+  if (ny <= 0 || rowBytes <= 0) return CGM_OK;
+  const int64_t length = 20 + static_cast<int64_t>(ny) * rowBytes;
+  if (length > INT32_MAX) return CGM_WRITE_FAILED;
+  // An image is written as bands of whole rows, each a CELL ARRAY of one
+  // partition: readers such as LibreOffice lose a partitioned element and
+  // everything after it. Only a row too long for any partition is left to
+  // the partitioned form.
+  const int32_t bandRows = rowBytes <= kPartitionMax - 20 ? (kPartitionMax - 20) / rowBytes : ny;
+  for (int32_t first = 0; first < ny; first += bandRows) {
+    const int32_t count = ny - first < bandRows ? ny - first : bandRows;
+    if (int16_t status = WriteCellBand(c, corners, nx, ny, precision, rowAt, source, rowBytes, first, count))
+      return status;
+  }
+  return CGM_OK;
 }

@@ -12,6 +12,14 @@ struct CgmPoint {
   int32_t x, y;
 };
 
+// A coordinate held at the ends of the file's 16-bit VDC: a point the
+// export derives (by rotation, smoothing or an arrowhead) that falls past
+// them is drawn at the edge, never wrapped across the picture. Every
+// coordinate the writers below take goes through it.
+inline int32_t ClampVdc(int64_t value) {
+  return value < INT16_MIN ? INT16_MIN : value > INT16_MAX ? INT16_MAX : static_cast<int32_t>(value);
+}
+
 // The host's 16-bit colour components.
 struct HostColour {
   uint16_t red, green, blue;
@@ -47,6 +55,9 @@ int16_t WriteVdcExtent(ExportContext& c, int32_t x1, int32_t y1, int32_t x2, int
 int16_t WriteAuxiliaryColour(ExportContext& c, HostColour colour);
 int16_t WriteBackgroundColour(ExportContext& c, HostColour colour);
 int16_t WriteTransparency(ExportContext& c, int32_t on);
+// The most points one POLYLINE or POLYGON holds within a single partition
+// (4 bytes a point, at most 32767 bytes).
+inline constexpr int32_t kMostPolylinePoints = 8191;
 int16_t WritePolyline(ExportContext& c, const CgmPoint* points, int32_t count);
 int16_t WritePolymarker(ExportContext& c, const CgmPoint* points, int32_t count);
 int16_t WritePolygon(ExportContext& c, const CgmPoint* points, int32_t count);

@@ -21,6 +21,7 @@ inline constexpr int kFontSlotSize = 40;
 inline constexpr int kFontPresets = 39;
 inline constexpr int32_t kFontListReserve = 200;
 inline constexpr int16_t kFirstPatternIndex = 13;
+inline constexpr int32_t kPendingBytes = 16384;
 
 struct ExportContext {
   int32_t writeCount;  // bytes the next write is to write; afterwards, the bytes written
@@ -38,6 +39,11 @@ struct ExportContext {
   // that: a file it did not open is never written or closed.
   int32_t fileOpen;
   int32_t headerWritten;
+  // Bytes written but not yet handed to the file: elements are made a word
+  // at a time, and a call into the file for each word cost more than
+  // making them. Flushed at the end of every step and before every seek.
+  int32_t pendingCount;
+  uint8_t pending[kPendingBytes];
 };
 
 // Statuses of the writers and converters.

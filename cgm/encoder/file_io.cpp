@@ -1,5 +1,7 @@
 #include "cgm/encoder/file_io.h"
 
+#include <string.h>
+
 #include "common/byteorder.h"
 
 namespace {
@@ -8,11 +10,48 @@ namespace {
 [[gnu::constructor]] void SwapToFileOrder() { gHostBigEndian = 0; }
 }  // namespace
 
+namespace {
+
+// Writes straight to the file: 0, or CGM_SHORT_WRITE.
+int16_t WriteThrough(int16_t file, const uint8_t* bytes, int32_t count, int32_t* written) {
+  const LONG took = _hwrite(file, reinterpret_cast<const char*>(bytes), count);
+  *written = took < 0 ? 0 : took;
+  return took == count ? CGM_OK : CGM_SHORT_WRITE;
+}
+
+}  // namespace
+
+int16_t FileFlush(ExportContext& context) {
+  const int32_t count = context.pendingCount;
+  context.pendingCount = 0;
+  if (count <= 0) return CGM_OK;
+  int32_t written;
+  return WriteThrough(context.fileHandle, context.pending, count, &written);
+}
+
 int16_t FileWriteBytes(int16_t file, ExportContext& context, const void* bytes) {
   const int32_t wanted = context.writeCount;
-  const LONG written = _hwrite(file, static_cast<const char*>(bytes), wanted);
-  context.writeCount = written < 0 ? 0 : written;
-  return written == wanted ? CGM_OK : CGM_SHORT_WRITE;
+  const uint8_t* from = static_cast<const uint8_t*>(bytes);
+  if (wanted <= 0) {
+    context.writeCount = 0;
+    return CGM_OK;
+  }
+  if (file == context.fileHandle && wanted <= kPendingBytes - context.pendingCount) {
+    memcpy(context.pending + context.pendingCount, from, static_cast<size_t>(wanted));
+    context.pendingCount += wanted;
+    return CGM_OK;
+  }
+  // A full buffer, or more than it holds: what it holds goes first.
+  if (int16_t status = FileFlush(context)) {
+    context.writeCount = 0;
+    return status;
+  }
+  if (wanted < kPendingBytes) {
+    memcpy(context.pending, from, static_cast<size_t>(wanted));
+    context.pendingCount = wanted;
+    return CGM_OK;
+  }
+  return WriteThrough(file, from, wanted, &context.writeCount);
 }
 
 int16_t FileWriteWord(int16_t file, ExportContext& context, uint16_t word) {
@@ -23,12 +62,13 @@ int16_t FileWriteWord(int16_t file, ExportContext& context, uint16_t word) {
   return FileWriteBytes(file, context, bytes);
 }
 
-int16_t FileSeek(int16_t file, int mode, int32_t offset) {
+int16_t FileSeek(ExportContext& context, int mode, int32_t offset) {
+  if (FileFlush(context) != CGM_OK) return 1;
   const int origin = mode == SEEK_FROM_START ? 0 : mode == SEEK_FROM_END ? 2 : 1;
-  return _llseek(file, offset, origin) < 0 ? 1 : 0;
+  return _llseek(context.fileHandle, offset, origin) < 0 ? 1 : 0;
 }
 
-int16_t FileTell(int16_t file, int32_t* offset) {
-  *offset = _llseek(file, 0, 1);
+int16_t FileTell(ExportContext& context, int32_t* offset) {
+  *offset = _llseek(context.fileHandle, 0, 1) + context.pendingCount;
   return 0;
 }

@@ -41,7 +41,7 @@ int16_t WriteFontList(ExportContext& context, const char* table) {
     if (int16_t status = out.String(Slot(table, slot), static_cast<int32_t>(SlotNameLength(table, slot))))
       return status;
   }
-  FileTell(context.fileHandle, &context.fontListOffset);
+  FileTell(context, &context.fontListOffset);
   context.fontNamesEnd = context.fontListOffset;
   const uint8_t zeros[kFontListReserve] = {};
   if (int16_t status = out.Bytes(zeros, kFontListReserve)) return status;
@@ -50,8 +50,6 @@ int16_t WriteFontList(ExportContext& context, const char* table) {
 
 int16_t FindOrAddFont(ExportContext& context, const char* name, int32_t* index) {
   *index = 1;
-  int32_t position = 0;
-  FileTell(context.fileHandle, &position);
   const size_t length = strlen(name);
   if (length == 0) return CGM_OK;
   char* table = context.fontTable;
@@ -68,7 +66,9 @@ int16_t FindOrAddFont(ExportContext& context, const char* name, int32_t* index) 
   if (context.fontNamesEnd + static_cast<int32_t>(length) - context.fontListOffset >= kFontListReserve)
     return CGM_OK;
   int16_t status = CGM_OK;
-  if (FileSeek(context.fileHandle, SEEK_FROM_START, context.fontNamesEnd) == 0) {
+  int32_t position = 0;
+  FileTell(context, &position);
+  if (FileSeek(context, SEEK_FROM_START, context.fontNamesEnd) == 0) {
     const uint8_t count = static_cast<uint8_t>(length);
     context.writeCount = 1;
     status = FileWriteBytes(context.fileHandle, context, &count);
@@ -83,6 +83,6 @@ int16_t FindOrAddFont(ExportContext& context, const char* name, int32_t* index) 
     }
   }
   // Back to the end of the metafile, where the next element goes.
-  FileSeek(context.fileHandle, SEEK_FROM_START, position);
+  FileSeek(context, SEEK_FROM_START, position);
   return status;
 }

@@ -1,6 +1,7 @@
 #include "cgm/encoder/metafile_header.h"
 
 #include "cgm/encoder/element_writers.h"
+#include "cgm/encoder/file_io.h"
 #include "cgm/encoder/font_list.h"
 
 int16_t WriteMetafileHeader(ExportContext& c, const char* name) {
@@ -36,10 +37,12 @@ int16_t WriteMetafileHeader(ExportContext& c, const char* name) {
   if ((status = WriteInteriorStyle(c, kInteriorSolid))) return status;
   if ((status = WriteEdgeVisibility(c, 0))) return status;
   // White, in the same direct-colour scale as every other colour.
-  return WriteAuxiliaryColour(c, kWhite);
+  if ((status = WriteAuxiliaryColour(c, kWhite))) return status;
+  return FileFlush(c);
 }
 
 int16_t WriteMetafileTrailer(ExportContext& c) {
   if (int16_t status = WriteEndPicture(c)) return status;
-  return WriteEndMetafile(c);
+  if (int16_t status = WriteEndMetafile(c)) return status;
+  return FileFlush(c);
 }

@@ -2,6 +2,7 @@
 // names, and the end step: the trailer, the file closed, everything freed.
 #include "cgm/converters/converters.h"
 #include "cgm/converters/text_layout.h"
+#include "cgm/encoder/file_io.h"
 #include "cgm/encoder/metafile_header.h"
 #include "cgm/entry/context_lock.h"
 #include "cgm/entry/steps.h"
@@ -52,7 +53,10 @@ int16_t ExportObject(DrawingExportBlock* block) {
   // Without a begun metafile there is nowhere to write.
   if (c == nullptr || !c->headerWritten || !lock.LockTables()) return CGM_WRITE_FAILED;
   const HostObject object(*block);
-  return row->convert(object, *c);
+  const int16_t status = row->convert(object, *c);
+  // The object's elements reach the file within its step.
+  if (FileFlush(*c) != CGM_OK && status == CGM_OK) return CGM_WRITE_FAILED;
+  return status;
 }
 
 int16_t EndExport(DrawingExportBlock* block) {

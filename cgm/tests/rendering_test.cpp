@@ -95,19 +95,25 @@ class CgmRendering : public ::testing::Test {
   }
 
   // LibreOffice's rendering of the metafile as pixels, or an empty image.
-  testsupport::RgbImage Rendered(const std::string& cgm) {
+  testsupport::RgbImage Rendered(const std::string& cgm) { return RenderedAll({cgm})[0]; }
+
+  // The same for many metafiles in one run of LibreOffice.
+  std::vector<testsupport::RgbImage> RenderedAll(const std::vector<std::string>& cgms) {
     const testsupport::ToolRun rendered =
-        testsupport::RenderWithLibreOffice({cgm}, dir_.path(), dir_.File("profile"));
+        testsupport::RenderWithLibreOffice(cgms, dir_.path(), dir_.File("profile"));
     EXPECT_TRUE(rendered.ok()) << rendered.errors;
-    const std::string png = cgm.substr(0, cgm.size() - 4) + ".png", ppm = png + ".ppm";
-    testsupport::RgbImage image;
-    if (!testsupport::FileExists(png)) {
-      ADD_FAILURE() << "LibreOffice could not read " << cgm;
-    } else if (!testsupport::RunTool({"convert", png, "-flatten", "-depth", "8", ppm}).ok() ||
-               !testsupport::ParsePpm(testsupport::ReadFileBytes(ppm), &image)) {
-      ADD_FAILURE() << "ImageMagick could not read " << png;
+    std::vector<testsupport::RgbImage> images(cgms.size());
+    for (size_t k = 0; k < cgms.size(); ++k) {
+      const std::string& cgm = cgms[k];
+      const std::string png = cgm.substr(0, cgm.size() - 4) + ".png", ppm = png + ".ppm";
+      if (!testsupport::FileExists(png)) {
+        ADD_FAILURE() << "LibreOffice could not read " << cgm;
+      } else if (!testsupport::RunTool({"convert", png, "-flatten", "-depth", "8", ppm}).ok() ||
+                 !testsupport::ParsePpm(testsupport::ReadFileBytes(ppm), &images[k])) {
+        ADD_FAILURE() << "ImageMagick could not read " << png;
+      }
     }
-    return image;
+    return images;
   }
 
   testsupport::TempDir dir_;
@@ -177,6 +183,137 @@ TEST_F(CgmRendering, APictureShowsOnAWhiteGround) {
   for (size_t i = 0; i < image.rgb.size(); i += 3) dark += image.rgb[i] < 128 && image.rgb[i + 1] < 128;
   // The square, the marks and the text: a small part of the picture.
   EXPECT_LT(dark, static_cast<int>(image.rgb.size() / 3 / 10));
+}
+
+// The colour of a rendered pixel at picture point (x, y) of a 480-unit
+// wide picture, as 0xRRGGBB.
+int ColourAt(const testsupport::RgbImage& image, double x, double y) {
+  const double scale = image.width / 480.0;
+  const size_t offset = (static_cast<size_t>(y * scale) * image.width + static_cast<size_t>(x * scale)) * 3;
+  return (image.rgb[offset] << 16) | (image.rgb[offset + 1] << 8) | image.rgb[offset + 2];
+}
+
+// A picture whose top and left are not 0 is drawn where its extent says:
+// the marks in its corners and every shape in place, none shifted down by
+// the picture's top or cut off at its bottom.
+TEST_F(CgmRendering, APictureAwayFromTheOriginIsDrawnWhereItsExtentIs) {
+  const std::string description =
+      "picture 30 100 510 370\n"
+      "rect 30 100 36 106 pen=none fill=#000000\n"
+      "rect 504 364 510 370 pen=none fill=#000000\n"
+      "rect 50 150 150 250 pen=#000000 penwidth=2 fill=#ff0000\n"
+      "oval 200 120 300 200 pen=none fill=#0000ff\n"
+      "polygon 330 250 490 360 points=0,0;160,0;80,110 closed pen=none fill=#00aa00\n";
+  // The same shapes with the picture's top-left at 0, 0.
+  const std::string reference =
+      "stroke #000000 stroke-width 2 fill #ff0000 rectangle 20,50 120,150 "
+      "stroke none fill #0000ff ellipse 220,60 50,40 0,360 "
+      "fill #00aa00 polygon 300,150 460,150 380,260 ";
+  ExpectRendersLike(description, reference, "offset", 0.08);
+}
+
+// Arcs of about a degree on boxes of every size from every start: none is
+// drawn as the whole ellipse (LibreOffice fills the whole disc of a short
+// ELLIPTICAL ARC CLOSE for some starts), and each shows at most its sliver.
+TEST_F(CgmRendering, ShortArcsNeverFillTheirEllipse) {
+  constexpr int kColumns = 16, kRows = 9;  // cells of 30 units
+  const char* sweeps[] = {"0", "0.3", "-0.3", "1", "-1", "1.5", "-1.5", "2", "-2"};
+  std::vector<std::string> files;
+  for (size_t k = 0; k < std::size(sweeps); ++k) {
+    std::string description = kFrame;
+    for (int cell = 0; cell < kColumns * kRows; ++cell) {
+      const int column = cell % kColumns, row = cell / kColumns;
+      // The corner cells hold the frame's marks.
+      if ((column == 0 && row == 0) || (column == kColumns - 1 && row == kRows - 1)) continue;
+      const int size = 26 - 6 * (cell % 3);  // 26, 20, 14 across
+      const int left = column * 30 + (30 - size) / 2, top = row * 30 + (30 - size) / 2;
+      char line[160];
+      snprintf(line, sizeof line, "arc %d %d %d %d start=%.2f sweep=%s pen=none fill=#0000ff\n", left, top,
+               left + size, top + size, cell * 2.5 + k * 0.25, sweeps[k]);
+      description += line;
+    }
+    files.push_back(Export(dir_, std::string("short") + std::to_string(k), description));
+  }
+  const std::vector<testsupport::RgbImage> images = RenderedAll(files);
+  for (size_t k = 0; k < images.size(); ++k) {
+    SCOPED_TRACE(std::string("sweep ") + sweeps[k]);
+    const testsupport::RgbImage& image = images[k];
+    ASSERT_GT(image.width, 0);
+    EXPECT_EQ(ColourAt(image, 2, 2), 0x000000);
+    EXPECT_EQ(ColourAt(image, 477, 267), 0x000000);
+    const double scale = image.width / 480.0;
+    int drawn = 0;
+    for (int cell = 1; cell < kColumns * kRows - 1; ++cell) {
+      const int column = cell % kColumns, row = cell / kColumns;
+      const double radius = (26 - 6 * (cell % 3)) / 2.0;
+      const double cx = column * 30 + 15, cy = row * 30 + 15;
+      int inked = 0, inside = 0;
+      for (int y = static_cast<int>((cy - radius) * scale); y <= static_cast<int>((cy + radius) * scale); ++y) {
+        for (int x = static_cast<int>((cx - radius) * scale); x <= static_cast<int>((cx + radius) * scale); ++x) {
+          if (hypot(x / scale - cx, y / scale - cy) > radius - 1) continue;
+          ++inside;
+          const uint8_t* p = image.rgb.data() + (static_cast<size_t>(y) * image.width + x) * 3;
+          inked += p[2] > 128 && p[0] < 128;
+        }
+      }
+      // A sliver of two degrees is under 1% of its disc, blurred edges and all.
+      EXPECT_LT(inked, inside / 5) << "the arc at start " << cell * 2.5 + k * 0.25 << " fills its ellipse";
+      drawn += inked > 0;
+    }
+    // The slivers show: a blank rendering passes nothing.
+    EXPECT_GT(drawn, 20);
+  }
+}
+
+// Every file opens whole in LibreOffice and what follows each object is
+// drawn: boxes given right to left, rotated ovals and arcs (LibreOffice
+// refuses the file for either), a smoothed freehand of 8000 points and an
+// image over 32 KB (partitioned elements lose the rest of the picture);
+// objects without a pen draw no outline.
+TEST_F(CgmRendering, OvalsArcsLongLinesAndImagesLeaveTheRestOfThePicture) {
+  std::string freehand = "freehand 20 150 200 250 smooth pen=#008000 penwidth=2 points=";
+  for (int i = 0; i < 8000; ++i) freehand += (i ? ";" : "") + std::to_string(i % 2 ? 180 : 0) + "," +
+                                            std::to_string(i % 200 / 2);
+  std::string ppm = "P6\n200 100\n255\n";
+  std::vector<uint8_t> image(ppm.begin(), ppm.end());
+  for (int i = 0; i < 200 * 100; ++i) image.insert(image.end(), {0xC0, 0x40, 0x00});
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir_.File("big.ppm"), image));
+  const std::string cgm = Export(dir_, "whole", std::string(kFrame) +
+      "oval 120 20 20 100 pen=none fill=#ff0000\n"
+      "arc 240 100 140 20 start=0 sweep=90 pen=none fill=#0000ff\n"
+      "oval 260 20 360 60 pen=none fill=#ff00ff rotate=90\n"
+      "arc 380 20 460 100 start=0 sweep=180 pen=none fill=#00aaaa rotate=45\n"
+      "arc 380 120 460 200 start=0 sweep=180 pen=#000000 penwidth=3 rotate=30\n" +
+      freehand + "\n"
+      "image 220 150 320 200 file=big.ppm\n"
+      // Without a pen nothing is drawn of an arc or a line, whatever line an
+      // earlier object left.
+      "line 230 210 330 210 pen=#ff0000 penwidth=6\n"
+      "arc 230 205 330 245 start=90 sweep=180 pen=none fill=none\n"
+      "line 240 252 320 252 pen=none penwidth=5\n"
+      "rect 340 220 460 260 pen=none fill=#ffcc00\n");
+  const testsupport::RgbImage rendered = Rendered(cgm);
+  ASSERT_GT(rendered.width, 0);
+  struct Probe {
+    const char* what;
+    double x, y;
+    int colour;
+  } probes[] = {
+      {"swapped oval", 70, 60, 0xFF0000},
+      {"swapped oval's corner", 23, 23, 0xFFFFFF},
+      {"swapped arc's quarter", 215, 45, 0x0000FF},
+      {"swapped arc's missing quarter", 165, 75, 0xFFFFFF},
+      {"rotated oval, upright", 310, 80, 0xFF00FF},
+      {"rotated oval's old side", 270, 40, 0xFFFFFF},
+      {"rotated pie", 440, 75, 0x00AAAA},
+      {"rotated pie's missing half", 400, 45, 0xFFFFFF},
+      {"the thick red line", 280, 210, 0xFF0000},
+      {"no arc without a pen", 280, 245, 0xFFFFFF},
+      {"no line without a pen", 280, 252, 0xFFFFFF},
+      {"the last object, after them all", 400, 240, 0xFFCC00},
+      {"ground below it", 400, 266, 0xFFFFFF},
+  };
+  for (const Probe& probe : probes) EXPECT_EQ(ColourAt(rendered, probe.x, probe.y), probe.colour) << probe.what;
 }
 
 // A point on the ellipse of the box (left, top, right, bottom) in the
@@ -496,7 +633,7 @@ TEST(CgmFilterhostExport, EveryKindOfObjectWalksCleanly) {
   } primitives[] = {
       {1, 5},   // POLYLINE: the line, the open freehand, two point pairs and a closing
       {3, 1},   // POLYMARKER
-      {4, 5},   // TEXT: the label, three pieces of the text, the note
+      {4, 6},   // TEXT: the label, four pieces of the text (measured at its em, "and a tab" wraps), the note
       {7, 6},   // POLYGON: the rotated rectangle, the round one, two heads, polygon, bezigon
       {9, 1},   // CELL ARRAY
       {17, 1},  // ELLIPSE

@@ -22,6 +22,10 @@ struct Kind {
   const char* keys;     // the keys and flags the kind takes besides the common ones
 };
 
+// The longest image row a metafile element holds: a partition's 32767
+// bytes less the cell array's 20 bytes of corners, counts and modes.
+constexpr int64_t kMostCellRowBytes = 32747;
+
 constexpr char kShapeKeys[] = " pen penwidth dash fill rotate ";
 constexpr char kPolyKeys[] = " points vertices closed smooth fit curved ";
 constexpr char kTextKeys[] = " text size ascent font bold italic underline strike colour align caption indent ";
@@ -385,6 +389,27 @@ std::vector<Vertex> ParseVertices(std::string_view text) {
   return vertices;
 }
 
+// Where the metafile's coordinates reach: every x, and every y once
+// flipped into the file's upward axis (top + bottom - y), is a 16-bit
+// value. A point past them would wrap across the picture.
+constexpr double kVdcMost = 32767;
+struct VdcFit {
+  double flipBase = 0;  // the picture's top + bottom
+  void Check(double x, double y, const char* what) const {
+    const double flipped = flipBase - y;
+    if (fabs(x) <= kVdcMost && fabs(flipped) <= kVdcMost) return;
+    char why[192];
+    snprintf(why, sizeof why,
+             "%s at %g,%g is outside the metafile's coordinates: x and top + bottom - y (here %g) run from "
+             "-32767 to 32767",
+             what, x, y, flipped);
+    throw Fault{why};
+  }
+  void CheckAll(const std::vector<Point>& points, double left, double top, const char* what) const {
+    for (const Point& p : points) Check(left + p.x, top + p.y, what);
+  }
+};
+
 // The word's key and value ("key=value"), or a flag (value empty); the
 // value also in the host's code page, for texts that reach the picture.
 // Views into the line's words.
@@ -450,11 +475,15 @@ void AddShapeAttributes(const Settings& settings, const DrawingObject& object,
       attributes->push_back({ATTR_FILL_PATTERN, FillRecord(0, {}, nullptr)});
     } else if (v == "grey" || v == "gray") {
       attributes->push_back({ATTR_FILL_PATTERN, FillRecord(3, {}, nullptr)});
-    } else if (v.substr(0, 8) == "pattern:" && v.size() == 8 + 7 + 1 + 16) {
+    } else if (v.substr(0, 8) == "pattern:") {
+      if (v.size() != 8 + 7 + 1 + 16 || v[15] != ':')
+        throw Fault{"a pattern fill is written pattern:#RRGGBB:16HEX: '" + std::string(v) + "'"};
       uint8_t pattern[8];
       ParsePattern(v.substr(16), pattern);
       attributes->push_back({ATTR_FILL_PATTERN, FillRecord(1, ParseColour(v.substr(8, 7)), pattern)});
-    } else if (v.substr(0, 9) == "gradient:" && v.size() == 9 + 7 + 1 + 7 + 1 + 16) {
+    } else if (v.substr(0, 9) == "gradient:") {
+      if (v.size() != 9 + 7 + 1 + 7 + 1 + 16 || v[16] != ':' || v[24] != ':')
+        throw Fault{"a gradient fill is written gradient:#FIRST:#SECOND:16HEX: '" + std::string(v) + "'"};
       uint8_t pattern[8];
       ParsePattern(v.substr(25), pattern);
       attributes->push_back(
@@ -503,12 +532,29 @@ bool ListHolds(const char* keys, std::string_view key, std::string* padded) {
   return false;
 }
 
-void ParseObject(const Kind& kind, const LineWords& line, const std::string& baseDir, Settings* scratch,
-                 DrawingObject* object) {
+// The vertices' points, each of the three of a curved one.
+std::vector<Point> VertexPoints(const std::vector<Vertex>& vertices) {
+  std::vector<Point> points;
+  for (const Vertex& v : vertices) {
+    points.push_back(v.anchor);
+    if (v.threePoint) {
+      points.push_back(v.in);
+      points.push_back(v.out);
+    }
+  }
+  return points;
+}
+
+// With `build` false the line is only checked: the records that cost most
+// to make (point lists and text styles) are left empty.
+void ParseObject(const Kind& kind, const LineWords& line, const std::string& baseDir, const VdcFit& vdc,
+                 bool build, Settings* scratch, DrawingObject* object) {
   const std::vector<Word>& words = line.words;
   if (line.count < 5) throw Fault{std::string("'") + kind.word + "' needs its bounds: left top right bottom"};
   const double left = Number(words[1].text, "left"), top = Number(words[2].text, "top");
   const double right = Number(words[3].text, "right"), bottom = Number(words[4].text, "bottom");
+  vdc.Check(left, top, "the top-left corner");
+  vdc.Check(right, bottom, "the bottom-right corner");
   SetBounds(object, left, top, right, bottom);
   object->objectClass = kind.objectClass;
   object->name = kind.word;
@@ -559,6 +605,7 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
       if (has("label")) {
         double at[2];
         Numbers(value("labelat", "0,0"), ',', 2, "labelat", at);
+        vdc.Check(left + at[0], top + at[1], "the label");
         TextStyle style;
         style.size = static_cast<int16_t>(Number(value("labelsize", "12"), "labelsize"));
         style.ascent = static_cast<int16_t>(style.size * 4 / 5);
@@ -572,22 +619,33 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
       if (smooth && fit) throw Fault{"smooth and fit exclude each other"};
       if (has("vertices")) {
         object->variant = 1;
-        object->data = FlaggedPolyData(has("closed"), has("curved") ? 1 : 0, ParseVertices(value("vertices", "")));
+        const std::vector<Vertex> vertices = ParseVertices(value("vertices", ""));
+        vdc.CheckAll(VertexPoints(vertices), left, top, "a vertex");
+        if (build) object->data = FlaggedPolyData(has("closed"), has("curved") ? 1 : 0, vertices);
       } else {
         object->variant = fit ? 2 : 0;
-        object->data = PlainPolyData(has("closed"), smooth || fit, ParsePoints(value("points", "")));
+        const std::vector<Point> points = ParsePoints(value("points", ""));
+        vdc.CheckAll(points, left, top, "a point");
+        if (build) object->data = PlainPolyData(has("closed"), smooth || fit, points);
       }
       break;
     }
-    case OBJ_BEZIGON:
-      object->data = FlaggedPolyData(has("closed"), has("curved") ? 1 : 0, ParseVertices(value("vertices", "")));
+    case OBJ_BEZIGON: {
+      const std::vector<Vertex> vertices = ParseVertices(value("vertices", ""));
+      vdc.CheckAll(VertexPoints(vertices), left, top, "a vertex");
+      if (build) object->data = FlaggedPolyData(has("closed"), has("curved") ? 1 : 0, vertices);
       break;
+    }
     case OBJ_POINT:
       object->data = PointData(static_cast<int32_t>(Number(value("type", "1"), "type")));
       break;
     case OBJ_POINT_LIST_PAIR:
-      object->data = PointListPairData(has("closefirst"), has("closelast"), ParsePoints(value("first", "")),
-                                       ParsePoints(value("second", "")));
+    {
+      const std::vector<Point> first = ParsePoints(value("first", "")), second = ParsePoints(value("second", ""));
+      vdc.CheckAll(first, left, top, "a point");
+      vdc.CheckAll(second, left, top, "a point");
+      if (build) object->data = PointListPairData(has("closefirst"), has("closelast"), first, second);
+    }
       break;
     case OBJ_TEXT:
     case OBJ_NOTE: {
@@ -604,9 +662,11 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
         paragraph.leftIndent = indent[0];
         paragraph.rightIndent = indent[1];
       }
+      const TextStyle style = StyleFrom(settings);
+      if (!build) break;
       object->data = TextData(has("caption"), text, kind.objectClass == OBJ_NOTE);
       object->attributes.push_back(
-          {ATTR_TEXT_STYLE, TextStyleRecord({{0, true, 0}, {0, false, 0}}, {StyleFrom(settings)}, {paragraph})});
+          {ATTR_TEXT_STYLE, TextStyleRecord({{0, true, 0}, {0, false, 0}}, {style}, {paragraph})});
       break;
     }
     case 0:
@@ -616,6 +676,15 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
         if (path.empty()) throw Fault{"image needs file=PATH (a PBM, PGM or PPM)"};
         if (path[0] != '/') path = baseDir + "/" + path;
         if (!ReadNetpbm(path, &image, &why)) throw Fault{why};
+        // Every pixel is written as 8-bit red, green and blue, a row padded
+        // to an even count; a row must fit one element's partition with
+        // the cell array's other parameters.
+        const int64_t rowBytes = (3 * static_cast<int64_t>(image.width) + 1) / 2 * 2;
+        if (rowBytes > kMostCellRowBytes)
+          throw Fault{"the image is " + std::to_string(image.width) + " pixels wide: a row takes " +
+                      std::to_string(rowBytes) + " bytes in the metafile, more than the " +
+                      std::to_string(kMostCellRowBytes) + " one element holds (at most " +
+                      std::to_string(kMostCellRowBytes / 3) + " pixels)"};
         object->data = RasterRecordFor(image, &object->objectClass);
         object->name = object->objectClass == OBJ_BITMAP ? "bitmap" : "pixmap";
       } else {
@@ -636,11 +705,12 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
 }  // namespace
 
 bool ReadDrawingDescription(const std::string& text, const std::string& baseDir, Drawing* picture,
-                            const std::function<bool(DrawingObject&)>& each, std::string* error) {
+                            const std::function<bool(DrawingObject&)>& each, std::string* error, bool records) {
   *picture = Drawing();
   std::string line;
   LineWords lineWords;
   Settings settings;
+  VdcFit fit;
   int number = 0;
   size_t objects = 0;
   bool havePicture = false;
@@ -668,6 +738,9 @@ bool ReadDrawingDescription(const std::string& text, const std::string& baseDir,
         picture->top = Fixed(Number(words[2].text, "top"));
         picture->right = Fixed(Number(words[3].text, "right"));
         picture->bottom = Fixed(Number(words[4].text, "bottom"));
+        if (picture->left == picture->right || picture->top == picture->bottom)
+          throw Fault{"the picture has no width or no height"};
+        fit.flipBase = Number(words[2].text, "top") + Number(words[4].text, "bottom");
         havePicture = true;
         continue;
       }
@@ -679,7 +752,7 @@ bool ReadDrawingDescription(const std::string& text, const std::string& baseDir,
       if (kind == nullptr) throw Fault{"unknown object '" + words[0].text + "'"};
       DrawingObject object;
       object.line = number;
-      ParseObject(*kind, lineWords, baseDir, &settings, &object);
+      ParseObject(*kind, lineWords, baseDir, fit, records, &settings, &object);
       if (++objects > 1000000) throw Fault{"more than a million objects"};
       if (!each(object)) return false;
     }

@@ -95,9 +95,9 @@ int RunDrawingExport(int argc, char** argv) {
     return HOST_EXIT_FILE;
   }
   // A first read checks the whole description and counts its objects, so a
-  // fault is reported before anything is written; the second hands each
-  // object to the translator as its line is read, so the host never holds
-  // more than one.
+  // fault is reported before anything is written (it builds no point lists
+  // or text styles); the second hands each object to the translator as its
+  // line is read, so the host never holds more than one.
   const std::string baseDir = DirectoryOf(drawingPath);
   drawhost::Drawing picture;
   std::string error;
@@ -105,7 +105,7 @@ int RunDrawingExport(int argc, char** argv) {
   if (!drawhost::ReadDrawingDescription(text, baseDir, &picture, [&](drawhost::DrawingObject&) {
         ++count;
         return true;
-      }, &error)) {
+      }, &error, false)) {
     fprintf(stderr, "%s: %s: %s\n", kHostProgramName, drawingPath, error.c_str());
     return HOST_EXIT_MALFORMED;
   }

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "common/byteorder.h"
+#include "common/rounding.h"
 
 namespace drawhost {
 namespace {
@@ -36,7 +37,7 @@ int32_t Fixed(double value) {
   const double scaled = value * 65536.0;
   if (scaled >= 2147483647.0) return INT32_MAX;
   if (scaled <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(lround(scaled));
+  return RoundHalfAway(scaled);
 }
 
 Colour Rgb8(uint8_t red, uint8_t green, uint8_t blue) {

@@ -324,4 +324,41 @@ TEST_F(CgmPolyShapes, ALargePolygonIsWrittenInPartitions) {
   EXPECT_EQ(Points(*polygons[0]).size(), 10000u);
 }
 
+// LibreOffice draws a partitioned point list wrongly and drops what follows
+// it: an open line of more points than one partition holds is written as
+// consecutive POLYLINEs sharing their end points; a closed shape whose
+// smoothing would pass it is smoothed with fewer points.
+TEST_F(CgmPolyShapes, LongOutlinesFitOnePartitionEach) {
+  // Round and round a square's corners: every smoothed piece is a curve.
+  std::vector<Point> zigzag;
+  for (int i = 0; i < 8000; ++i) zigzag.push_back({i % 2 ? 100.0 : 0.0, i / 2 % 2 ? 100.0 : 0.0});
+  const auto body = Run({Poly(OBJ_FREEHAND, 0, PlainPolyData(false, true, zigzag)),
+                         Poly(OBJ_POLYGON, 0, PlainPolyData(true, true, zigzag)),
+                         Poly(OBJ_POLYGON, 2, PlainPolyData(true, true, zigzag))});
+  const auto lines = All(body, kPolyline);
+  ASSERT_GE(lines.size(), 2u);
+  size_t total = 0;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(lines[k]->partitions, 1);
+    const auto points = Points(*lines[k]);
+    EXPECT_LE(points.size(), 8191u);
+    total += points.size();
+    if (k > 0) {
+      const auto previous = Points(*lines[k - 1]);
+      EXPECT_EQ(points.front().x, previous.back().x);
+      EXPECT_EQ(points.front().y, previous.back().y);
+    }
+  }
+  // Smoothing made far more points than one element holds.
+  EXPECT_GT(total, 16000u);
+  const auto polygons = All(body, kPolygon);
+  ASSERT_EQ(polygons.size(), 2u);
+  for (const CgmElement* polygon : polygons) {
+    EXPECT_EQ(polygon->partitions, 1);
+    EXPECT_LE(Points(*polygon).size(), 8191u);
+    EXPECT_GE(Points(*polygon).size(), 8000u);
+  }
+}
+
 }  // namespace

@@ -98,17 +98,35 @@ TEST_F(CgmRaster, BitmapsUseThePenAndTheFill) {
   EXPECT_EQ(Ints(body[2]), std::vector<int>({0, 0, 0, 255, 255, 0, 0}));
 }
 
-TEST_F(CgmRaster, TallBitmapIsWrittenInRowAlignedPartitions) {
+// An image over one partition is written as bands of whole rows, each a
+// CELL ARRAY of one partition (LibreOffice loses a partitioned element and
+// all that follows it), the bands stacked over the image's bounds.
+TEST_F(CgmRaster, TallBitmapIsWrittenInBandsOfWholeRows) {
   Bytes rows(3000 * 14);
   for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i % 14 == 0 ? 0x80 : 0);
   const auto body = Run({MakeObject(OBJ_BITMAP, 0, 0, 112, 3000, BitmapData(14, 112, 3000, rows))}, 3000);
-  ASSERT_EQ(Codes(body), Sequence({kColourTable, kCellArray}));
-  // 112 cells of 3 bytes: 336-byte rows, 97 to a partition.
-  EXPECT_EQ(body[1].partitions, 31);
-  const Cells cells = ReadCells(body[1]);
-  ASSERT_EQ(cells.ny, 3000);
-  EXPECT_EQ(cells.rows[2999][0], 0);      // the first pixel of every row is set: pen black
-  EXPECT_EQ(cells.rows[2999][3], 255);    // the next is clear: white
+  ASSERT_EQ(body.size(), 32u);
+  EXPECT_EQ(Codes(body)[0], Sequence({kColourTable})[0]);
+  // 112 cells of 3 bytes: 336-byte rows, 97 to a band of at most 32767 bytes.
+  int rowsSeen = 0, bandTop = 3000;
+  for (size_t k = 1; k < body.size(); ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(Is(body[k], kCellArray));
+    EXPECT_EQ(body[k].partitions, 1);
+    const Cells cells = ReadCells(body[k]);
+    EXPECT_EQ(cells.ny, k + 1 < body.size() ? 97 : 3000 - 30 * 97);
+    // P (left, top), Q (right, bottom), R (right, top): each band starts
+    // where the one above it ended.
+    EXPECT_EQ(body[k].Int(0), 0);
+    EXPECT_EQ(body[k].Int(1), bandTop);
+    EXPECT_EQ(body[k].Int(2), 112);
+    EXPECT_EQ(body[k].Int(3), 3000 - (rowsSeen + cells.ny));
+    bandTop = body[k].Int(3);
+    rowsSeen += cells.ny;
+    EXPECT_EQ(cells.rows.back()[0], 0);    // the first pixel of every row is set: pen black
+    EXPECT_EQ(cells.rows.back()[3], 255);  // the next is clear: white
+  }
+  EXPECT_EQ(rowsSeen, 3000);
 }
 
 TEST_F(CgmRaster, ImagesWithoutRowsOrWithShortDataWriteSafely) {

@@ -2,6 +2,8 @@
 // attributes, read back from the written file.
 #include <math.h>
 
+#include <algorithm>
+
 #include "cgm/converters/tests/converter_fixture.h"
 
 namespace {
@@ -253,43 +255,69 @@ struct ArcVectors {
 
 class CgmArcs : public ConverterTest {
  protected:
-  ArcVectors Written(double begin, double segment, double size) {
+  // The arc's CGM vectors: those of its ELLIPTICAL ARC, or, for an arc
+  // drawn as points, its last and first points from the centre (the
+  // host's clockwise sweep runs anticlockwise from its end in CGM's
+  // upward y). *asPoints tells which.
+  ArcVectors Written(double begin, double segment, double size, bool* asPoints = nullptr) {
     const auto body =
         Run({MakeObject(OBJ_ARC, 50, 50, 50 + size, 50 + size, ArcData(begin, segment, 0, 0, size, size))});
     const auto arcs = All(body, kEllipticalArc);
-    if (arcs.size() != 1) {
-      ADD_FAILURE() << "no ELLIPTICAL ARC";
-      return {};
+    const auto lines = All(body, kPolyline);
+    if (asPoints != nullptr) *asPoints = arcs.empty();
+    if (arcs.size() == 1 && lines.empty()) {
+      const std::vector<int> v = Ints(*arcs[0]);
+      return {v[6], v[7], v[8], v[9]};
     }
-    const std::vector<int> v = Ints(*arcs[0]);
-    return {v[6], v[7], v[8], v[9]};
+    if (arcs.empty() && lines.size() == 1) {
+      const auto points = Points(*lines[0]);
+      const double centre = 50 + size / 2, flippedCentre = 200 - centre;
+      auto from = [&](const CgmPoint& p) {
+        return std::pair<int, int>(static_cast<int>(lround((p.x - centre) * 100)),
+                                   static_cast<int>(lround((p.y - flippedCentre) * 100)));
+      };
+      const auto start = from(points.back()), end = from(points.front());
+      return {start.first, start.second, end.first, end.second};
+    }
+    // Points that all round to one: nothing is drawn, and surely not the
+    // whole ellipse.
+    if (arcs.empty() && lines.empty()) return {};
+    ADD_FAILURE() << "more than one arc";
+    return {};
   }
 };
 
 // Only a whole turn is the whole ellipse: a sweep that rounds to no degree
-// (or to a whole turn) is drawn as 1 (or 359) degrees, also on a box so
-// small that the vectors of 1 degree would round to one direction.
+// (or to a whole turn) is drawn as 1 (or 359) degrees. A sweep of a degree
+// or less is drawn as points: LibreOffice fills the whole ellipse for some
+// starts of such a short ELLIPTICAL ARC.
 TEST_F(CgmArcs, OnlyAWholeTurnIsTheWholeEllipse) {
   struct Case {
     const char* name;
     double segment, size;
-    double sweep;  // degrees CGM draws; 0 for the whole ellipse
+    double sweep;  // degrees drawn; 0 for the whole ellipse, -1 for too few units to tell
+    bool asPoints;
   } cases[] = {
-      {"0.3 degrees", 0.3, 100, 1},
-      {"-0.3 degrees", -0.3, 100, 1},
-      {"no sweep", 0, 100, 1},
-      {"1 degree on a small box", 1, 20, 1},
-      {"359.7 degrees", 359.7, 100, 359},
-      {"a whole turn", 360, 100, 0},
-      {"a whole turn backwards", -360, 100, 0},
-      {"90 degrees", 90, 100, 90},
+      {"0.3 degrees", 0.3, 100, 1, true},
+      {"-0.3 degrees", -0.3, 100, 1, true},
+      {"no sweep", 0, 100, 1, true},
+      {"1 degree on a small box", 1, 20, -1, true},
+      {"-1 degree", -1, 100, 1, true},
+      {"1.5 degrees round to 2", 1.5, 100, 2, false},
+      {"2 degrees", 2, 100, 2, false},
+      {"359.7 degrees", 359.7, 100, 359, false},
+      {"a whole turn", 360, 100, 0, false},
+      {"a whole turn backwards", -360, 100, 0, false},
+      {"90 degrees", 90, 100, 90, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ArcVectors arc = Written(30, c.segment, c.size);
+    bool asPoints = false;
+    const ArcVectors arc = Written(30, c.segment, c.size, &asPoints);
+    EXPECT_EQ(asPoints, c.asPoints);
     if (c.sweep == 0) {
       EXPECT_TRUE(arc.sameDirection());
-    } else {
+    } else if (c.sweep > 0) {
       EXPECT_FALSE(arc.sameDirection());
       // Whole-unit vectors of radius 51 hold a direction to about a degree.
       EXPECT_NEAR(arc.sweep(), c.sweep, 1.2);
@@ -311,6 +339,132 @@ TEST_F(CgmArcs, ANegativeSweepRunsTheOtherWay) {
               std::vector<int>({positive.startDx, positive.startDy, positive.endDx, positive.endDy}));
     EXPECT_NEAR(negative.sweep(), c.sameSegment, 1);
   }
+}
+
+// Objects without a pen draw no outline: the line attributes an earlier
+// object left (here a thick red line) would draw it.
+TEST_F(CgmShapes, ObjectsWithoutAPenDrawNoOutline) {
+  DrawingObject red = MakeObject(OBJ_LINE, 0, 0, 100, 100, LineData(false, false));
+  AddAttribute(&red, ATTR_PEN_PATTERN, PenRecord(1, Rgb8(255, 0, 0)));
+  AddAttribute(&red, ATTR_PEN_WIDTH, PenWidthRecord(8, 8));
+  DrawingObject hollowArc = MakeObject(OBJ_ARC, 20, 20, 120, 120, ArcData(0, 90, 0, 0, 100, 100));
+  AddAttribute(&hollowArc, ATTR_PEN_PATTERN, PenRecord(0, {}));
+  AddAttribute(&hollowArc, ATTR_FILL_PATTERN, FillRecord(0, {}, nullptr));
+  DrawingObject pie = MakeObject(OBJ_ARC, 20, 20, 120, 120, ArcData(0, 90, 0, 0, 100, 100));
+  AddAttribute(&pie, ATTR_PEN_PATTERN, PenRecord(0, {}));
+  AddAttribute(&pie, ATTR_FILL_PATTERN, FillRecord(1, Rgb8(0, 0, 255), kAllSet));
+  DrawingObject line = MakeObject(OBJ_LINE, 10, 10, 90, 90, LineData(false, false));
+  AddAttribute(&line, ATTR_PEN_PATTERN, PenRecord(0, {}));
+  AddAttribute(&line, ATTR_PEN_WIDTH, PenWidthRecord(5, 5));
+  AddAttribute(&line, ATTR_ARROW, ArrowRecord(true, true, 0, 10, 4));
+  AddAttribute(&line, ATTR_RULER, RulerRecord(2, 3, "label", TextStyle{}));
+
+  const auto alone = Run({red});
+  const auto body = Run({red, hollowArc, pie, line});
+  const std::vector<CgmElement> after(body.begin() + static_cast<long>(alone.size()), body.end());
+  // The hollow arc writes nothing; the pie its fill without an edge; the
+  // line neither itself nor its heads, but its label.
+  EXPECT_TRUE(All(after, kEllipticalArc).empty());
+  EXPECT_TRUE(All(after, kPolyline).empty());
+  EXPECT_TRUE(All(after, kPolygon).empty());
+  EXPECT_TRUE(All(after, kLineWidth).empty());
+  ASSERT_EQ(All(after, kEllipticalArcClose).size(), 1u);
+  const auto edges = All(after, kEdgeVisibility);
+  ASSERT_FALSE(edges.empty());
+  EXPECT_EQ(Ints(*edges.front()), std::vector<int>({0}));
+  ASSERT_EQ(All(after, kText).size(), 1u);
+  EXPECT_EQ(All(after, kText)[0]->StringAt(6), "label");
+}
+
+// An oval or an arc whose box is given right to left or bottom to top is
+// the same shape as the box in order (LibreOffice refuses a whole file
+// holding an ELLIPSE with its conjugate points the other way).
+TEST_F(CgmShapes, SwappedBoxesDrawTheSameOvalsAndArcs) {
+  const auto ordered = Run({MakeObject(OBJ_OVAL, 20, 30, 120, 80, {}, false),
+                            MakeObject(OBJ_ARC, 20, 30, 120, 80, ArcData(30, 120, 0, 0, 50, 100))});
+  const auto swapped = Run({MakeObject(OBJ_OVAL, 120, 80, 20, 30, {}, false),
+                            MakeObject(OBJ_ARC, 120, 80, 20, 30, ArcData(30, 120, 0, 0, -50, -100))});
+  for (Code code : {kEllipse, kEllipticalArc}) {
+    ASSERT_EQ(All(ordered, code).size(), 1u);
+    ASSERT_EQ(All(swapped, code).size(), 1u);
+    EXPECT_EQ(Ints(*All(swapped, code)[0]), Ints(*All(ordered, code)[0]));
+  }
+}
+
+// LibreOffice refuses a file holding a rotated ELLIPSE or ELLIPTICAL ARC:
+// rotated ovals and arcs are drawn as points on the turned ellipse.
+TEST_F(CgmShapes, RotatedOvalsAndArcsAreDrawnAsPoints) {
+  const int32_t quarterTurn = static_cast<int32_t>(lround(M_PI / 2 * 65535));
+  DrawingObject oval = MakeObject(OBJ_OVAL, 50, 75, 150, 125, {}, false);
+  AddAttribute(&oval, ATTR_ROTATION, RotationRecord(quarterTurn, false, 0, 0, 50, 100));
+  DrawingObject pie = MakeObject(OBJ_ARC, 50, 75, 150, 125, ArcData(0, 90, 0, 0, 50, 100));
+  AddAttribute(&pie, ATTR_ROTATION, RotationRecord(quarterTurn, false, 0, 0, 50, 100));
+  AddAttribute(&pie, ATTR_FILL_PATTERN, FillRecord(1, Rgb8(0, 0, 255), kAllSet));
+  DrawingObject arc = MakeObject(OBJ_ARC, 50, 75, 150, 125, ArcData(0, 90, 0, 0, 50, 100));
+  AddAttribute(&arc, ATTR_ROTATION, RotationRecord(quarterTurn, false, 0, 0, 50, 100));
+  const auto body = Run({oval, pie, arc});
+  EXPECT_TRUE(All(body, kEllipse).empty());
+  EXPECT_TRUE(All(body, kEllipticalArc).empty());
+  EXPECT_TRUE(All(body, kEllipticalArcClose).empty());
+  const auto polygons = All(body, kPolygon);
+  ASSERT_EQ(polygons.size(), 2u);
+  ASSERT_EQ(All(body, kPolyline).size(), 1u);
+  // The 100 by 50 oval about (100, 100), turned upright: every point on the
+  // ellipse of half-sizes 25 across and 50 down, reaching both.
+  int most[2] = {0, 0};
+  for (const CgmPoint& p : Points(*polygons[0])) {
+    const double dx = (p.x - 100) / 25.0, dy = (p.y - 100) / 50.0;
+    EXPECT_NEAR(dx * dx + dy * dy, 1, 0.1) << p.x << "," << p.y;
+    most[0] = std::max(most[0], abs(p.x - 100));
+    most[1] = std::max(most[1], abs(p.y - 100));
+  }
+  EXPECT_EQ(most[0], 25);
+  EXPECT_EQ(most[1], 50);
+  // The pie starts at its centre; the hollow arc is a quarter of the outline.
+  EXPECT_EQ(Points(*polygons[1]).front().x, 100);
+  EXPECT_EQ(Points(*polygons[1]).front().y, 100);
+  for (const CgmPoint& p : Points(*All(body, kPolyline)[0])) {
+    const double dx = (p.x - 100) / 25.0, dy = (p.y - 100) / 50.0;
+    EXPECT_NEAR(dx * dx + dy * dy, 1, 0.1) << p.x << "," << p.y;
+  }
+  // Of no size they have no area: no polygon of a point or two.
+  DrawingObject dot = MakeObject(OBJ_OVAL, 50, 50, 50, 50, {}, false);
+  AddAttribute(&dot, ATTR_ROTATION, RotationRecord(quarterTurn, false, 0, 0, 0, 0));
+  DrawingObject dotPie = MakeObject(OBJ_ARC, 50, 50, 50, 50, ArcData(0, 1, 0, 0, 0, 0));
+  AddAttribute(&dotPie, ATTR_FILL_PATTERN, FillRecord(1, Rgb8(0, 0, 255), kAllSet));
+  EXPECT_TRUE(All(Run({dot, dotPie}), kPolygon).empty());
+}
+
+// The picture's top maps to its bottom whatever its top: a picture from
+// y 100 to 370 (VDC EXTENT left 0, top 100, right 480, bottom 370) takes a
+// rectangle from 150 to 250 to 320 down to 220.
+TEST(CgmPicture, AFlipKeepsThePictureWhereItsExtentIs) {
+  testsupport::TempDir dir;
+  Drawing drawing = MakeDrawing(480, 370, {MakeObject(OBJ_RECTANGLE, 40, 150, 140, 250, {}, false)});
+  drawing.top = Fixed(100);
+  drawing.left = Fixed(30);
+  const ExportResult result = ExportDrawing(drawing, dir.File("top.cgm"));
+  ASSERT_TRUE(result.walk.ok) << result.walk.error;
+  ASSERT_EQ(result.walk.Count(2, 6), 1u);
+  EXPECT_EQ(Ints(*result.walk.Find(2, 6)[0]), std::vector<int>({30, 100, 480, 370}));
+  ASSERT_EQ(result.walk.Count(4, 11), 1u);
+  EXPECT_EQ(Ints(*result.walk.Find(4, 11)[0]), std::vector<int>({40, 220, 140, 320}));
+}
+
+// A point the export derives past the 16-bit coordinates is held at their
+// end, not wrapped across the picture.
+TEST_F(CgmShapes, DerivedPointsPastSixteenBitsAreHeldAtTheEdge) {
+  DrawingObject turned = MakeObject(OBJ_RECTANGLE, 0, 0, 32000, 32000, {}, false);
+  const int32_t eighthTurn = static_cast<int32_t>(lround(M_PI / 4 * 65535));
+  AddAttribute(&turned, ATTR_ROTATION, RotationRecord(eighthTurn, false, 0, 0, 32000, 32000));
+  const auto body = Run({turned}, 32000);
+  const auto polygons = All(body, kPolygon);
+  ASSERT_EQ(polygons.size(), 1u);
+  // About (16000, 16000) the corners reach 16000 +- 22627.
+  const std::vector<int> values = Ints(*polygons[0]);
+  EXPECT_EQ(*std::max_element(values.begin(), values.end()), 32767);
+  // Wrapped, 38627 would have become -26909.
+  EXPECT_GT(*std::min_element(values.begin(), values.end()), -6700);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Text objects: line breaking measured with real font metrics, tabs,
 // alignment, line heights and the text attributes of each run.
+#include <math.h>
+
 #include "cgm/converters/tests/converter_fixture.h"
 #include "gdi/gdi.h"
 #include "user/user.h"
@@ -11,10 +13,10 @@ using namespace drawhost;
 
 using CgmText = ConverterTest;
 
-// Measures as the filter does: the default face at the style's size.
+// Measures as the filter does: the default face with an em of the style's size.
 int Width(const std::string& text, int size, bool bold = false) {
   LOGFONTA font = {};
-  font.lfHeight = size;
+  font.lfHeight = -size;
   font.lfWeight = bold ? 700 : 400;
   HDC dc = GetDC(nullptr);
   HFONT handle = CreateFontIndirectA(&font);
@@ -166,6 +168,36 @@ TEST_F(CgmText, Alignment) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].x, c.x);
   }
+}
+
+// A text's size is its em: widths are the face's advance widths at that
+// em, each glyph a whole unit, as stated in Liberation Sans' (and Arial's)
+// tables, in 2048ths of an em. Measured at the character cell instead, the
+// text comes out about a tenth narrower: "Right" at 16 takes 33, not 38.
+int AdvanceWidth(const std::string& text, int size) {
+  struct Advance {
+    char c;
+    int units;
+  } static constexpr kAdvances[] = {{'R', 1479}, {'i', 455}, {'g', 1139}, {'h', 1139},
+                                    {'t', 569},  {'a', 1139}, {' ', 569}};
+  int width = 0;
+  for (char c : text) {
+    for (const Advance& a : kAdvances) {
+      if (a.c == c) width += static_cast<int>(lround(a.units * size / 2048.0));
+    }
+  }
+  return width;
+}
+
+TEST_F(CgmText, TextIsMeasuredAtItsEm) {
+  ASSERT_EQ(AdvanceWidth("Right", 16), 38);
+  const auto right = Lines(Run({SimpleText("Right", 200, 16, {-1, 0, 0})}));
+  ASSERT_EQ(right.size(), 1u);
+  EXPECT_EQ(right[0].x, 20 + 200 + 1 - 38);
+  // 18 a's and a space take 204 units at 20: more than the 200-unit box.
+  const std::string line = "aaaaaaaaa aaaaaaaaa";
+  ASSERT_EQ(AdvanceWidth(line, 20), 204);
+  EXPECT_EQ(Texts(Run({SimpleText(line, 200, 20)})), std::vector<std::string>({"aaaaaaaaa ", "aaaaaaaaa"}));
 }
 
 TEST_F(CgmText, ABreakFallsBackIntoAnEarlierRun) {

@@ -1,6 +1,7 @@
 // The element encoder: command headers, parameter encodings, the metafile
 // header, the font list and its reserve, cell arrays and long lists.
 #include <gtest/gtest.h>
+#include <math.h>
 #include <string.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "cgm/encoder/element_directory.h"
 #include "cgm/encoder/element_stream.h"
 #include "cgm/encoder/element_writers.h"
+#include "cgm/encoder/file_io.h"
 #include "cgm/encoder/font_list.h"
 #include "cgm/encoder/metafile_header.h"
 #include "cgm/tests/support/encoder_file.h"
@@ -185,7 +187,8 @@ TEST(CgmFontList, FindOrAddFontFillsTheReserveAndFallsBackToTheFirstFont) {
   EncoderFile file(dir.File("g.bin"));
   ExportContext& c = file.context();
   ASSERT_EQ(WriteFontList(c, c.fontTable), 0);
-  const int32_t fileEnd = _llseek(c.fileHandle, 0, 1);
+  int32_t fileEnd = 0;
+  FileTell(c, &fileEnd);
   int32_t index = 0;
   struct Lookup {
     const char* name;
@@ -219,7 +222,9 @@ TEST(CgmFontList, FindOrAddFontFillsTheReserveAndFallsBackToTheFirstFont) {
   EXPECT_EQ(index, 45);
   EXPECT_EQ(c.fontNamesEnd, reserve + 200);
   // Every lookup goes back to where the file ended.
-  EXPECT_EQ(_llseek(c.fileHandle, 0, 1), fileEnd);
+  int32_t endAfter = 0;
+  FileTell(c, &endAfter);
+  EXPECT_EQ(endAfter, fileEnd);
 
   const auto bytes = file.Close();
   const CgmWalk walk = WalkElements(bytes);
@@ -250,7 +255,8 @@ TEST(CgmFontList, AFullTableGivesTheFirstFont) {
 
 struct CellCase {
   int32_t rows, rowBytes;
-  std::vector<uint16_t> partitionWords;  // each partition's length word, flag included
+  std::vector<int32_t> bandRows;          // the rows of each CELL ARRAY
+  std::vector<uint16_t> partitionWords;  // the first element's partition words, flag included
 };
 
 // Reads the partition words of the file's first element.
@@ -268,35 +274,48 @@ std::vector<uint16_t> PartitionWords(const std::vector<uint8_t>& bytes) {
   }
 }
 
-TEST(CgmCellArray, PartitionsEndOnWholeRows) {
+// An image is written as bands of whole rows, each CELL ARRAY one
+// partition, stacked from the image's top (y 2) to its bottom (y 402);
+// only a row longer than a partition leaves a partitioned element.
+TEST(CgmCellArray, ImagesAreBandsOfWholeRowsInOnePartitionEach) {
   testsupport::TempDir dir;
   const CellCase cases[] = {
-      {2, 4, {28}},
-      {1000, 40, {0x8000 | 32740, 7280}},
-      {3000, 14, {0x8000 | 32766, 9254}},
-      {1, 40000, {0x8000 | 32766, 40020 - 32766}},             // one row longer than a partition
-      {3, 40000, {0x8000 | 32766, 0x8000 | 32766, 0x8000 | 32766, 120020 - 3 * 32766}},
+      {2, 4, {2}, {28}},
+      {1000, 40, {818, 182}, {32740}},  // 20 + 818 x 40 bytes: the most whole rows a partition holds
+      {3000, 14, {2339, 661}, {32766}},
+      {1, 40000, {1}, {0x8000 | 32766, 40020 - 32766}},  // one row longer than a partition
+      {3, 40000, {3}, {0x8000 | 32766, 0x8000 | 32766, 0x8000 | 32766, 120020 - 3 * 32766}},
   };
   for (const CellCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rows << "x" << c.rowBytes);
     EncoderFile file(dir.File("cells.bin"));
     std::vector<uint8_t> rows(static_cast<size_t>(c.rows) * c.rowBytes);
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i * 7 + i / c.rowBytes);
-    const int32_t corners[4] = {1, 2, 3, 4};
+    const int32_t corners[4] = {1, 2, 3, 402};
     ASSERT_EQ(WriteCellArray(file.context(), corners, c.rowBytes / 3, c.rows, 8, rows.data(), c.rowBytes), 0);
     const auto bytes = file.Close();
     EXPECT_EQ(PartitionWords(bytes), c.partitionWords);
     const CgmWalk walk = WalkElements(bytes);
     ASSERT_TRUE(walk.ok) << walk.error;
-    ASSERT_EQ(walk.elements.size(), 1u);
-    const CgmElement& cells = walk.elements[0];
-    EXPECT_EQ(cells.Int(0), 1);
-    EXPECT_EQ(cells.Int(1), 2);
-    EXPECT_EQ(cells.Int(4), 3);  // R = (right, top)
-    EXPECT_EQ(cells.Int(5), 2);
-    EXPECT_EQ(cells.Int(7), c.rows);
-    EXPECT_EQ(cells.Int(9), 1);  // packed list
-    EXPECT_EQ(std::vector<uint8_t>(cells.parameters.begin() + 20, cells.parameters.end()), rows);
+    ASSERT_EQ(walk.elements.size(), c.bandRows.size());
+    std::vector<uint8_t> joined;
+    int32_t rowsBefore = 0, bandTop = 2;
+    for (size_t k = 0; k < walk.elements.size(); ++k) {
+      const CgmElement& cells = walk.elements[k];
+      EXPECT_EQ(cells.Int(0), 1);
+      EXPECT_EQ(cells.Int(1), bandTop);  // P = (left, the band's top)
+      EXPECT_EQ(cells.Int(2), 3);
+      rowsBefore += c.bandRows[k];
+      // Q = (right, the band's bottom): its share of the 400 units down.
+      EXPECT_EQ(cells.Int(3), 2 + static_cast<int>(lround(400.0 * rowsBefore / c.rows)));
+      EXPECT_EQ(cells.Int(4), 3);  // R = (right, top)
+      EXPECT_EQ(cells.Int(5), bandTop);
+      EXPECT_EQ(cells.Int(7), c.bandRows[k]);
+      EXPECT_EQ(cells.Int(9), 1);  // packed list
+      bandTop = cells.Int(3);
+      joined.insert(joined.end(), cells.parameters.begin() + 20, cells.parameters.end());
+    }
+    EXPECT_EQ(joined, rows);
   }
 }
 
@@ -308,21 +327,30 @@ TEST(CgmCellArray, NoRowsWriteNothing) {
   EXPECT_TRUE(file.Close().empty());
 }
 
-TEST(CgmLongLists, APolylineOfTenThousandPointsIsPartitioned) {
+// A line of more points than one partition holds is written as POLYLINEs
+// of at most 8191 points that share their end points: LibreOffice draws a
+// partitioned list wrongly and drops what follows it.
+TEST(CgmLongLists, APolylineOfTenThousandPointsIsCutIntoPiecesSharingTheirEnds) {
   testsupport::TempDir dir;
   EncoderFile file(dir.File("long.bin"));
   std::vector<CgmPoint> points;
   for (int i = 0; i < 10000; ++i) points.push_back({i, -i});
   ASSERT_EQ(WritePolyline(file.context(), points.data(), 10000), 0);
   const auto bytes = file.Close();
-  EXPECT_EQ(PartitionWords(bytes), (std::vector<uint16_t>{0x8000 | 32766, 40000 - 32766}));
+  EXPECT_EQ(PartitionWords(bytes), (std::vector<uint16_t>{32764}));
   const CgmWalk walk = WalkElements(bytes);
   ASSERT_TRUE(walk.ok) << walk.error;
-  const CgmElement& line = walk.elements[0];
-  ASSERT_EQ(line.Words(), 20000);
-  EXPECT_EQ(line.Int(2 * 8191), 8191);
-  EXPECT_EQ(line.Int(2 * 8191 + 1), -8191);
-  EXPECT_EQ(line.Int(19998), 9999);
+  ASSERT_EQ(walk.elements.size(), 2u);
+  const CgmElement& first = walk.elements[0];
+  const CgmElement& second = walk.elements[1];
+  EXPECT_EQ(first.partitions, 1);
+  EXPECT_EQ(second.partitions, 1);
+  ASSERT_EQ(first.Words(), 2 * 8191);
+  ASSERT_EQ(second.Words(), 2 * (10000 - 8190));
+  EXPECT_EQ(first.Int(2 * 8190), 8190);
+  EXPECT_EQ(second.Int(0), 8190);  // the first piece's last point
+  EXPECT_EQ(second.Int(1), -8190);
+  EXPECT_EQ(second.Int(second.Words() - 2), 9999);
 }
 
 TEST(CgmMetafileHeader, OpeningBytesAndSequence) {
@@ -375,7 +403,9 @@ TEST(CgmMetafileHeader, OpeningBytesAndSequence) {
 TEST(CgmFilePrimitives, AShortWriteIsReported) {
   if (!testsupport::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   EncoderFile file("/dev/full");
-  EXPECT_EQ(WriteLineWidth(file.context(), 3), CGM_SHORT_WRITE);
+  // Elements are buffered: the short write shows when they reach the file.
+  EXPECT_EQ(WriteLineWidth(file.context(), 3), CGM_OK);
+  EXPECT_EQ(FileFlush(file.context()), CGM_SHORT_WRITE);
   EXPECT_EQ(WriteMetafileHeader(file.context(), "X"), CGM_SHORT_WRITE);
 }
 

@@ -1,6 +1,7 @@
 #include "cgm/tests/support/encoder_file.h"
 
 #include "cgm/encoder/element_directory.h"
+#include "cgm/encoder/file_io.h"
 #include "cgm/encoder/font_list.h"
 #include "testsupport/temp_dir.h"
 
@@ -23,7 +24,10 @@ EncoderFile::~EncoderFile() {
 }
 
 std::vector<uint8_t> EncoderFile::Close() {
-  if (open_) _lclose(context_.fileHandle);
+  if (open_) {
+    FileFlush(context_);
+    _lclose(context_.fileHandle);
+  }
   open_ = false;
   return testsupport::ReadFileBytes(path_);
 }

@@ -97,7 +97,25 @@ TEST(DrawingDescription, ErrorsNameTheirLine) {
       {"picture 0 0 10 10\ntext 0 0 1 1 text=x size\n", "line 2: size is not a number from -32767 to 32767: ''"},
       {"picture 0 0 10 10\nimage 0 0 1 1\n", "line 2: image needs file=PATH"},
       {"picture 0 0 10 10\nimage 0 0 1 1 file=/nonexistent.pbm\n", "line 2: cannot open image /nonexistent.pbm"},
-      {"picture 0 0 10 10\nrect 0 0 1 1 fill=pattern:#000000:XYZ\n", "line 2: a colour is written"},
+      // A malformed pattern or gradient is named as such, not as a bad colour.
+      {"picture 0 0 10 10\nrect 0 0 1 1 fill=pattern:#000000:XYZ\n",
+       "line 2: a pattern fill is written pattern:#RRGGBB:16HEX: 'pattern:#000000:XYZ'"},
+      {"picture 0 0 10 10\nrect 0 0 1 1 fill=gradient:#000000:#ffffff\n",
+       "line 2: a gradient fill is written gradient:#FIRST:#SECOND:16HEX"},
+      // A picture without width or height is no picture.
+      {"picture 0 0 0 0\n", "line 1: the picture has no width or no height"},
+      {"picture 0 0 480 0\nrect 0 0 1 1\n", "line 1: the picture has no width or no height"},
+      {"picture 5 0 5 10\n", "line 1: the picture has no width or no height"},
+      // Every x, and every y flipped (top + bottom - y), fits the metafile's
+      // 16 bits: past them it would wrap across the picture.
+      {"picture 0 100 480 370\nrect 0 0 10 -32400\n", "line 2: the bottom-right corner at 10,-32400 is outside"},
+      {"picture 0 0 480 370\npolygon 32000 0 32100 10 points=0,0;800,0\n",
+       "line 2: a point at 32800,0 is outside the metafile's coordinates"},
+      {"picture 0 0 480 370\nfreehand -32000 0 -31990 10 vertices=0,0;1,1/5,5/-800,9\n",
+       "line 2: a vertex at -32800,9"},
+      {"picture 0 0 480 370\npointpairs 0 0 10 10 first=0,0;1,1 second=0,-32500;1,1\n",
+       "line 2: a point at 0,-32500"},
+      {"picture 0 0 480 370\nline 0 0 10 10 label=x labelat=0,-32500\n", "line 2: the label at 0,-32500"},
       // Texts: UTF-8 that the host's Windows-1252 can hold, and known escapes.
       {"picture 0 0 10 10\ntext 0 0 1 1 text=\"Gr\xF6\xDF" "e\"\n", "line 2: not UTF-8 text: byte 0xF6 at column 22"},
       {"picture 0 0 10 10\ntext 0 0 1 1 text=\"\xC3\"\n", "line 2: not UTF-8 text: byte 0xC3"},
@@ -198,6 +216,22 @@ TEST(DrawingDescription, ImagesFromNetpbmFiles) {
   EXPECT_EQ(drawing.objects[1].objectClass, OBJ_PIXMAP);
   EXPECT_FALSE(Parse("picture 0 0 10 10\nimage 0 0 3 2 file=cut.ppm\n", &drawing, &error, dir.path()));
   EXPECT_NE(error.find("cut short"), std::string::npos) << error;
+  // A row must fit one metafile element: 3 bytes a pixel, at most 32747
+  // bytes, so 10915 pixels and no more.
+  for (int width : {10915, 10916}) {
+    const std::string header = "P5\n" + std::to_string(width) + " 1\n255\n";
+    std::vector<uint8_t> grey(header.begin(), header.end());
+    grey.resize(grey.size() + width, 0x80);
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.File("wide.pgm"), grey));
+    const bool read = Parse("picture 0 0 10 10\nimage 0 0 3 2 file=wide.pgm\n", &drawing, &error, dir.path());
+    EXPECT_EQ(read, width == 10915) << error;
+    if (!read) {
+      EXPECT_NE(error.find("line 2: the image is 10916 pixels wide: a row takes 32748 bytes in the metafile, more "
+                           "than the 32747 one element holds"),
+                std::string::npos)
+          << error;
+    }
+  }
 }
 
 // A header may claim the largest image there is; the few bytes behind it

@@ -69,4 +69,11 @@ InkCellReport CompareInkCells(const std::string& source, const std::string& ours
   return report;
 }
 
+::testing::AssertionResult KeepsEveryInkedCell(const std::string& source, const std::string& ours,
+                                               const std::string& workDir) {
+  const InkCellReport report = CompareInkCells(source, ours, workDir);
+  if (report.compared && report.lost.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << report.Describe();
+}
+
 }  // namespace testsupport

@@ -3,6 +3,8 @@
 // cells does not.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,5 +33,10 @@ struct InkCellReport {
 // smaller). The normalised images are written into workDir.
 InkCellReport CompareInkCells(const std::string& source, const std::string& ours, const std::string& workDir,
                               int grid = 24);
+
+// CompareInkCells as a test assertion: success when the renderings could be
+// compared and no inked cell of the source was lost; the report otherwise.
+::testing::AssertionResult KeepsEveryInkedCell(const std::string& source, const std::string& ours,
+                                               const std::string& workDir);
 
 }  // namespace testsupport

@@ -116,10 +116,8 @@ class CorpusRender : public ::testing::Test {
       ASSERT_TRUE(ts::FileExists(againPng));
       EXPECT_GT(ts::InkCoverage(ourPng), 0.001) << "our conversion renders blank";
       if (kContentNotRead.count(name) == 0) {
-        for (const auto& [png, what] : {std::make_pair(ourPng, "converted"), std::make_pair(againPng, "converted back")}) {
-          const ts::InkCellReport cells = ts::CompareInkCells(sourcePng, png, dir_.path());
-          EXPECT_TRUE(cells.compared && cells.lost.empty()) << what << ": " << cells.Describe();
-        }
+        EXPECT_TRUE(ts::KeepsEveryInkedCell(sourcePng, ourPng, dir_.path())) << "converted";
+        EXPECT_TRUE(ts::KeepsEveryInkedCell(sourcePng, againPng, dir_.path())) << "converted back";
       }
       if (kDrawnDifferently.count(name) != 0) continue;
       const double difference = ts::RenderingDifference(ourPng, sourcePng, dir_.path(), ts::RENDER_COLOURS,

@@ -35,6 +35,7 @@ class MetafileBytes {
     for (int32_t w : words) U16(static_cast<uint32_t>(w) & 0xFFFF);
     largest_ = std::max<uint32_t>(largest_, static_cast<uint32_t>(3 + words.size()));
   }
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
   std::vector<uint8_t> Finish(uint16_t objects) {
     Record(0x0000, {});
     std::vector<uint8_t> file;
@@ -125,6 +126,47 @@ std::vector<uint8_t> GenerateObjectsMetafile(int pens) {
   return wmf.Finish(static_cast<uint16_t>(pens < 0xFFFF ? pens : 0xFFFF));
 }
 
+// One StretchDIBits of an image the reader spools to a file: a 24-bit image
+// of 2000 x 2000 (12 MB), or a 4-bit RLE image of 2048 x 16387 whose data is
+// only "end of bitmap". Drawn upright (a positive destination height), or
+// with a negative height (the 24-bit image) or 0 (the RLE image), which
+// spools its rows from the last, seeking back before each.
+std::vector<uint8_t> GenerateSpooledMetafile(bool rle, bool bottomUp) {
+  const int32_t width = rle ? 2048 : 2000, height = rle ? 16387 : 2000;
+  const uint16_t bits = rle ? 4 : 24;
+  const uint32_t colours = rle ? 16 : 0;
+  const uint32_t stride = (static_cast<uint32_t>(width) * bits / 8 + 3) & ~3u;
+  std::vector<uint8_t> image;
+  if (rle) {
+    image = {0, 1};  // end of bitmap: every pixel stays 0
+  } else {
+    image.resize(static_cast<size_t>(stride) * height);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 / 3);
+  }
+  MetafileBytes dib;
+  dib.U32(40);
+  dib.U32(static_cast<uint32_t>(width));
+  dib.U32(static_cast<uint32_t>(height));
+  dib.U16(1);
+  dib.U16(bits);
+  dib.U32(rle ? 2 : 0);
+  dib.U32(static_cast<uint32_t>(image.size()));
+  for (int i = 0; i < 4; ++i) dib.U32(0);
+  for (uint32_t c = 0; c < colours; ++c) dib.U32(c * 0x111111u);
+  std::vector<uint8_t> bytes = dib.Bytes();
+  bytes.insert(bytes.end(), image.begin(), image.end());
+  if (bytes.size() % 2 != 0) bytes.push_back(0);
+
+  MetafileBytes wmf;
+  wmf.Record(0x020B, {0, 0});
+  wmf.Record(0x020C, {height, width});
+  const int32_t destHeight = !bottomUp ? height : (rle ? 0 : -height);
+  std::vector<int32_t> words = {0x0020, 0x00CC, 0, height, width, 0, 0, destHeight, width, bottomUp && !rle ? height : 0, 0};
+  for (size_t i = 0; i < bytes.size(); i += 2) words.push_back(bytes[i] | (bytes[i + 1] << 8));
+  wmf.Record(0x0F43, words);
+  return wmf.Finish(0);
+}
+
 uint32_t AddressOf(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 void* PointerOf(uint32_t address) { return reinterpret_cast<void*>(static_cast<uintptr_t>(address)); }
 
@@ -171,10 +213,18 @@ void BM_WmfToPictManyObjects(benchmark::State& state) {
   ConvertRepeatedly(state, GenerateObjectsMetafile(static_cast<int>(state.range(0))));
 }
 
+// Arguments: RLE image (1) or 24-bit (0), drawn bottom-up (1) or upright (0).
+void BM_WmfToPictSpooledImage(benchmark::State& state) {
+  ConvertRepeatedly(state, GenerateSpooledMetafile(state.range(0) != 0, state.range(1) != 0));
+}
+
 // About 0.5 MB and 16 MB of metafile.
 BENCHMARK(BM_WmfToPict)->Arg(1000)->Arg(32000)->Unit(benchmark::kMillisecond);
 // 40000 objects (about 1.3 MB): seconds while the table was walked as a list.
 BENCHMARK(BM_WmfToPictManyObjects)->Arg(40000)->Unit(benchmark::kMillisecond);
+// A bottom-up spool costs about what the same image upright costs: once a
+// disk reservation a row, seconds.
+BENCHMARK(BM_WmfToPictSpooledImage)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

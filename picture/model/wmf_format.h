@@ -22,6 +22,9 @@ enum : int32_t {
   BRUSH_DIB_PATTERN = 5,
 };
 
+// A DIB's colour usage: its colour table holds colours (not palette indices).
+inline constexpr uint32_t DIB_RGB_COLOURS = 0;
+
 // A pen as its create record gives it (the width a point: width, height).
 struct WmfPen {
   int32_t style;

@@ -27,6 +27,15 @@ int16_t ReadArc(bool sameArc) {
   return 0;
 }
 
+// Whether the two points lie in one direction from the frame's centre
+// (worked out in half units, so a centre between pixels is exact).
+bool OnOneRay(const SymbolRect& frame, int32_t h1, int32_t v1, int32_t h2, int32_t v2) {
+  const int64_t ch = static_cast<int64_t>(frame.left) + frame.right;
+  const int64_t cv = static_cast<int64_t>(frame.top) + frame.bottom;
+  const int64_t x1 = 2 * h1 - ch, y1 = 2 * v1 - cv, x2 = 2 * h2 - ch, y2 = 2 * v2 - cv;
+  return x1 * y2 - y1 * x2 == 0 && x1 * x2 + y1 * y2 >= 0;
+}
+
 int16_t ArcShape(bool sameArc, Verb verb, bool skip) {
   if (ReadArc(sameArc) != 0) return ERR_READ;
   if (verb == ERASE || skip) return 0;
@@ -43,10 +52,12 @@ int16_t ArcShape(bool sameArc, Verb verb, bool skip) {
   int32_t sh, sv, eh, ev;
   PointOnArc(ch, cv, rh, rv, r.arcStartAngle % 360, &sh, &sv);
   PointOnArc(ch, cv, rh, rv, (r.arcStartAngle + r.arcSweep) % 360, &eh, &ev);
-  // Equal points make the whole ellipse. That is right for a sweep of half
-  // a turn or more, whose points only met by rounding on a small ellipse;
-  // a smaller sweep is as nothing.
-  if (sh == eh && sv == ev && abs(r.arcSweep) < 180) return 0;
+  // Points in one direction from the centre (equal, or a pixel apart on
+  // one ray) make the whole ellipse: a metafile takes only their
+  // directions. That is right for a sweep of half a turn or more, whose
+  // points only met by rounding on a small ellipse; a smaller sweep is as
+  // nothing.
+  if (OnOneRay(frame, sh, sv, eh, ev) && abs(r.arcSweep) < 180) return 0;
 
   const int16_t created = NewPictSymbol();
   if (created != 0) return created;

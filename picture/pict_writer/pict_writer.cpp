@@ -126,15 +126,19 @@ void ChoosePictDivisors() {
   int64_t absW = w < 0 ? -w : w;
   int64_t absH = h < 0 ? -h : h;
   float divisor = 1.0f;
+  // A pen's width is a length in the same units as the coordinates: it is
+  // divided as they are, by magnitude whichever way the axes run (a
+  // negative extent would make pens hairlines or divide by zero).
   if (placeableHeader.key == WMF_PLACEABLE_KEY) {
     if (absW > 720 || absH > 540) {
       float dx = absW > 720 ? Quotient(absW + 719, 720.0) : 1.0f;
       float dy = absH > 540 ? Quotient(absH + 539, 540.0) : 1.0f;
       divisor = Larger(dx, dy);
+      penDivisor = static_cast<int16_t>(truncf(divisor));
     } else {
       // A placeable picture that fits keeps its coordinates; only the pens
       // are divided.
-      float pen = Larger(Quotient(w + 719, 720.0), Quotient(h + 539, 540.0));
+      float pen = Larger(Quotient(absW + 719, 720.0), Quotient(absH + 539, 540.0));
       penDivisor = static_cast<int16_t>(truncf(pen));
     }
   } else {

@@ -84,8 +84,9 @@ int16_t MetaCreateDIBPatternBrush() {
       memcpy(copy, dib, bytes);
       info.biSizeImage = imageBytes;
       PutBitmapInfoHeader(info, copy);
-      // A two-colour pattern paints in the text and background colours.
-      if (colours >= 2) {
+      // A two-colour pattern of a bitmap, or of palette indices, paints in
+      // the text and background colours; a DIB pattern keeps its own.
+      if (colours >= 2 && !(style == BRUSH_DIB_PATTERN && usage == DIB_RGB_COLOURS)) {
         PutQuad(copy + BMP_INFO_HEADER_SIZE, gWmf.patternColor);
         PutQuad(copy + BMP_INFO_HEADER_SIZE + 4, gWmf.backColor);
       }
@@ -110,5 +111,6 @@ int16_t MetaCreatePatternBrush() {
     PutQuad(pattern + BMP_INFO_HEADER_SIZE, 0xFFFFFF);
     PutQuad(pattern + BMP_INFO_HEADER_SIZE + 4, 0x000000);
   }
-  return AddBrush(BRUSH_DIB_PATTERN, 0, pattern, pattern != nullptr ? kBytes : 0);
+  // A bitmap pattern: it paints in the text and background colours.
+  return AddBrush(BRUSH_PATTERN, 0, pattern, pattern != nullptr ? kBytes : 0);
 }

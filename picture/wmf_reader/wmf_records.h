@@ -55,11 +55,12 @@ int16_t MetaRectangle();
 int16_t MetaEllipse();
 int16_t MetaRoundRect();
 int16_t MetaPatBlt();
-// A box filled with the current brush and drawn without an outline, as
-// PatBlt and the brush-only blits give it: reads the raster operation,
-// `sourceWords` words of the source's place (the blits'), then height,
-// width, y and x, and fills (x, y) to one past (x + width, y + height), in
-// window units. 0 or ERR_NO_MEMORY.
+// A box drawn without an outline, as PatBlt and the brush-only blits give
+// it: reads the raster operation, `sourceWords` words of the source's place
+// (the blits'), then height, width, y and x, and fills (x, y) to one past
+// (x + width, y + height), in window units, as the operation says: with
+// the brush, black, white, or (an operation that keeps the destination)
+// not at all. 0 or ERR_NO_MEMORY.
 int16_t BrushFilledBoxRecord(int sourceWords);
 int16_t MetaArc();
 int16_t MetaPie();

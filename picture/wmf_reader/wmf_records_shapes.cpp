@@ -128,13 +128,43 @@ int16_t MetaPatBlt() {
   return BrushFilledBoxRecord(0);
 }
 
+namespace {
+
+// What a raster operation without a source image leaves in its box, by the
+// operation's index (its third byte: the result for each brush and
+// destination bit). Operations not listed are filled with the brush, the
+// nearest a picture without raster operations comes to them.
+enum class BoxPaint { Nothing, Brush, Black, White };
+
+struct BoxPaintRow {
+  uint8_t operationIndex;
+  BoxPaint paint;
+};
+
+constexpr BoxPaintRow kBoxPaints[] = {
+    {0xAA, BoxPaint::Nothing},  // the destination as it is: a covering box would hide what lies below
+    {0x00, BoxPaint::Black},    // BLACKNESS
+    {0xFF, BoxPaint::White},    // WHITENESS
+    {0xF0, BoxPaint::Brush},    // PATCOPY
+};
+
+BoxPaint PaintOfOperation(uint32_t operation) {
+  const uint8_t index = static_cast<uint8_t>(operation >> 16);
+  for (const BoxPaintRow& row : kBoxPaints)
+    if (row.operationIndex == index) return row.paint;
+  return BoxPaint::Brush;
+}
+
+}  // namespace
+
 int16_t BrushFilledBoxRecord(int sourceWords) {
-  NextParam32();  // the raster operation: the box is filled with the brush whatever it says
+  const BoxPaint paint = PaintOfOperation(NextParam32());
   for (int i = 0; i < sourceWords; ++i) NextParam16();
   int32_t height = NextParam16();
   int32_t width = NextParam16();
   int32_t y = NextParam16();
   int32_t x = NextParam16();
+  if (paint == BoxPaint::Nothing) return 0;
   Symbol* s;
   if (int16_t result = NewWmfSymbolOfType(SYM_RECTANGLE, &s)) return result;
   s->penStyle = 5;  // no outline
@@ -143,7 +173,10 @@ int16_t BrushFilledBoxRecord(int sourceWords) {
   NormaliseRect(&r);
   s->frame = ToSymbolRect(r);
   s->fill.box.shapeRect = s->frame;
-  return ApplyWmfFill(s, false);
+  if (paint == BoxPaint::Brush) return ApplyWmfFill(s, false);
+  s->fill.fillStyle = FILL_SOLID;
+  s->fill.fillColor = paint == BoxPaint::Black ? 0x000000 : 0xFFFFFF;
+  return 0;
 }
 
 int16_t MetaArc() { return ArcRecord(SYM_ARC); }

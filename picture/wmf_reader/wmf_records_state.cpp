@@ -1,5 +1,7 @@
 // Records that change the drawing state: colours, modes, text layout, the
 // current position and the window.
+#include <cstdlib>
+
 #include "hostif/converter_codes.h"
 #include "picture/curves/transform.h"
 #include "picture/wmf_reader/wmf_records.h"
@@ -109,8 +111,9 @@ int16_t MetaSetWindowExt() {
   if (placeableHeader.unitsPerInch != 0) {
     divisor = placeableHeader.unitsPerInch / 72;
   } else {
-    int32_t byWidth = (x + 719) / 720;
-    int32_t byHeight = (y + 539) / 540;
+    // By the window's size, whichever way its axes run.
+    int32_t byWidth = (std::abs(static_cast<int32_t>(x)) + 719) / 720;
+    int32_t byHeight = (std::abs(static_cast<int32_t>(y)) + 539) / 540;
     divisor = byWidth > byHeight ? byWidth : byHeight;
   }
   // The writers divide pen sizes by it: never by 0 or a negative value.

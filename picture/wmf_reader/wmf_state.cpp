@@ -106,12 +106,34 @@ int16_t CopyPatternDib(Symbol* symbol) {
   return 0;
 }
 
+namespace {
+
+uint32_t ColorRefOfQuad(const uint8_t* quad) {
+  return static_cast<uint32_t>(quad[2]) | static_cast<uint32_t>(quad[1]) << 8 | static_cast<uint32_t>(quad[0]) << 16;
+}
+
+}  // namespace
+
+bool PatternKeepsItsColours(const WmfBrush& brush) {
+  return brush.style == BRUSH_DIB_PATTERN && brush.color == DIB_RGB_COLOURS;
+}
+
 int16_t ApplyWmfFill(Symbol* symbol, bool arcRecord) {
   symbol->fill.fillStyle = gWmf.fillKind;
   symbol->fill.fillColor = gWmf.fillColor;
   if (gWmf.fillKind == FILL_PATTERN || (arcRecord && gWmf.fillKind == 128)) {
     symbol->fill.fillColor = gWmf.patternColor;
     symbol->bkMode = static_cast<uint8_t>(gWmf.bkMode);
+    const WmfBrush& brush = gWmf.brush;
+    // A two-colour DIB pattern with colours of its own paints its 0 bits in
+    // its first colour, its 1 bits in its second, whatever the text and
+    // background colours are; the symbol carries them where a bitmap
+    // pattern's text and background colours go.
+    if (PatternKeepsItsColours(brush) && brush.pattern != nullptr &&
+        brush.patternSize >= BMP_INFO_HEADER_SIZE + 8 && GetLE16(brush.pattern + 14) == 1) {
+      symbol->fill.fillColor = ColorRefOfQuad(brush.pattern + BMP_INFO_HEADER_SIZE);
+      symbol->backColor = ColorRefOfQuad(brush.pattern + BMP_INFO_HEADER_SIZE + 4);
+    }
     return CopyPatternDib(symbol);
   }
   return 0;

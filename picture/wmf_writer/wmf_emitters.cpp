@@ -258,7 +258,7 @@ int16_t EmitSetWindowExt(int32_t x, int32_t y) {
 int16_t EmitCreateBrushIndirect(int32_t style, uint32_t color, uintptr_t hatch, uint16_t slot) {
   color = ValidColor(color);
   if (style == 5)
-    return EmitCreateDIBPatternBrush(style, color, reinterpret_cast<const uint8_t*>(hatch), slot);
+    return EmitCreateDIBPatternBrush(reinterpret_cast<const uint8_t*>(hatch), nullptr, slot);
   if (int16_t rc = WmfRecordHeader(7, META_CREATEBRUSHINDIRECT)) return rc;
   if (int16_t rc = WriteLogBrushBody(style, color, hatch)) return rc;
   return EmitSelectObject(slot);
@@ -303,8 +303,7 @@ int16_t EmitSelectPalette(uint16_t slot) {
 
 int16_t EmitRealizePalette() { return EmitWordRecord(META_REALIZEPALETTE, nullptr, 0); }
 
-int16_t EmitCreateDIBPatternBrush(int32_t /*style*/, uint32_t /*color*/, const uint8_t* dib,
-                                  uint16_t slot) {
+int16_t EmitCreateDIBPatternBrush(const uint8_t* dib, const uint32_t* twoColours, uint16_t slot) {
   RtBuffer work(static_cast<uint8_t*>(RtMalloc(1024)));
   if (!work) return ReportError(ERR_NO_MEMORY);
   if (dib == nullptr) return ERR_BAD_FORMAT;
@@ -320,12 +319,26 @@ int16_t EmitCreateDIBPatternBrush(int32_t /*style*/, uint32_t /*color*/, const u
   const uint32_t totalBytes = static_cast<uint32_t>(dataBytes) + 10;
   if (int16_t rc = WmfRecordHeader((totalBytes + 1) / 2, META_CREATEDIBPATTERNBRUSH)) return rc;
   uint8_t* w = work.get();
-  PutLE16(w, 3);  // a DIB pattern
-  PutLE16(w + 2, 0);  // colours are RGB values
+  // A DIB pattern that paints with its colour table: readers that take the
+  // colours of a bitmap pattern from its table too (LibreOffice) and those
+  // that take the text and background colours then agree.
+  PutLE16(w, BRUSH_DIB_PATTERN);
+  PutLE16(w + 2, DIB_RGB_COLOURS);
   PutBitmapInfoHeader(info, w + 4);
   if (int16_t rc = WmfWriteBytes(w, 4 + BMP_INFO_HEADER_SIZE)) return rc;
-  if (int16_t rc = WmfWriteBytes(dib + BMP_INFO_HEADER_SIZE, static_cast<int32_t>(4 * count)))
+  if (twoColours != nullptr && count == 2) {
+    uint8_t table[8];
+    for (int i = 0; i < 2; ++i) {
+      const uint32_t colour = ValidColor(twoColours[i]);
+      table[4 * i] = static_cast<uint8_t>(colour >> 16);     // blue
+      table[4 * i + 1] = static_cast<uint8_t>(colour >> 8);  // green
+      table[4 * i + 2] = static_cast<uint8_t>(colour);       // red
+      table[4 * i + 3] = 0;
+    }
+    if (int16_t rc = WmfWriteBytes(table, sizeof table)) return rc;
+  } else if (int16_t rc = WmfWriteBytes(dib + BMP_INFO_HEADER_SIZE, static_cast<int32_t>(4 * count))) {
     return rc;
+  }
   if (int16_t rc = WmfWriteBytes(dib + BMP_INFO_HEADER_SIZE + 4 * count,
                                  static_cast<int32_t>(info.biSizeImage)))
     return rc;

@@ -103,8 +103,10 @@ int16_t EmitCreatePenIndirect(int32_t style, int32_t width, int32_t height, uint
 int16_t EmitCreatePalette(uint16_t slot);
 int16_t EmitSelectPalette(uint16_t slot);
 int16_t EmitRealizePalette();
-// dib: a packed DIB (40-byte info header, colour table, pixels).
-int16_t EmitCreateDIBPatternBrush(int32_t style, uint32_t color, const uint8_t* dib, uint16_t slot);
+// dib: a packed DIB (40-byte info header, colour table, pixels). A
+// two-colour DIB takes twoColours (what its 0 bits and its 1 bits paint)
+// in place of its own table when they are given.
+int16_t EmitCreateDIBPatternBrush(const uint8_t* dib, const uint32_t* twoColours, uint16_t slot);
 int16_t EmitSetStretchBltMode();
 int16_t EmitSetROP2(int16_t mode);
 // SaveDC also snapshots the current pen, brush and font; RestoreDC puts the

@@ -135,7 +135,13 @@ void SelectWmfBrush(uint32_t fillColor, uint8_t fillStyle, const Symbol* s) {
     EmitSetBkColor(fillColor);
     EmitSetTextColor(s->backColor);
   }
-  const int16_t rc = EmitCreateBrushIndirect(brush.style, brush.color, brush.hatch, WMF_SLOT_BRUSH);
+  // A pattern's 0 bits paint in the text colour, its 1 bits in the
+  // background colour, as set above.
+  const uint32_t patternColours[2] = {s->backColor, fillColor};
+  const int16_t rc =
+      brush.style == 5
+          ? EmitCreateDIBPatternBrush(reinterpret_cast<const uint8_t*>(brush.hatch), patternColours, WMF_SLOT_BRUSH)
+          : EmitCreateBrushIndirect(brush.style, brush.color, brush.hatch, WMF_SLOT_BRUSH);
   if (rc != 0 && rc != ERR_WRITE) {
     // The pattern could not be written; slot 1 must still be filled, or every
     // later object would land in the wrong slot.

@@ -197,15 +197,43 @@ int Claim(int fd, off_t start, off_t end) {
   return result;
 }
 
+// A claim that failed; a file system that cannot claim space ahead gets
+// every write directly from now on. Always false.
+bool ClaimFailed(HandleState& handle) {
+  if (errno == EOPNOTSUPP || errno == ENOSYS || errno == ENODEV) handle.buffered = false;
+  return false;
+}
+
+// Grows the reserved window down to `from` or a step below its start,
+// whichever is lower. false when the space cannot be claimed.
+bool ReserveBelow(HandleState& handle, off_t from) {
+  off_t start = handle.reservedFrom - kReserveStep;
+  if (start > from) start = from;
+  if (start < 0) start = 0;
+  int result = Claim(handle.fd, start, handle.reservedFrom);
+  if (result != 0 && start < from) {  // perhaps room for these bytes, not the step
+    start = from;
+    result = Claim(handle.fd, start, handle.reservedFrom);
+  }
+  if (result != 0) return ClaimFailed(handle);
+  handle.reservedFrom = start;
+  return true;
+}
+
 // Claims the space for bytes [from, to) ahead of writing them. false when it
 // cannot be claimed; the caller then writes directly, so that the write
 // itself meets the full disk or the size limit, as it always has.
 bool Reserve(HandleState& handle, off_t from, off_t to) {
   if (from >= handle.reservedFrom && to <= handle.reservedTo) return true;
-  const bool extends = from >= handle.reservedFrom && from <= handle.reservedTo && handle.reservedTo > 0;
-  const off_t start = extends ? handle.reservedTo : from;
   const off_t limit = FileSizeLimit();
   if (to > limit) return false;
+  // A file written bottom-up (rows from the last, seeking back before each)
+  // lands each write just below the window: the window grows downwards a
+  // step at a time, so that the claims follow the bytes, not the rows.
+  if (handle.reservedTo > 0 && from < handle.reservedFrom && to >= handle.reservedFrom && to <= handle.reservedTo)
+    return ReserveBelow(handle, from);
+  const bool extends = from >= handle.reservedFrom && from <= handle.reservedTo && handle.reservedTo > 0;
+  const off_t start = extends ? handle.reservedTo : from;
   off_t end = to - start < kReserveStep ? start + kReserveStep : to;
   if (end > limit) end = limit;
   int result = Claim(handle.fd, start, end);
@@ -213,11 +241,7 @@ bool Reserve(HandleState& handle, off_t from, off_t to) {
     end = to;
     result = Claim(handle.fd, start, end);
   }
-  if (result != 0) {
-    // A file system that cannot claim space ahead gets every write directly.
-    if (errno == EOPNOTSUPP || errno == ENOSYS || errno == ENODEV) handle.buffered = false;
-    return false;
-  }
+  if (result != 0) return ClaimFailed(handle);
   if (!extends) handle.reservedFrom = start;
   handle.reservedTo = end;
   if (end > handle.claimedEnd) handle.claimedEnd = end;
@@ -237,8 +261,11 @@ long long BufferedWrite(HandleState& handle, const char* bytes, unsigned long lo
   }
   const off_t from = handle.position + static_cast<off_t>(handle.pending);
   const off_t to = from + static_cast<off_t>(count);
-  const bool reserved = Reserve(handle, from, to);
-  if (!reserved || count >= kWriteDirectFrom) {
+  // A large write goes straight to the file and meets a full disk itself:
+  // only the gathered bytes need space claimed ahead.
+  const bool direct = count >= kWriteDirectFrom;
+  const bool reserved = !direct && Reserve(handle, from, to);
+  if (!reserved || direct) {
     if (!Flush(handle)) return -1;
     const long long written = WriteThrough(handle.fd, bytes, count);
     if (written > 0) handle.position += static_cast<off_t>(written);

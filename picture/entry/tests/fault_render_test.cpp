@@ -1,9 +1,11 @@
 // Drawings of the cases that once went wrong, converted and drawn by
 // LibreOffice beside its own drawing of the source: pattern fills, blits
-// that carry only a brush, a pie of less than a degree and one whose ends
-// lie far off its ellipse, a window turned over halfway through the
-// metafile, and a PICT picture with the extended header. Each must look
-// like its source and never be blank.
+// that carry only a brush or keep what lies below, a DIB pattern of its own
+// colours, pens under a window whose y runs upwards, a pie of less than a
+// degree and one whose ends lie far off its ellipse, a window turned over
+// halfway through the metafile, and a PICT picture with the extended
+// header. Each, and each converted back, must look like its source, keep
+// every part of it and never be blank.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "picture/entry/entry_points.h"
+#include "testsupport/ink_cells.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/private_tmpdir.h"
 #include "testsupport/render_compare.h"
@@ -65,6 +68,57 @@ std::vector<uint8_t> BrushOnlyBlits() {
   ts::AddWords(wmf, 0x0940, {0x0021, 0x00F0, 0, 0, 0, 120, 200, 60, 40});
   SolidBrush(wmf, 0xFF0000);
   ts::AddWords(wmf, 0x0B41, {0x0021, 0x00F0, 1, 1, 0, 0, 0, 150, 220, 220, 340});
+  return ts::BuildWmf(wmf);
+}
+
+// Boxes, then a blit without a bitmap over the whole page whose raster
+// operation keeps the destination, with a white brush selected: it must not
+// cover what was drawn. A WHITENESS box inside the first. (LibreOffice
+// draws no BLACKNESS box at all, so none is drawn here.)
+std::vector<uint8_t> DestinationKeepingBlit() {
+  ts::WmfBuilder wmf = Page();
+  SolidBrush(wmf, 0x00A000);
+  ts::AddWords(wmf, 0x041B, {200, 250, 40, 40});
+  SolidBrush(wmf, 0xC00000);
+  ts::AddWords(wmf, 0x0418, {360, 560, 200, 300});
+  SolidBrush(wmf, 0xFFFFFF);
+  ts::AddWords(wmf, 0x0940, {0x0029, 0x00AA, 0, 0, 0, 398, 598, 1, 1});
+  ts::AddWords(wmf, 0x061D, {0x0062, 0x00FF, 30, 60, 100, 100});   // WHITENESS, inside the green box
+  return ts::BuildWmf(wmf);
+}
+
+// A two-colour DIB pattern of colours whose table runs the other way from
+// the text and background colours: white with a black dot in four, light
+// as its own colours make it, never dark.
+std::vector<uint8_t> DibPatternColours() {
+  ts::WmfBuilder wmf = Page();
+  std::vector<uint8_t> rows;
+  for (int row = 0; row < 8; ++row) rows.insert(rows.end(), {static_cast<uint8_t>(row % 2 == 0 ? 0x88 : 0x22), 0, 0, 0});
+  ts::AddRecord(wmf, 0x0142, ts::Concat(ts::Words({5, 0}), ts::PackedDib(8, 8, 1, 0, {0xFFFFFF, 0x000000}, rows, 0)));
+  ts::AddSelectObject(wmf, 2);
+  ts::AddWords(wmf, 0x0209, {0, 0});            // SetTextColor black
+  ts::AddWords(wmf, 0x0201, {0xFFFF, 0x00FF});  // SetBkColor white
+  ts::AddWords(wmf, 0x041B, {350, 560, 50, 40});
+  return ts::BuildWmf(wmf);
+}
+
+// A placeable drawing whose window runs y upwards (origin (0, 1000),
+// extent (1000, -1000)) drawn with a black pen ten units wide and a hollow
+// brush: the outlines are the ink, and they must keep their width.
+std::vector<uint8_t> PensUnderAYUpWindow() {
+  ts::WmfBuilder wmf;
+  wmf.placeable = true;
+  wmf.frame = {0, 0, 1000, 1000, 1440};
+  ts::AddWords(wmf, 0x0103, {8});  // MM_ANISOTROPIC
+  ts::AddWords(wmf, 0x020B, {1000, 0});
+  ts::AddWords(wmf, 0x020C, {-1000, 1000});
+  ts::AddCreatePen(wmf, 0, 10, 0x000000);
+  ts::AddSelectObject(wmf, 0);
+  ts::AddCreateBrush(wmf, 1, 0, 0);  // hollow
+  ts::AddSelectObject(wmf, 1);
+  ts::AddWords(wmf, 0x041B, {950, 950, 50, 50});  // round the page: every drawing trims alike
+  ts::AddWords(wmf, 0x041B, {600, 500, 100, 100});
+  ts::AddWords(wmf, 0x0418, {900, 900, 500, 550});
   return ts::BuildWmf(wmf);
 }
 
@@ -125,11 +179,17 @@ struct Case {
   const char* name;
   std::function<std::vector<uint8_t>()> source;
   bool metafile;  // the source is a metafile (converted to PICT), else a PICT picture
+  // The least share of the source's ink our drawing must have, both brought
+  // to one size (lines drawn as hairlines lose most of it), or 0.
+  double inkKept = 0;
 };
 
 const Case kCases[] = {
     {"pattern-fills", PatternFills, true},
     {"brush-only-blits", BrushOnlyBlits, true},
+    {"destination-keeping-blit", DestinationKeepingBlit, true},
+    {"dib-pattern-colours", DibPatternColours, true},
+    {"pens-under-a-y-up-window", PensUnderAYUpWindow, true, 0.6},
     {"sub-degree-pie", SubDegreePie, true},
     {"pie-edges", PieEdges, true},
     {"flipped-window", FlippedWindow, true},
@@ -140,19 +200,25 @@ TEST(FaultRender, ConversionsDrawLikeTheirSources) {
   for (const char* tool : {"soffice", "convert", "compare"}) SKIP_WITHOUT_TOOL(tool);
   ts::TempDir dir;
   ASSERT_FALSE(dir.path().empty());
-  std::vector<std::string> sources, outputs;
+  std::vector<std::string> sources, outputs, backs;
   {
     ts::PrivateTmpdir tmp;
     for (const Case& c : kCases) {
       const std::string source = dir.File(std::string(c.name) + (c.metafile ? ".wmf" : ".pict"));
       const std::string output = dir.File(std::string(c.name) + (c.metafile ? ".pict" : ".wmf"));
+      const std::string back = dir.File(std::string("back-") + c.name + (c.metafile ? ".wmf" : ".pict"));
       ASSERT_TRUE(ts::WriteFileBytes(source, c.source()));
       ASSERT_TRUE(ts::WriteFileBytes(output, {}));  // the destination must exist
-      const int16_t code = c.metafile ? ZRNSavePICT(source.c_str(), output.c_str(), nullptr)
-                                      : ZRNImportFilter(source.c_str(), output.c_str(), nullptr);
+      ASSERT_TRUE(ts::WriteFileBytes(back, {}));
+      int16_t code = c.metafile ? ZRNSavePICT(source.c_str(), output.c_str(), nullptr)
+                                : ZRNImportFilter(source.c_str(), output.c_str(), nullptr);
       ASSERT_EQ(code, 0) << c.name;
+      code = c.metafile ? ZRNImportFilter(output.c_str(), back.c_str(), nullptr)
+                        : ZRNSavePICT(output.c_str(), back.c_str(), nullptr);
+      ASSERT_EQ(code, 0) << c.name << " back";
       sources.push_back(source);
       outputs.push_back(output);
+      backs.push_back(back);
     }
     EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});
   }
@@ -160,16 +226,25 @@ TEST(FaultRender, ConversionsDrawLikeTheirSources) {
   // its conversion share a name.
   ts::RenderWithLibreOffice(sources, dir.File("sources"), dir.File("profile"));
   ts::RenderWithLibreOffice(outputs, dir.File("ours"), dir.File("profile"));
+  ts::RenderWithLibreOffice(backs, dir.File("back"), dir.File("profile"));
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string source = dir.File(std::string("sources/") + c.name + ".png");
     const std::string ours = dir.File(std::string("ours/") + c.name + ".png");
+    const std::string back = dir.File(std::string("back/back-") + c.name + ".png");
     ASSERT_TRUE(ts::FileExists(source)) << "LibreOffice did not render the source";
     ASSERT_TRUE(ts::FileExists(ours)) << "LibreOffice did not render our conversion";
+    ASSERT_TRUE(ts::FileExists(back)) << "LibreOffice did not render our conversion back";
     EXPECT_GT(ts::InkCoverage(ours), 0.001) << "our conversion renders blank";
-    const double difference = ts::RenderingDifference(ours, source, dir.path(), ts::RENDER_COLOURS, "120x80!");
-    ASSERT_GE(difference, 0.0);
-    EXPECT_LT(difference, 0.12);
+    for (const std::string& drawn : {ours, back}) {
+      SCOPED_TRACE(drawn);
+      const double difference = ts::RenderingDifference(drawn, source, dir.path(), ts::RENDER_COLOURS, "120x80!");
+      ASSERT_GE(difference, 0.0);
+      EXPECT_LT(difference, 0.12);
+      EXPECT_TRUE(ts::KeepsEveryInkedCell(source, drawn, dir.path()));
+      const ts::InkCellReport cells = ts::CompareInkCells(source, drawn, dir.path());
+      EXPECT_GE(cells.oursInk, c.inkKept * cells.sourceInk) << "ink of the source: " << cells.sourceInk;
+    }
   }
 }
 

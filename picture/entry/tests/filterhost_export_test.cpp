@@ -11,6 +11,7 @@
 #include "common/byteorder.h"
 #include "testsupport/corpus.h"
 #include "testsupport/filterhost_run.h"
+#include "testsupport/ink_cells.h"
 #include "testsupport/oracle_tools.h"
 #include "picture/tests/support/pict_builder.h"
 #include "testsupport/private_tmpdir.h"
@@ -154,6 +155,7 @@ TEST(FilterhostExport, TheBundledMetafileGoesToPictAndBack) {
       ts::RenderingDifference(dir.File("source.png"), dir.File("back.png"), dir.path());
   ASSERT_GE(difference, 0.0);
   EXPECT_LT(difference, 0.12);
+  EXPECT_TRUE(ts::KeepsEveryInkedCell(dir.File("source.png"), dir.File("back.png"), dir.path()));
 }
 
 }  // namespace

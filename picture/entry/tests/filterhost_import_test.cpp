@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "testsupport/filterhost_run.h"
+#include "testsupport/ink_cells.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/private_tmpdir.h"
 #include "testsupport/render_compare.h"
@@ -283,6 +284,9 @@ class LibreOfficeRendersAlike : public ::testing::Test {
     const double difference = RenderingDifference(name, compare);
     ASSERT_GE(difference, 0.0) << "the renderings of " << name << " could not be compared";
     EXPECT_LT(difference, kTolerance) << name;
+    EXPECT_TRUE(ts::KeepsEveryInkedCell(dir_->File("from-wmf/" + name + ".png"), dir_->File("from-pct/" + name + ".png"),
+                                        dir_->path()))
+        << name;
   }
 
   // Correct conversions differ by up to about 0.1 (edges of bitmaps and of

@@ -19,6 +19,7 @@
 #include "picture/entry/entry_points.h"
 #include "picture/entry/pict_to_wmf.h"
 #include "testsupport/corpus.h"
+#include "testsupport/ink_cells.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/private_tmpdir.h"
 #include "testsupport/render_compare.h"
@@ -138,6 +139,7 @@ TEST_F(MetafileRoundTrip, RendersAsItsSource) {
         ts::RenderingDifference(dir_->File(name + ".png"), dir_->File(name + "-back.png"), dir_->path());
     ASSERT_GE(difference, 0.0);
     EXPECT_LT(difference, kTolerance);
+    EXPECT_TRUE(ts::KeepsEveryInkedCell(dir_->File(name + ".png"), dir_->File(name + "-back.png"), dir_->path()));
   }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "picture/entry/entry_points.h"
+#include "testsupport/ink_cells.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/private_tmpdir.h"
 #include "testsupport/render_compare.h"
@@ -156,6 +157,7 @@ TEST(WmfOrientationRender, EveryWindowDrawsLikeTheMetafile) {
     // A blank picture differs by about 0.8, one turned over or with a part
     // shifted by 0.2 and more, a right one by about 0.1 at most.
     EXPECT_LT(difference, 0.12);
+    EXPECT_TRUE(ts::KeepsEveryInkedCell(fromWmf, fromPct, dir.path()));
   }
 }
 

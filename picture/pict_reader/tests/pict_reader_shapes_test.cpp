@@ -249,6 +249,12 @@ TEST(PictShapes, ArcPointsRunCounterClockwise) {
       EXPECT_EQ(s->fill.arc.arcStart.y, s->fill.arc.arcEnd.y) << t.sweep;
     }
   }
+  // Points a pixel apart on one ray from a centre between pixels are one
+  // direction to a metafile, which would draw the whole ellipse: a degree
+  // from 3 o'clock on an ellipse 109 pixels wide is nothing too.
+  PictBuilder oneRay(2);
+  oneRay.Op(0x61).Rect(81, 27, 191, 136).Word(89).Word(1);
+  EXPECT_EQ(ReadPictBytes(oneRay.Build()).symbols.size(), 0u);
 }
 
 // fillArc and FillSameRect fill with the fill pattern, as the other fill

@@ -143,12 +143,17 @@ TEST_F(PictWriter, DivisorsFitThePictureIn720By540Points) {
       {false, -4000, 300, 4719.0f / 720.0f, -1},
       {false, -1000, -1000, 1539.0f / 540.0f, -1},
       {false, -719, -539, 1438.0f / 720.0f, -1},
-      {true, 1440, 300, 2159.0f / 720.0f, -1},
-      {true, 500, -600, 1139.0f / 540.0f, -1},
-      {true, -2000, 100, 2719.0f / 720.0f, -1},
-      // A placeable picture that fits is not divided; its pens are.
+      // A placeable picture that is divided has its pens divided as its
+      // coordinates are (not by its units per inch, which for a picture
+      // smaller than ten inches made them hairlines).
+      {true, 1440, 300, 2159.0f / 720.0f, 2},
+      {true, 500, -600, 1139.0f / 540.0f, 2},
+      {true, -2000, 100, 2719.0f / 720.0f, 3},
+      // A placeable picture that fits is not divided; its pens are, by the
+      // window's size whichever way its axes run.
       {true, 400, 300, 1.0f, 1},
       {true, 720, 540, 1.0f, 1},
+      {true, -700, -500, 1.0f, 1},
       {true, 0, 0, 1.0f, 0},
   };
   for (const Case& c : cases) {

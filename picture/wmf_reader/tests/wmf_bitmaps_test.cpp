@@ -354,6 +354,40 @@ TEST_F(WmfBitmaps, BrushOnlyBlitsFillWithTheBrush) {
   }
 }
 
+// Without a source image the raster operation decides what the box gets:
+// one that keeps the destination draws nothing (a box there would cover
+// what was drawn before), BLACKNESS and WHITENESS fill black and white
+// whatever the brush, PATCOPY and the rest fill with the brush.
+TEST_F(WmfBitmaps, BrushOnlyOperationsPaintAsTheOperationSays) {
+  struct OperationCase {
+    uint32_t operation;
+    bool drawn;
+    uint32_t colour;
+  };
+  const OperationCase cases[] = {
+      {0x00AA0029, false, 0},         {0x00000042, true, 0x000000}, {0x00FF0062, true, 0xFFFFFF},
+      {0x00F00021, true, 0x0000FF},   {0x005A0049, true, 0x0000FF},
+  };
+  for (const OperationCase& c : cases) {
+    SCOPED_TRACE(c.operation);
+    ts::WmfBuilder wmf;
+    ts::AddCreateBrush(wmf, 0, 0x000000FF, 0);
+    ts::AddSelectObject(wmf, 0);
+    const int32_t low = static_cast<int32_t>(c.operation & 0xFFFF), high = static_cast<int32_t>(c.operation >> 16);
+    ts::AddWords(wmf, 0x061D, {low, high, 10, 20, 5, 6});
+    ts::AddWords(wmf, 0x0940, {low, high, 0, 0, 0, 10, 20, 5, 6});
+    ts::AddWords(wmf, 0x0B41, {low, high, 1, 1, 0, 0, 0, 30, 40, 50, 60});
+    ASSERT_EQ(Read(wmf), 0);
+    ASSERT_EQ(symbols_.size(), c.drawn ? 3u : 0u);
+    for (const Symbol* s : symbols_) {
+      EXPECT_EQ(s->type, SYM_RECTANGLE);
+      EXPECT_EQ(s->penStyle, 5);
+      EXPECT_EQ(s->fill.fillStyle, FILL_SOLID);
+      EXPECT_EQ(s->fill.fillColor, c.colour);
+    }
+  }
+}
+
 // A DIB record whose bitmap is too short for a header is not the brush-only
 // form: it draws nothing; a device-dependent BitBlt keeps its place only.
 TEST_F(WmfBitmaps, ShortBitmapsAndDeviceBitmapsDrawNothing) {
@@ -398,12 +432,23 @@ TEST_F(WmfBitmaps, PatternBrushes) {
   ts::AddRecord(wmf, 0x0142, ts::Concat(ts::Words({5, 0}), ts::PackedDib(1, 1, 24, 0, {}, {1, 2, 3, 0}, 0)));
   ts::AddSelectObject(wmf, 1);
   ts::AddWords(wmf, 0x0418, {10, 10, 0, 0});
-  // A mono DIB pattern takes the pattern and background colours.
-  ts::AddRecord(wmf, 0x0142, ts::Concat(ts::Words({5, 0}), ts::PackedDib(8, 8, 1, 0, {0x111111, 0x222222}, std::vector<uint8_t>(32, 0x55), 0)));
-  ts::AddSelectObject(wmf, 2);
+  // A mono pattern of a bitmap, or of palette indices, takes the pattern
+  // and background colours.
+  uint16_t slot = 2;
+  for (const int styleAndUsage : {3, 0x0105}) {
+    ts::AddRecord(wmf, 0x0142, ts::Concat(ts::Words({styleAndUsage & 0xFF, styleAndUsage >> 8}),
+                                          ts::PackedDib(8, 8, 1, 0, {0x111111, 0x222222}, std::vector<uint8_t>(32, 0x55), 0)));
+    ts::AddSelectObject(wmf, slot++);
+    ts::AddWords(wmf, 0x0418, {10, 10, 0, 0});
+  }
+  // A mono DIB pattern of colours paints its 0 bits in its first colour and
+  // its 1 bits in its second, whatever the text and background colours: the
+  // writers take them as those of a bitmap pattern.
+  ts::AddRecord(wmf, 0x0142, ts::Concat(ts::Words({5, 0}), ts::PackedDib(8, 8, 1, 0, {0x112233, 0x445566}, std::vector<uint8_t>(32, 0x55), 0)));
+  ts::AddSelectObject(wmf, slot);
   ts::AddWords(wmf, 0x0418, {10, 10, 0, 0});
   ASSERT_EQ(Read(wmf), 0);
-  ASSERT_EQ(symbols_.size(), 3u);
+  ASSERT_EQ(symbols_.size(), 5u);
 
   const uint8_t* p = symbols_[0]->extraData;
   ASSERT_NE(p, nullptr);
@@ -420,12 +465,25 @@ TEST_F(WmfBitmaps, PatternBrushes) {
   EXPECT_EQ(p[40], 1);  // the pixel itself, not a colour
   EXPECT_EQ(GetLE32(p + 20), 4u);
 
-  p = symbols_[2]->extraData;
+  for (size_t i = 2; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    p = symbols_[i]->extraData;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(GetLE32(p + 40), 0x00FF0000u);  // red as a quad: B G R
+    EXPECT_EQ(p[40], 0x00);
+    EXPECT_EQ(p[42], 0xFF);
+    EXPECT_EQ(p[44 + 0], 0xFF);  // blue background
+    EXPECT_EQ(p[48], 0x55);
+    EXPECT_EQ(symbols_[i]->fill.fillColor, 0xFFu);
+    EXPECT_EQ(symbols_[i]->backColor, 0xFF0000u);
+  }
+
+  p = symbols_[4]->extraData;
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(GetLE32(p + 40), 0x00FF0000u);  // red as a quad: B G R
-  EXPECT_EQ(p[40], 0x00);
-  EXPECT_EQ(p[42], 0xFF);
-  EXPECT_EQ(p[44 + 0], 0xFF);  // blue background
+  EXPECT_EQ(GetLE32(p + 40), 0x112233u);  // its own table, as a quad: B G R
+  EXPECT_EQ(GetLE32(p + 44), 0x445566u);
+  EXPECT_EQ(symbols_[4]->fill.fillColor, 0x332211u);  // 0 bits
+  EXPECT_EQ(symbols_[4]->backColor, 0x665544u);       // 1 bits
   EXPECT_EQ(p[48], 0x55);
 }
 

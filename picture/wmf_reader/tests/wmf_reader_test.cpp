@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostif/converter_codes.h"
@@ -376,11 +377,14 @@ TEST(WmfMapping, PenDivisorFromExtentOrUnitsPerInch) {
   EXPECT_EQ(ReadWmfSymbols(ts::BuildWmf(wmf)).code, 0);
   EXPECT_EQ(penDivisor, 20);
 
-  // Negative extents never give a divisor below 1.
-  ts::WmfBuilder back;
-  ts::AddWords(back, 0x020C, {-5400, -7200});
-  EXPECT_EQ(ReadWmfSymbols(ts::BuildWmf(back)).code, 0);
-  EXPECT_EQ(penDivisor, 1);
+  // A pen's width is a length: axes that run the other way divide it as
+  // their sizes do.
+  for (const auto& [y, x] : {std::pair{-5400, -7200}, std::pair{-5400, 7200}, std::pair{5400, -7200}}) {
+    ts::WmfBuilder flipped;
+    ts::AddWords(flipped, 0x020C, {y, x});
+    EXPECT_EQ(ReadWmfSymbols(ts::BuildWmf(flipped)).code, 0);
+    EXPECT_EQ(penDivisor, 10) << x << "x" << y;
+  }
 }
 
 TEST(WmfMapping, NoWindowRecordsKeepsCoordinates) {

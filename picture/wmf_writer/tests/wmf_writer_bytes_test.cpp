@@ -323,8 +323,14 @@ TEST_F(WmfWriterTest, APatternFillWritesADibPatternBrushEveryTime) {
   std::vector<uint8_t> dibBytes(a->extraData, a->extraData + 80);
   const std::vector<uint8_t> body = BodyOf(Write(a));
   Bytes brush;
-  brush.D(3 + (4 + 80) / 2).W(0x0142).W(3).W(0);
-  brush.Raw(dibBytes.data(), 80);
+  // A DIB pattern whose table holds the colours its 0 and 1 bits paint
+  // (the background's, then the fill's), as the text and background
+  // colours before it say.
+  brush.D(3 + (4 + 80) / 2).W(0x0142).W(5).W(0);
+  brush.Raw(dibBytes.data(), 40);
+  const uint8_t table[8] = {0x44, 0x55, 0x66, 0, 0x11, 0x22, 0x33, 0};
+  brush.Raw(table, 8);
+  brush.Raw(dibBytes.data() + 48, 32);
   EXPECT_EQ(body, Join({Rec(0x012D, {4}), Rec(0x01F0, {1}), Bytes().D(5).W(0x0201).D(0x02112233).b,
                         Bytes().D(5).W(0x0209).D(0x02445566).b, brush.b, Rec(0x012D, {1}),
                         Rec(0x041B, {10, 10, 0, 0})}));

@@ -15,6 +15,7 @@
 #include "picture/model/stream.h"
 #include "picture/wmf_writer/wmf_writer.h"
 #include "testsupport/corpus.h"
+#include "testsupport/ink_cells.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/render_compare.h"
 #include "testsupport/temp_dir.h"
@@ -126,6 +127,7 @@ TEST_F(WmfWriterCorpusTest, OurMetafilesRenderLikeTheirSources) {
                             "64x64!", RENDER_SHARP_EDGES);
     ASSERT_GE(difference, 0.0);
     EXPECT_LT(difference, 0.25);
+    EXPECT_TRUE(KeepsEveryInkedCell(dir_.File("source.png"), dir_.File("ours.png"), dir_.path())) << path;
   }
 }
 

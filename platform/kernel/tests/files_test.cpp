@@ -255,6 +255,48 @@ TEST(FileCalls, AFullDiskFailsTheWriteItself) {
   EXPECT_EQ(ReadFile(path), "abcdef");
 }
 
+// A file written bottom-up, as an image is spooled from its last row,
+// seeking back before each: small rows gathered, large ones written
+// directly. Every row lands in its place, no space stays claimed past the
+// end, and a full disk still fails the write that meets it.
+TEST(FileCalls, RowsWrittenBottomUpLandInPlace) {
+  ScratchDir dir;
+  for (const size_t rowBytes : {size_t{48}, size_t{6000}}) {
+    SCOPED_TRACE(rowBytes);
+    const std::string path = dir / "bottom-up.bin";
+    const int rows = 400;
+    std::string expected(rowBytes * rows, '\0');
+    HFILE file = _lcreat(path.c_str(), 0);
+    ASSERT_NE(file, HFILE_ERROR);
+    for (int row = rows - 1; row >= 0; --row) {
+      const std::string bytes(rowBytes, static_cast<char>('A' + row % 26));
+      expected.replace(row * rowBytes, rowBytes, bytes);
+      ASSERT_EQ(_llseek(file, static_cast<LONG>(row * rowBytes), 0), static_cast<LONG>(row * rowBytes));
+      ASSERT_EQ(_lwrite(file, bytes.data(), static_cast<UINT>(rowBytes)), rowBytes);
+    }
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(ReadFile(path), expected);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_LE(info.st_blocks * 512, static_cast<blkcnt_t>(expected.size() + 64 * 1024));
+  }
+  const std::string path = dir / "full-bottom-up.bin";
+  {
+    FileSizeCap cap(100);
+    ASSERT_TRUE(cap.ok());
+    HFILE file = _lcreat(path.c_str(), 0);
+    ASSERT_NE(file, HFILE_ERROR);
+    ASSERT_EQ(_llseek(file, 90, 0), 90);
+    EXPECT_EQ(_lwrite(file, "0123456789", 10), 10u);  // up to the limit
+    ASSERT_EQ(_llseek(file, 80, 0), 80);
+    EXPECT_EQ(_lwrite(file, "abcdefghij", 10), 10u);  // below: room enough
+    ASSERT_EQ(_llseek(file, 200, 0), 200);
+    EXPECT_EQ(_lwrite(file, "z", 1), static_cast<UINT>(-1));  // past it: fails at once
+    EXPECT_EQ(_lclose(file), 0);
+  }
+  EXPECT_EQ(ReadFile(path), std::string(80, '\0') + "abcdefghij0123456789");
+}
+
 TEST(OpenFile, ModesAndReports) {
   ScratchDir dir;
   const std::string path = dir / "target.txt";

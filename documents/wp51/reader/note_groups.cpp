@@ -4,7 +4,6 @@
 
 #include "documents/support/support.h"
 #include "documents/wp51/format/wp_memory.h"
-#include "documents/wp51/format/wp_units.h"
 #include "documents/wp51/reader/read_window.h"
 #include "documents/wp51/reader/text_loop.h"
 

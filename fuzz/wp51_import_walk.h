@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "kernel/kernel.h"
+#include "user/user.h"
 #include "documents/wp51/entry/entry_points.h"
 
 namespace wp51fuzz {
@@ -55,6 +56,9 @@ inline void ReadStory(Host& host, int16_t kind, size_t size) {
 // Imports the file of `size` bytes behind `file`; the open's error code
 // (0 when every story was read through).
 inline int16_t WalkImport(HFILE file, size_t size) {
+  // The translator's message at close is recorded, not printed for each input.
+  StandInEchoMessageBoxes(FALSE);
+  StandInClearMessageBoxes();
   Match(static_cast<uint32_t>(file), 0, 0);
   Host host;
   host.block.textBuffer = host.text.get();

@@ -19,6 +19,7 @@
 #include "host/document/compound_helper.h"
 #include "host/document/document_code_page.h"
 #include "host/document/document_listing.h"
+#include "host/document/document_prefix_note.h"
 #include "host/document/document_recording.h"
 #include "host/shared/host_commands.h"
 #include "host/shared/host_files.h"
@@ -301,8 +302,8 @@ int RunDocumentImport(int argc, char** argv) {
   }
   if (match(static_cast<uint32_t>(document), 0, 0) != 1) {
     _lclose(document);
-    fprintf(stderr, "%s: %s is not a document %s reads%s\n", kHostProgramName, args.document, args.library,
-            EmptyFileNote(args.document).c_str());
+    fprintf(stderr, "%s: %s is not a document %s reads%s%s\n", kHostProgramName, args.document, args.library,
+            EmptyFileNote(args.document).c_str(), WordPerfectPrefixNote(args.document).c_str());
     return HOST_EXIT_IMPORT_FAILED;
   }
   session.block.fileHandle = static_cast<int16_t>(document);

@@ -218,9 +218,13 @@ bool ReadParagraph(const Tokens& tokens, ListingReader* reader, std::string* why
     const Token& t = tokens[i];
     if (t.key == "indents") {
       const std::vector<std::string> parts = Split(t.value, ',');
-      if (parts.size() != 3 || !ParseFixed(parts[0], &v[0]) || !ParseFixed(parts[1], &v[1]) ||
-          !ParseFixed(parts[2], &v[2])) {
-        return Fail(why, "indents take three measures");
+      if (parts.size() != 3) return Fail(why, "indents take three measures (left, first line, right)");
+      static const char* const kIndentNames[3] = {"left", "first-line", "right"};
+      for (size_t k = 0; k < 3; ++k) {
+        if (!ParseFixed(parts[k], &v[k])) {
+          return Fail(why, std::string(kIndentNames[k]) + " indent \"" + parts[k] +
+                               "\" is not a measure from -32768 to 32767 points");
+        }
       }
     } else if (t.key == "line") {
       if (!ReadMeasure(tokens, &i, &v[3], &v[6])) return Fail(why, "bad line spacing");

@@ -10,7 +10,7 @@ namespace {
 HINSTANCE gInstance = nullptr;  // kept as the loader gives it; nothing reads it
 
 void ReadRun(WpImportView* view) { view->charCount = ReadWpRun(view); }
-void Close(WpImportView*) { CloseWpDocument(); }
+void Close(WpImportView*) { FinishWpImport(); }
 
 // The import selectors and what serves each; any other selector is ignored.
 struct ImportRow {

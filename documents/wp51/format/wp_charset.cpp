@@ -4,8 +4,9 @@ const WpChar kAnsiWpCharTable[128] = {
     // 0x80
     {4, 38}, {4, 38}, {4, 62}, {4, 14}, {4, 63}, {4, 56}, {4, 39}, {4, 40},
     {1, 3}, {4, 75}, {1, 176}, {4, 35}, {1, 166}, {4, 38}, {1, 206}, {4, 38},
-    // 0x90: the closing quote is 4,28 (4,27 is the reversed one)
-    {4, 38}, {4, 29}, {4, 28}, {4, 32}, {4, 31}, {6, 34}, {4, 33}, {4, 34},
+    // 0x90: the closing quote is 4,28 (4,27 is the reversed one); the
+    // bullet is the typographic set's 4,3
+    {4, 38}, {4, 29}, {4, 28}, {4, 32}, {4, 31}, {4, 3}, {4, 33}, {4, 34},
     {1, 2}, {4, 41}, {1, 177}, {4, 36}, {1, 167}, {4, 38}, {1, 207}, {1, 74},
     // 0xA0
     {0, 32}, {4, 7}, {4, 19}, {4, 11}, {4, 24}, {4, 12}, {0, 124}, {4, 6},
@@ -31,6 +32,12 @@ bool AnsiForWpChar(uint8_t charset, uint8_t character, uint8_t* ansi) {
   // The placeholder box stands in for characters WordPerfect lacks; in a
   // document it is a box, none of the characters written as it.
   if (charset == kWpPlaceholder.charset && character == kWpPlaceholder.character) return false;
+  // The mathematical set's bullet operator (6,34) reads as the bullet:
+  // Windows-1252 has nothing nearer, and earlier exports wrote the bullet so.
+  if (charset == kWpBulletOperator.charset && character == kWpBulletOperator.character) {
+    *ansi = 0x95;
+    return true;
+  }
   for (int i = 0; i < 128; ++i) {
     if (kAnsiWpCharTable[i].charset == charset && kAnsiWpCharTable[i].character == character) {
       *ansi = static_cast<uint8_t>(0x80 + i);

@@ -17,6 +17,9 @@ extern const WpChar kAnsiWpCharTable[128];
 // The box (4,38) written for ANSI characters WordPerfect has no form of.
 inline constexpr WpChar kWpPlaceholder = {4, 38};
 
+// The bullet operator, read as the bullet (0x95).
+inline constexpr WpChar kWpBulletOperator = {6, 34};
+
 // The first ANSI character whose pair is (charset, character); false, and
 // nothing stored, when no ANSI character has it or the pair is the
 // placeholder.

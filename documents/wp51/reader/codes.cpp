@@ -23,6 +23,26 @@ void EndWpGroup(WpReaderState* s, const WpGroup& group) {
   if (group.end >= s->fileLength) s->endOfFile = 1;
 }
 
+WpByteMeaning WpSingleByteMeaning(uint8_t code) {
+  switch (code) {
+    case 0x8C:  // hard return at a page end
+    case 0x90:  // deletable return at a page end
+    case 0x99:  // dormant hard return
+      return WP_BYTE_PARAGRAPH_END;
+    case 0x93:  // invisible soft returns
+    case 0x94:
+    case 0x95:
+    case 0xA0:  // hard space
+      return WP_BYTE_BLANK;
+    case 0xA9:  // hard hyphen
+    case 0xAA:  // hyphens at a line end and at a page end
+    case 0xAB:
+      return WP_BYTE_HYPHEN;
+    default:  // the soft hyphens 0xAC to 0xAE among them: shown only at a break
+      return WP_BYTE_NOTHING;
+  }
+}
+
 namespace {
 
 // Bytes after the code of a fixed-length code; 0 when it has no known length.

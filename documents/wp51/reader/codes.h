@@ -27,6 +27,12 @@ void ReadWpGroupData(WpReaderState* s, const WpGroup& group);
 // Reading goes on after the group.
 void EndWpGroup(WpReaderState* s, const WpGroup& group);
 
+// What a single-byte code from 0x80 to 0xBF stands for in the text. Most
+// are marks with nothing to show; some are returns WordPerfect moved to a
+// line or page end, hard spaces and hyphens, which read as what they were.
+enum WpByteMeaning { WP_BYTE_NOTHING, WP_BYTE_BLANK, WP_BYTE_HYPHEN, WP_BYTE_PARAGRAPH_END };
+WpByteMeaning WpSingleByteMeaning(uint8_t code);
+
 // Passes over the fixed-length code just read (0xC0 to 0xCF). The codes with
 // no known length (0xC8 to 0xCF) end at their closing copy of the code byte,
 // looked for within one work buffer's length; without one only the code

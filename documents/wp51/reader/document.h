@@ -18,6 +18,9 @@ void StartWpMainText(WpImportView* view);
 void OpenNextWpNote(WpImportView* view);
 void RewindWpDocument(WpImportView* view);
 void CloseWpDocument();
+// DOC_IMPORT_CLOSE: a message tells how many characters the host could not
+// be given, then the document is released.
+void FinishWpImport();
 
 // Reads the index blocks from the current position: font-name pool and
 // font descriptors. False when the index cannot be read whole.

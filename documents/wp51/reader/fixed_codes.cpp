@@ -12,7 +12,11 @@ void ExtendedCharacter(WpReaderState* s, WpRun* run) {
   uint8_t charset = ReadWpByte(s);
   SkipWpBytes(s, 1);
   uint8_t ansi = 0;
-  if (AnsiForWpChar(charset, character, &ansi)) PutWpChar(run, ansi);
+  if (AnsiForWpChar(charset, character, &ansi)) {
+    PutWpChar(run, ansi);
+  } else {
+    ++s->charactersLeftOut;  // the host takes Windows-1252 bytes only
+  }
   s->atParagraphStart = 0;
 }
 
@@ -45,11 +49,16 @@ int32_t GrowIndent(int32_t indent, int32_t distance) {
   return static_cast<int32_t>(grown > kLimit ? kLimit : grown < -kLimit ? -kLimit : grown);
 }
 
-void Indent(WpReaderState* s, WpImportView* view) {
+// An indent after the paragraph's first printable character also parts
+// the words on either side, as a tab does; one before it only indents.
+// True when it put the tab.
+bool Indent(WpReaderState* s, WpImportView* view, WpRun* run) {
   uint8_t flags = ReadWpByte(s);
   uint16_t units = ReadWpU16(s);
   SkipWpBytes(s, 7);
-  if (view->paragraph == nullptr) return;
+  const bool partsWords = !s->atParagraphStart;
+  if (partsWords) PutWpChar(run, DOC_TXT_TAB);
+  if (view->paragraph == nullptr) return partsWords;
   int32_t distance = WpUnitsToFixed(units);
   if (units == 0 && s->atParagraphStart && view->tabs != nullptr) {
     distance = GetPackedTab(view->tabs, 1).position - GetPackedTab(view->tabs, 0).position;
@@ -57,6 +66,7 @@ void Indent(WpReaderState* s, WpImportView* view) {
   view->paragraph->leftIndent = GrowIndent(view->paragraph->leftIndent, distance);
   if (flags & 1) view->paragraph->rightIndent = GrowIndent(view->paragraph->rightIndent, distance);
   s->indentsRestorePending = 1;
+  return partsWords;
 }
 
 void Attribute(WpReaderState* s, WpImportView* view, bool on) {
@@ -101,8 +111,7 @@ bool HandleWpFixedCode(WpReaderState* s, WpImportView* view, uint8_t code, WpRun
       Tab(s, view, run);
       return true;
     case 0xC2:
-      Indent(s, view);
-      return false;
+      return Indent(s, view, run);
     case 0xC3:
     case 0xC4:
       Attribute(s, view, code == 0xC3);

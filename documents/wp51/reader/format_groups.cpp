@@ -141,8 +141,8 @@ bool NoteOptions(WpReaderState* s, WpImportView*, const WpGroup& group, WpRun*) 
   return false;
 }
 
-bool ParagraphIndent(WpReaderState* s, WpImportView* view, const WpGroup& group, WpRun*) {
-  return HandleWpParagraphIndent(s, view, group);
+bool ParagraphIndent(WpReaderState* s, WpImportView* view, const WpGroup& group, WpRun* run) {
+  return HandleWpParagraphIndent(s, view, group, run);
 }
 
 // Table codes at a line end (0xDC) and at a page end (0xDD). Cells are

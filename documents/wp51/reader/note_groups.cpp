@@ -4,7 +4,6 @@
 
 #include "documents/support/support.h"
 #include "documents/wp51/format/wp_memory.h"
-#include "documents/wp51/format/wp_units.h"
 #include "documents/wp51/reader/read_window.h"
 #include "documents/wp51/reader/text_loop.h"
 
@@ -93,7 +92,11 @@ bool HandleWpNoteGroup(WpReaderState* s, WpImportView* view, const WpGroup& grou
   return true;
 }
 
-bool HandleWpParagraphIndent(WpReaderState* s, WpImportView* view, const WpGroup& group) {
+// A box's text (a caption or a text box) lies inside its group. No other
+// reader shows it, so it is kept here, as a paragraph of its own that takes
+// the indents of the paragraph it stands in: the box's own position on the
+// page is no indent. True when the run ends before the box's text.
+bool HandleWpParagraphIndent(WpReaderState* s, WpImportView* view, const WpGroup& group, WpRun* run) {
   constexpr int32_t kFixedPart = 117;
   ReadWpBytes(s, kFixedPart);
   uint16_t extra = WorkU16(s, 115);
@@ -102,13 +105,7 @@ bool HandleWpParagraphIndent(WpReaderState* s, WpImportView* view, const WpGroup
   int32_t textEnd = group.end - kWpGroupTail;
   if (s->position > textEnd) return false;  // its parts do not fit its length
   s->indentGroupEnd = textEnd;
-  uint16_t left = WorkU16(s, 20);
-  int16_t firstOffset = static_cast<int16_t>(WorkU16(s, 28));
-  if (view->paragraph != nullptr) {
-    view->paragraph->leftIndent = WpUnitsToFixed(left + firstOffset);
-    view->paragraph->rightIndent = WpUnitsToFixed(s->pageWidth - left - WorkU16(s, 4) - WorkU16(s, 28));
-  }
-  static const int32_t kAlignments[4] = {DOC_ALIGN_LEFT, DOC_ALIGN_RIGHT, DOC_ALIGN_CENTER, DOC_ALIGN_JUSTIFY};
-  view->alignment = kAlignments[WorkByte(s, 98) & 3];
-  return false;
+  if (s->atParagraphStart) return false;
+  EndWpParagraph(s, view, run);
+  return true;
 }

@@ -1,5 +1,6 @@
 // DOC_IMPORT_OPEN: the state, the prefix, the index and a first scan of the
 // text for the page setup and the header and footer stories.
+#include <stdio.h>
 #include <string.h>
 
 #include "common/byteorder.h"
@@ -8,6 +9,7 @@
 #include "documents/wp51/format/wp_units.h"
 #include "documents/wp51/reader/document.h"
 #include "documents/wp51/reader/read_window.h"
+#include "user/user.h"
 
 WpReaderState* gWpReader = nullptr;
 
@@ -188,6 +190,17 @@ void OpenWpDocument(WpImportView* view) {
   SeekWpReader(s, s->textStart);
   SetWpPageDefaults(s, view);
   view->selector = DOC_SELECTOR_DONE;
+}
+
+void FinishWpImport() {
+  WpReaderState* s = gWpReader;
+  if (s != nullptr && s->charactersLeftOut > 0) {
+    char text[96];
+    snprintf(text, sizeof text, "%d %s no Windows-1252 form and %s left out", static_cast<int>(s->charactersLeftOut),
+             s->charactersLeftOut == 1 ? "character has" : "characters have", s->charactersLeftOut == 1 ? "was" : "were");
+    MessageBoxA(nullptr, text, "WordPerfect 5.1 Translator", MB_ICONINFORMATION);
+  }
+  CloseWpDocument();
 }
 
 void CloseWpDocument() {

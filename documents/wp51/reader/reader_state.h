@@ -13,7 +13,7 @@ inline constexpr int32_t kWpAllocSlack = 20;  // every buffer is allocated 20 by
 inline constexpr int kWpIndexRoom = 5;
 inline constexpr int kWpMaxFonts = 256;
 inline constexpr int kWpStorySlots = 4;  // occurrences 0 to 3
-inline constexpr int kWpNoteGrowth = 64;
+inline constexpr int kWpNoteGrowth = 64;  // the first room; the table then doubles
 inline constexpr int kWpNumberChars = 19;  // a note's number characters
 inline constexpr int32_t kWpPageWidth = 10200;
 inline constexpr int kWpMaxColumns = 10;
@@ -125,6 +125,7 @@ struct WpReaderState {
   int32_t indentGroupRestorePending;
   int32_t tableOpen;        // a table's first row has begun
   int32_t tableRowStart;    // a row has begun: its first cell gives no tab
+  int32_t charactersLeftOut;  // extended characters without a Windows-1252 form
 };
 
 // The one import in progress (null between imports).

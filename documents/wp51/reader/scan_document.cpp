@@ -1,5 +1,6 @@
 // The scan at open: the codes before the first printable character carry
-// the page setup and the header and footer stories.
+// the page setup; header and footer stories may stand anywhere in the main
+// text, and the scan takes them from all of it.
 #include "documents/wp51/format/wp_units.h"
 #include "documents/wp51/reader/codes.h"
 #include "documents/wp51/reader/document.h"
@@ -45,16 +46,19 @@ void ScanHeaderFooter(WpReaderState* s, const WpGroup& group) {
   if (occurrence == kEvenPagesBit) occurrence = kEvenPagesSlot;
   if (occurrence >= kWpStorySlots || group.end - kWpGroupTail < s->position) return;  // not a slot
   WpStorySlot slot = {s->position, group.end - kWpGroupTail};
-  if (group.sub <= 1) {
-    s->header[occurrence] = slot;
-  } else {
-    s->footer[occurrence] = slot;
-  }
+  // A kind defined again later keeps its first definition: the host takes
+  // one story of each kind.
+  WpStorySlot& taken = group.sub <= 1 ? s->header[occurrence] : s->footer[occurrence];
+  if (taken.start == 0) taken = slot;
   if (occurrence >= 2) s->facingPages = 1;
 }
 
-void ScanGroup(WpReaderState* s, const WpGroup& group) {
-  if (group.code == 0xD0 && group.sub == 5) {
+// Before the text starts every setup group counts; after it, only the
+// header and footer groups (the text loop meets the others where they stand).
+void ScanGroup(WpReaderState* s, const WpGroup& group, bool inText) {
+  if (inText) {
+    if (group.code == 0xD5 && group.sub <= 3) ScanHeaderFooter(s, group);
+  } else if (group.code == 0xD0 && group.sub == 5) {
     ReadWpGroupData(s, group);
     s->marginTop = WpUnitsToFixed(WorkU16(s, 4));
     s->marginBottom = WpUnitsToFixed(WorkU16(s, 6));
@@ -76,13 +80,15 @@ void ScanGroup(WpReaderState* s, const WpGroup& group) {
 }  // namespace
 
 void ScanWpDocument(WpReaderState* s) {
+  bool inText = false;
   while (!AtWpEnd(s)) {
     uint8_t c = ReadWpByte(s);
-    if (c >= 0x20 && c <= 0x7F) return;
-    if (c >= 0xC0 && c <= 0xCF) {
+    if (c >= 0x20 && c <= 0x7F) {
+      inText = true;
+    } else if (c >= 0xC0 && c <= 0xCF) {
       SkipWpFixedCode(s, c);
     } else if (c >= 0xD0 && c <= 0xDF) {
-      ScanGroup(s, ReadWpGroupHead(s, c));
+      ScanGroup(s, ReadWpGroupHead(s, c), inText);
     }
   }
 }

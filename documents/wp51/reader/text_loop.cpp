@@ -46,15 +46,14 @@ void StartNote(WpReaderState* s, WpImportView* view) {
 }
 
 // A return code in a run of its own; true when the run ends. WordPerfect
-// replaces the return that ends a page by its page-end form (0x0B for a
-// soft return, 0x8C for a hard one), so both forms read as the return.
+// replaces the soft return that ends a page by its page-end form, 0x0B, so
+// it reads as the return.
 bool HandleControl(WpReaderState* s, WpImportView* view, uint8_t c, WpRun* run) {
   switch (c) {
     case 0x02:
       PutWpChar(run, DOC_TXT_PAGE_NUMBER);
       return true;
     case 0x0A:  // hard return
-    case 0x8C:  // hard return at a page end
       EndWpParagraph(s, view, run);
       return true;
     case 0x0C:  // hard page; columns have their own break code
@@ -123,7 +122,7 @@ int32_t ReadWpRun(WpImportView* view) {
       SkipWpBytes(s, kWpGroupTail);
       s->indentGroupEnd = 0;
       s->indentGroupRestorePending = 1;
-      PutWpChar(&run, DOC_TXT_PARAGRAPH_END);
+      EndWpParagraph(s, view, &run);
       break;
     }
     if (AtWpEnd(s)) {
@@ -134,7 +133,7 @@ int32_t ReadWpRun(WpImportView* view) {
     if (run.count >= kWpMaxRun) break;
 
     uint8_t c = ReadWpByte(s);
-    if ((c >= 0x01 && c <= 0x1F) || c == 0x8C) {
+    if (c >= 0x01 && c <= 0x1F) {
       if (run.count > 0) {
         UngetWpByte(s);
         break;
@@ -161,10 +160,19 @@ int32_t ReadWpRun(WpImportView* view) {
       }
       view->charFlags |= DOC_CHAR_SUPERSCRIPT;
       break;
-    } else if (c == 0xA0) {
-      PutWpChar(&run, ' ');  // hard space
-    } else if (c == 0xA9) {
-      PutWpChar(&run, '-');  // hard hyphen
+    } else if (c >= 0x80 && c <= 0xBF) {
+      WpByteMeaning meaning = WpSingleByteMeaning(c);
+      if (meaning == WP_BYTE_PARAGRAPH_END) {
+        if (run.count > 0) {
+          UngetWpByte(s);
+          break;
+        }
+        EndWpParagraph(s, view, &run);
+        break;
+      }
+      if (meaning == WP_BYTE_NOTHING) continue;
+      PutWpChar(&run, meaning == WP_BYTE_BLANK ? ' ' : '-');
+      s->atParagraphStart = 0;
     } else if (c >= 0xC0 && c <= 0xDF) {
       if (run.count > 0) {
         UngetWpByte(s);

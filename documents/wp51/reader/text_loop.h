@@ -31,7 +31,7 @@ bool HandleWpFixedCode(WpReaderState* s, WpImportView* view, uint8_t code, WpRun
 bool HandleWpGroup(WpReaderState* s, WpImportView* view, const WpGroup& group, WpRun* run);
 bool HandleWpNoteGroup(WpReaderState* s, WpImportView* view, const WpGroup& group, WpRun* run);
 void ApplyWpNoteOptions(WpReaderState* s, const WpGroup& group);
-bool HandleWpParagraphIndent(WpReaderState* s, WpImportView* view, const WpGroup& group);
+bool HandleWpParagraphIndent(WpReaderState* s, WpImportView* view, const WpGroup& group, WpRun* run);
 
 // The attribute's flag (0 for the size attributes and those without one).
 int32_t WpAttributeFlag(uint8_t attribute);

@@ -108,10 +108,12 @@ void StartWpDocument(DocumentExportBlock* block) {
   PutColumns(w, block);
   EmitWpMargins(w, w->baseLeft, w->baseRight);
 
+  // Numbers start at 1: one below would be written as a 16-bit number near
+  // 65535 and read back as the largest the host takes.
   uint8_t page[6] = {};
-  PutLE16(page + 2, static_cast<uint16_t>(block->firstPageNumber));
+  PutLE16(page + 2, static_cast<uint16_t>(block->firstPageNumber < 1 ? 1 : block->firstPageNumber));
   PutWpGroup(w, 0xD3, 4, page, sizeof(page));
-  if (block->firstNoteNumber != 1) {
+  if (block->firstNoteNumber > 1) {
     uint8_t note[4] = {};
     PutLE16(note + 2, static_cast<uint16_t>(block->firstNoteNumber - 1));
     PutWpGroup(w, 0xD3, 2, note, sizeof(note));

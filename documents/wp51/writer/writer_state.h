@@ -9,7 +9,7 @@
 
 inline constexpr int32_t kWpOutBytes = 8192;
 inline constexpr int32_t kWpWriterWorkBytes = 2048;
-inline constexpr int32_t kWpNoteTableGrowth = 64;
+inline constexpr int32_t kWpNoteTableGrowth = 64;  // the first room; the table then doubles
 inline constexpr int32_t kWpNumberAreaOffset = 100;  // from a note's first byte
 inline constexpr int32_t kWpNumberAreaBytes = 20;
 inline constexpr int32_t kWpMaxRunText = 256;

@@ -765,6 +765,9 @@ TEST(DocumentListingText, BadLinesNameTheirNumberAndReason) {
       {"story main\nrun \"x\"\n  tabs 36\n", "line 3: a tab is <position>,<type>[,<leader>[,<decimal character>]]"},
       {"settings 1,2,3\n", "line 1: settings take eight numbers"},
       {"page margins=1,2,3\n", "line 1: margins take four measures"},
+      {"story main\nrun \"x\"\n  paragraph indents=-9999,99999,-5\n",
+       "line 3: first-line indent \"99999\" is not a measure from -32768 to 32767 points"},
+      {"story main\nrun \"x\"\n  paragraph indents=1,2\n", "line 3: indents take three measures (left, first line, right)"},
       {"geometry resolution=72\n", "line 1: bad resolution"},
       {"\n# comment \"\nfrobnicate\n", "line 3: unknown keyword \"frobnicate\""},
   };

@@ -84,4 +84,57 @@ TEST(Wp51Host, RefusesAnEncryptedDocument) {
   EXPECT_NE(run.err.find("is not a document"), std::string::npos) << run.err;
 }
 
+// Characters the host's Windows-1252 cannot take are left out, and the
+// translator's message at close says how many, beside the summary.
+TEST(Wp51Host, SaysHowManyCharactersWereLeftOut) {
+  testsupport::TempDir dir;
+  std::vector<uint8_t> bytes = {0xFF, 'W', 'P', 'C', 16, 0, 0, 0, 1, 10, 0, 1, 0, 0, 0, 0, 'a'};
+  const std::vector<uint8_t> caron = {0xC0, 99, 1, 0xC0}, delta = {0xC0, 8, 8, 0xC0}, acute = {0xC0, 27, 1, 0xC0};
+  for (const auto* extended : {&caron, &acute, &delta}) bytes.insert(bytes.end(), extended->begin(), extended->end());
+  bytes.push_back(0x0A);
+  std::string path = dir.File("czech.wp"), out = dir.File("czech.txt");
+  ASSERT_TRUE(testsupport::WriteFileBytes(path, bytes));
+  HostRun run = RunFilterhost({"import", Wp51trans(), path, out});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("2 characters have no Windows-1252 form and were left out"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("result:       OK"), std::string::npos) << run.out;
+  std::vector<uint8_t> text = testsupport::ReadFileBytes(out);
+  EXPECT_EQ(std::string(text.begin(), text.end()), "a\xC3\xA1\n");
+}
+
+// A file that starts as WordPerfect files do but is not a WordPerfect 5.1
+// document: filterhost says what its prefix names.
+TEST(Wp51Host, NamesWhatARefusedWordPerfectPrefixSays) {
+  struct Case {
+    size_t at;
+    std::vector<uint8_t> bytes;
+    const char* said;
+  };
+  const Case cases[] = {
+      {12, {0x34, 0x12}, "(it is protected with a password)"},
+      {10, {2, 0}, "(it is a WordPerfect 6 document)"},
+      {10, {1, 0}, "(it is a WordPerfect 4.x document)"},
+      {10, {0, 0}, "(it is a WordPerfect 5.0 document)"},
+      {9, {1}, "(it is a WordPerfect file of type 1, not a document)"},
+      {9, {0x2C}, "(it is a WordPerfect for Macintosh document)"},
+      {8, {2}, "(it is a file of another WordPerfect product, number 2)"},
+  };
+  testsupport::TempDir dir;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = {0xFF, 'W', 'P', 'C', 16, 0, 0, 0, 1, 10, 0, 1, 0, 0, 0, 0, 'H', 'i', 0x0A};
+    for (size_t i = 0; i < c.bytes.size(); ++i) bytes[c.at + i] = c.bytes[i];
+    std::string path = dir.File("refused.wp");
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, bytes));
+    HostRun run = RunFilterhost({"import", Wp51trans(), path});
+    EXPECT_EQ(run.exitCode, 6) << c.said;
+    EXPECT_NE(run.err.find(path + " is not a document " + Wp51trans() + " reads " + c.said), std::string::npos)
+        << run.err;
+  }
+  // Any other file is refused without such a note.
+  std::string other = dir.File("other.wp");
+  ASSERT_TRUE(testsupport::WriteFileBytes(other, std::vector<uint8_t>(32, 'x')));
+  HostRun run = RunFilterhost({"import", Wp51trans(), other});
+  EXPECT_NE(run.err.find("reads\n"), std::string::npos) << run.err;
+}
+
 }  // namespace

@@ -272,7 +272,7 @@ TEST_F(Wp51ReaderText, ColumnsBreaksDatesAndPageNumbers) {
 TEST_F(Wp51ReaderText, UnknownCodesArePassedOverByTheirLength) {
   RecordedDocument doc = Import(WpFileBuilder().Text("a").Group(0xD0, 10, {'X', 'Y', 'Z'}).Group(0xDD, 7, {'Q', 'Q'}).Text("b")
                                     .Raw({0xC8, 'J', 'K', 0xC8}).Raw({0xC5, 'A', 'A', 'A', 0xC5}).Raw({0xC7, 1, 2, 3, 4, 5, 0xC7}).Text("c")
-                                    .Byte(0x93).Byte(0xE5).Text("d"));
+                                    .Byte(0x96).Byte(0xE5).Text("d"));
   EXPECT_EQ(Main(doc).Text(), "abcd");
 }
 
@@ -312,17 +312,19 @@ TEST_F(Wp51ReaderText, IndentsMarginsAndJustificationComeBackAtTheParagraphEnd) 
                                     .Raw({0xC2, 1, 0x58, 0x02, 0, 0, 0, 0, 0, 0, 0xC2}).Text("i").Byte(0x0A).Text("n")
                                     .Group(0xDA, 2, indent).Text("after"));
   const auto& runs = Main(doc).runs;
-  ASSERT_EQ(runs.size(), 7u);
+  ASSERT_EQ(runs.size(), 9u);
   struct Expected {
     const char* text;
     int32_t left, right;  // points
     int32_t alignment;
   };
+  // The indent after "m" parts the words with a tab and indents both sides
+  // by 36 until the hard return; the box's text is a paragraph of its own
+  // with the indents and justification of the paragraph it stands in.
   const Expected expected[] = {
-      {"m", 108, 144, DOC_ALIGN_RIGHT},     {"i", 144, 180, DOC_ALIGN_RIGHT},  // indented both sides by 36
-      {"\r", 108, 144, DOC_ALIGN_RIGHT},   {"n", 108, 144, DOC_ALIGN_RIGHT},  // back with the hard return
-      {"ind", 108, 432, DOC_ALIGN_CENTER},  {"\r", 108, 432, DOC_ALIGN_CENTER},  // back at the next run
-      {"after", 108, 144, DOC_ALIGN_RIGHT},
+      {"m", 108, 144, DOC_ALIGN_RIGHT},   {"\t", 144, 180, DOC_ALIGN_RIGHT}, {"i", 144, 180, DOC_ALIGN_RIGHT},
+      {"\r", 108, 144, DOC_ALIGN_RIGHT}, {"n", 108, 144, DOC_ALIGN_RIGHT},   {"\r", 108, 144, DOC_ALIGN_RIGHT},
+      {"ind", 108, 144, DOC_ALIGN_RIGHT}, {"\r", 108, 144, DOC_ALIGN_RIGHT}, {"after", 108, 144, DOC_ALIGN_RIGHT},
   };
   for (size_t i = 0; i < runs.size(); ++i) {
     EXPECT_EQ(runs[i].text, expected[i].text) << i;

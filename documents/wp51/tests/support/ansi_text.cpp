@@ -34,9 +34,8 @@ const StandIn kStandIns[] = {
     // The spacing accents are WordPerfect's accent characters, which libwpd
     // gives as the combining accents.
     {0x88, 0x0302}, {0x98, 0x0303}, {0xA8, 0x0308}, {0xAF, 0x0305}, {0xB4, 0x0301}, {0xB8, 0x0327},
-    // The bullet and the middle dot are the mathematical set's bullet and
-    // dot (6,34 and 6,31).
-    {0x95, 0x2219}, {0xB7, 0x22C5},
+    // The middle dot is the mathematical set's dot (6,31).
+    {0xB7, 0x22C5},
     // The hard space, the broken bar and the soft hyphen are written as a
     // blank, a bar and a dash: WordPerfect's character sets have none of them.
     {0xA0, 0x0020}, {0xA6, 0x007C}, {0xAD, 0x2013},

@@ -303,6 +303,21 @@ TEST_F(Wp51WriterRoundTrip, ValuesReadBackWithinWhatTheFileHolds) {
   EXPECT_EQ(main->runs[2].paragraph.lineSpacing, 44 << 16);
   EXPECT_EQ(+main->runs[2].paragraph.lineSpacingUnit, DOC_UNIT_LINES);
 
+  // A tab stop past the largest position once the base left margin is
+  // added, and first page and note numbers below 1.
+  ExportSetup based;
+  based.marginLeft = 1000 << 16;
+  based.firstPageNumber = -5;
+  based.firstNoteNumber = 0;
+  ExportRun tabbed = TextRun("tabbed");
+  tabbed.tabs = {TabEntry{DOC_TAB_LEFT, ' ', 1500 << 16, '.', 0}};
+  ASSERT_EQ(wp51test::ExportWpFile(path, {ExportStory{DOC_STORY_MAIN, {tabbed}}}, based), 0);
+  RecordedDocument back = wp51test::ImportWpFile(path);
+  ASSERT_NE(back.Find(DOC_STORY_MAIN), nullptr);
+  EXPECT_EQ(+back.Find(DOC_STORY_MAIN)->runs[0].tabs[0].tabPosition, kLargest);
+  EXPECT_EQ(+back.afterOpen.firstPageNumber, 1);
+  EXPECT_EQ(+back.afterOpen.firstNoteNumber, 1);
+
   // 24 columns (the most the writer writes) read back as the reader's 10.
   ExportSetup columns;
   columns.columns = 24;

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "common/byteorder.h"
+#include "user/user.h"
 #include "documents/word6/writer/doc_tables.h"
 #include "documents/word6/writer/output_file.h"
 #include "documents/word6/writer/run_emitter.h"
@@ -11,6 +12,11 @@
 namespace {
 
 constexpr int kFibLength = 674;
+
+constexpr char kTranslatorCaption[] = "Word for Windows Translator";
+constexpr char kTooLargeMessage[] =
+    "the document is too large for a Word 6 file (its text and formats need more than 65,535 pages of 512 bytes, "
+    "about 33 MB)";
 
 // The start of every file header this writer makes: identifier, version
 // 101, product, language 0x0409, version again, and where the text starts.
@@ -68,14 +74,14 @@ void WriteTextChunks(Layout* layout) {
   layout->out.Put(&kLastMark, 1);
 }
 
-// The i-th footnote's reference: where the main text really holds it, or
-// the host's position when the main text held fewer references.
-int32_t ReferenceCp(const WordWriter& writer, int index, int32_t hostPosition) {
-  int i = 0;
-  for (auto* node = writer.mainReferences.first(); node != nullptr; node = node->next, ++i) {
-    if (i == index) return node->value;
-  }
-  return hostPosition;
+// A footnote's reference: where the main text really holds it (the
+// references in the order written, walked along with the notes), or the
+// host's position once the main text holds no more references.
+int32_t ReferenceCp(const LockedList<int32_t>::Node** reference, int32_t hostPosition) {
+  if (*reference == nullptr) return hostPosition;
+  const int32_t cp = (*reference)->value;
+  *reference = (*reference)->next;
+  return cp;
 }
 
 void WriteNotePlcs(Layout* layout, int32_t mainCharacters) {
@@ -85,9 +91,9 @@ void WriteNotePlcs(Layout* layout, int32_t mainCharacters) {
   layout->Set32(FIB_CCP_FTN, writer.noteCharacters);
   OutputFile& out = layout->out;
   const int32_t refPosition = out.Position();
-  int index = 0;
-  for (auto* note = writer.notes.first(); note != nullptr; note = note->next, ++index) {
-    out.Put32(static_cast<uint32_t>(ReferenceCp(writer, index, note->value.referenceCp)));
+  const LockedList<int32_t>::Node* reference = writer.mainReferences.first();
+  for (auto* note = writer.notes.first(); note != nullptr; note = note->next) {
+    out.Put32(static_cast<uint32_t>(ReferenceCp(&reference, note->value.referenceCp)));
   }
   out.Put32(static_cast<uint32_t>(mainCharacters + writer.noteCharacters));
   // A reference numbered by Word says so (readers otherwise take the
@@ -165,29 +171,33 @@ void WriteWordDocument(WordWriter* writer) {
     return;
   }
 
+  SprmList sepx;
+  BuildSepx(*writer->block, headerPresence, &sepx);
+  const int32_t charPages = writer->charPages.pages.count();
+  const int32_t paraPages = writer->paraPages.pages.count();
+  // The text, the section's modifiers and the property pages must end
+  // within the pages a 16-bit page number can name; the limit is told
+  // before anything is written.
+  const int64_t afterSepx = int64_t{kTextStart} + writer->cp + 1 + sepx.length + 2;
+  const int64_t firstCharPage = (afterSepx + kFkpSize - 1) / kFkpSize;
+  if (firstCharPage + charPages + paraPages > UINT16_MAX) {
+    MessageBoxA(nullptr, kTooLargeMessage, kTranslatorCaption, MB_ICONINFORMATION);
+    FailExport(writer, DOC_ERR_BAD_FILE);
+    return;
+  }
+
   OutputFile& out = layout.out;
   out.SeekTo(0);
   out.Put(layout.fib, kFibLength);
   out.PutZeros(kTextStart - kFibLength);
   WriteTextChunks(&layout);
 
-  SprmList sepx;
-  BuildSepx(*writer->block, headerPresence, &sepx);
   const int32_t sepxPosition = out.Position();
   WriteSepx(&out, sepx);
-  const int32_t afterSepx = out.Position();
-  out.PutZeros((kFkpSize - afterSepx % kFkpSize) % kFkpSize);
+  out.PutZeros((kFkpSize - out.Position() % kFkpSize) % kFkpSize);
   writer->records.Clear();
 
-  const int32_t firstCharPage = out.Position() / kFkpSize;
-  const int32_t charPages = writer->charPages.pages.count();
-  const int32_t paraPages = writer->paraPages.pages.count();
-  const int32_t firstParaPage = firstCharPage + charPages;
-  // Page numbers and counts are 16-bit in the file.
-  if (firstParaPage + paraPages > UINT16_MAX) {
-    FailExport(writer, DOC_ERR_BAD_FILE);
-    return;
-  }
+  const int32_t firstParaPage = static_cast<int32_t>(firstCharPage) + charPages;
   layout.Set16(FIB_PN_CHP_FIRST, static_cast<uint32_t>(firstCharPage));
   layout.Set16(FIB_PN_PAP_FIRST, static_cast<uint32_t>(firstParaPage));
   layout.Set16(FIB_CPN_BTE_CHP, static_cast<uint32_t>(charPages));
@@ -224,5 +234,12 @@ void WriteWordDocument(WordWriter* writer) {
   layout.Set32(FIB_CB_MAC, out.Position());
   out.SeekTo(0);
   out.Put(layout.fib, kFibLength);
-  if (out.failed) FailExport(writer, DOC_ERR_BAD_FILE);
+  if (out.failed) {
+    FailExport(writer, DOC_ERR_BAD_FILE);
+    return;
+  }
+  // The file is good, but without the stories it has no slot for.
+  char note[128];
+  DroppedStoriesNote(writer->droppedStories, note, sizeof note);
+  if (note[0] != '\0') MessageBoxA(nullptr, note, kTranslatorCaption, MB_ICONINFORMATION);
 }

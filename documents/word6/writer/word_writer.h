@@ -46,6 +46,9 @@ struct WordWriter {
   int32_t noteCharacters = 0;
   int32_t headerTable[8] = {};
   bool headerStories = false;
+  // Header and footer stories without a slot in the file: bit k for the
+  // story the host begins with request k (1 to 6).
+  uint8_t droppedStories = 0;
 };
 
 // Stops the export with `code` (DOC_ERR_NO_MEMORY or DOC_ERR_BAD_FILE),

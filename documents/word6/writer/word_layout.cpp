@@ -42,6 +42,9 @@ enum : int {
   FIB_PLCFBTE_CHPX = 0xB8,
   FIB_PLCFBTE_PAPX = 0xC0,
   FIB_STTBFFFN = 0xD0,
+  FIB_PLCFFLD_MOM = 0xD8,
+  FIB_PLCFFLD_HDR = 0xE0,
+  FIB_PLCFFLD_FTN = 0xE8,
   FIB_DOP = 0x150,
   FIB_STTBF_ASSOC = 0x158,
   FIB_PN_CHP_FIRST = 0x18A,
@@ -122,6 +125,30 @@ void WriteHeaderPlc(Layout* layout) {
   for (int32_t cp : writer.headerTable) layout->out.Put32(static_cast<uint32_t>(cp));
   layout->out.Put32(static_cast<uint32_t>(writer.headerTable[7] + 3));
   layout->Table(FIB_PLCFHDD, position, 32);
+}
+
+// The field table of one subdocument, the CPs [from, to): each mark's CP
+// from the subdocument's start, the subdocument's length, then each mark's
+// two bytes. Nothing when it holds no field.
+void WriteFieldTable(Layout* layout, int offset, int32_t from, int32_t to) {
+  const LockedList<FieldMark>& fields = layout->writer->fields;
+  int count = 0;
+  for (auto* field = fields.first(); field != nullptr; field = field->next) {
+    if (field->value.cp >= from && field->value.cp < to) ++count;
+  }
+  if (count == 0) return;
+  OutputFile& out = layout->out;
+  const int32_t position = out.Position();
+  for (auto* field = fields.first(); field != nullptr; field = field->next) {
+    if (field->value.cp >= from && field->value.cp < to) out.Put32(static_cast<uint32_t>(field->value.cp - from));
+  }
+  out.Put32(static_cast<uint32_t>(to - from));
+  for (auto* field = fields.first(); field != nullptr; field = field->next) {
+    if (field->value.cp < from || field->value.cp >= to) continue;
+    const uint8_t fld[2] = {field->value.mark, field->value.detail};
+    out.Put(fld, sizeof fld);
+  }
+  layout->Table(offset, position, 6 * count + 4);
 }
 
 void WriteBinTable(Layout* layout, int offset, int32_t endOfText, uint32_t firstPage) {
@@ -211,6 +238,10 @@ void WriteWordDocument(WordWriter* writer) {
   layout.Table(FIB_STSHF, styles, kStyleSheetLength);
   WriteNotePlcs(&layout, mainCharacters);
   WriteHeaderPlc(&layout);
+  const int32_t notesEnd = mainCharacters + writer->noteCharacters;
+  WriteFieldTable(&layout, FIB_PLCFFLD_MOM, 0, mainCharacters);
+  WriteFieldTable(&layout, FIB_PLCFFLD_FTN, mainCharacters, notesEnd);
+  WriteFieldTable(&layout, FIB_PLCFFLD_HDR, notesEnd, writer->cp);
 
   // One section over the whole text.
   const int32_t sections = out.Position();

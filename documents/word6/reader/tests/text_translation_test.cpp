@@ -191,6 +191,16 @@ TEST(TextTranslation, FieldsBecomeTheirCodes) {
       {" SYMBOL 4 ", "", "*"},    // would be the host's picture code
       {" SYMBOL 300 ", "", "*"},  // beyond a byte
       {" HYPERLINK x ", "link", "link"},
+      // The writer's own pictures read back as the codes it wrote; any
+      // other picture reads by its letters.
+      {" DATE \\@ \"M/d/yy\" ", "12/2/93", "\x15"},
+      {" DATE \\@ \"MMM\" ", "Dec", "\x16"},
+      {" DATE \\@ \"dddd, MMMM d, yyyy\" ", "Thursday, December 2, 1993", "\x17"},
+      {" DATE \\@ \"dddd\" ", "Thursday", "\x19"},
+      {" TIME \\@ \"h:mm\" ", "2:01", "\x1a"},
+      {" DATE \\@ \"MMMM\" ", "December", "\x15"},
+      {" DATE \\@ \"dddd\" \\* MERGEFORMAT ", "Thursday", "\x15"},
+      {" date \\@ \"MMM\" ", "Dec", "\x15"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

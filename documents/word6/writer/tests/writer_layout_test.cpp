@@ -270,6 +270,27 @@ TEST_F(Layout, FootnoteTables) {
 
 // Note runs outside a note story have no place among the notes; a note
 // whose reference the main text does not hold keeps the host's position.
+// Every call before the main text is buffered: a document of 44,000
+// notes (132,000 calls, more than there are handles of moveable memory)
+// is written whole.
+TEST_F(Layout, ADocumentOfManyNotesIsWrittenWhole) {
+  constexpr int kNotes = 44000;
+  ExportSession session(dir.File("many.doc"));
+  session.Begin();
+  for (int i = 0; i < kNotes; ++i) session.Note(2 * i, "", {"\x03 n"});
+  session.Call(DOC_EXPORT_MAIN_TEXT);
+  for (int i = 0; i < kNotes / 100; ++i) {
+    std::string run;
+    for (int j = 0; j < 100; ++j) run += "\x05 ";
+    session.Run(run);
+  }
+  const WordFile file{session.Finish()};
+  ASSERT_EQ(session.error, 0);
+  EXPECT_EQ(file.I32(0x6C), 6 * kNotes + 4);
+  const int32_t references = file.I32(0x68);
+  EXPECT_EQ(file.I32(references + 4 * (kNotes - 1)), 2 * (kNotes - 1));
+}
+
 TEST_F(Layout, StrayNoteRunsAndNotesWithoutReference) {
   ExportSession session(dir.File("stray.doc"));
   session.Begin();

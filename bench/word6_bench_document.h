@@ -48,4 +48,40 @@ inline bool WriteDocument(WordWriter* writer, const char* path, int64_t* bytes, 
   return values.error == 0;
 }
 
+// Writes a document of `notes` footnotes, each sent before the main text
+// as the host sends them, and a main text that refers to each in turn; the
+// same accounting as WriteDocument.
+inline bool WriteNotesDocument(WordWriter* writer, const char* path, int64_t* bytes, int notes) {
+  DocumentHostValues values;
+  DocumentExportBlock block{};
+  values.Wire(&block);
+  block.columnCountOut = 1;
+  block.firstPageNumber = 1;
+  values.outputHandle = static_cast<int16_t>(_lopen(path, OF_READWRITE));
+  auto call = [&](int32_t selector, int16_t storyKind) {
+    block.selector = selector;
+    block.storyKind = storyKind;
+    ServeExportRequest(writer, &block);
+  };
+  auto run = [&](const std::string& text, int16_t storyKind) {
+    values.SetText(text.data(), text.size());
+    call(DOC_EXPORT_RUN, storyKind);
+    *bytes += values.textLength;
+  };
+  call(DOC_EXPORT_START, DOC_STORY_MAIN);
+  values.SetNoteMark("", 0);
+  for (int i = 0; i < notes; ++i) {
+    block.noteRefPosition = 10 * i;
+    call(DOC_EXPORT_NOTE, DOC_STORY_NOTE);
+    run("\x03 the text of a note", DOC_STORY_NOTE);
+    call(DOC_EXPORT_NOTE_END, DOC_STORY_NOTE);
+  }
+  call(DOC_EXPORT_MAIN_TEXT, DOC_STORY_MAIN);
+  for (int i = 0; i < notes; ++i) run(i % 7 == 6 ? "a note\x05.\r" : "a note\x05 ", DOC_STORY_MAIN);
+  call(DOC_EXPORT_FINISH, DOC_STORY_MAIN);
+  call(DOC_EXPORT_FREE, DOC_STORY_MAIN);
+  _lclose(values.outputHandle);
+  return values.error == 0;
+}
+
 }  // namespace word6bench

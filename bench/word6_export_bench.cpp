@@ -1,8 +1,9 @@
 // Word 6 export throughput: a document of many formatted runs (bold and
 // plain words, paragraph ends, tab stops now and then) at 1x, 4x and 16x
-// its size, written through the export protocol in this process, and whole
-// by `filterhost export` from the document's listing, in megabytes (10^6
-// bytes) of host text per second. A rate that falls as the document grows
+// its size, and one of 4,000 to 64,000 footnotes, written through the
+// export protocol in this process, and whole by `filterhost export` from
+// the document's listing, in megabytes (10^6 bytes) of host text per
+// second. A rate that falls as the document grows
 // is a cost growing faster than the input.
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,31 @@ void ExportDocument(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(ExportDocument)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// A document of 4,000, 16,000 and 64,000 footnotes: the time per note
+// stays flat when the tables of references are written in linear time.
+void ExportNotes(benchmark::State& state) {
+  char path[] = "/tmp/word6_export_bench.XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) {
+    state.SkipWithError("no temporary file");
+    return;
+  }
+  close(fd);
+  std::unique_ptr<WordWriter> writer(new WordWriter);
+  int64_t bytes = 0;
+  const int notes = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    if (!word6bench::WriteNotesDocument(writer.get(), path, &bytes, notes)) {
+      state.SkipWithError("the export failed");
+      break;
+    }
+  }
+  unlink(path);
+  state.SetItemsProcessed(state.iterations() * notes);
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(ExportNotes)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
 // The whole process: the document's listing (made once by filterhost
 // import) exported again by filterhost through word6trans.

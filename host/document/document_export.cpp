@@ -19,6 +19,7 @@
 
 #include "host/document/document_compound.h"
 #include "host/document/document_export_driver.h"
+#include "host/document/translator_messages.h"
 #include "host/document/document_listing.h"
 #include "host/shared/counted.h"
 #include "host/shared/host_commands.h"
@@ -107,7 +108,9 @@ int RunDocumentExport(int argc, char** argv) {
   if (handle == HFILE_ERROR) return HOST_EXIT_FILE;
 
   DocumentExportDriver driver(exportEntry, text, listing);
+  TranslatorMessages messages;
   const bool exported = driver.Run(static_cast<int16_t>(handle));
+  const std::string said = messages.Take();
   const bool closed = _lclose(handle) != HFILE_ERROR;
   // Done with the listing's text: --compound then holds the output alone.
   std::string().swap(text);
@@ -119,8 +122,10 @@ int RunDocumentExport(int argc, char** argv) {
   printf("stories:      %d header or footer, %s\n", driver.headerStories(), Counted(driver.notes(), "note", "notes").c_str());
   if (!exported) {
     fflush(stdout);
-    fprintf(stderr, "%s: the translator stopped the export at request %d: %d %s\n", kHostProgramName,
-            static_cast<int>(driver.failedRequest()), driver.error(), DocumentErrorName(driver.error()));
+    const int16_t code = driver.error();
+    fprintf(stderr, "%s: the translator stopped the export at request %d: %s\n", kHostProgramName,
+            static_cast<int>(driver.failedRequest()),
+            FailureReason(code, said, (std::to_string(code) + " " + DocumentErrorName(code)).c_str()).c_str());
     fprintf(stderr, "%s: export of %s failed; %s is left as it was\n", kHostProgramName, listingPath, outputPath);
     return HOST_EXIT_EXPORT_FAILED;
   }
@@ -135,6 +140,9 @@ int RunDocumentExport(int argc, char** argv) {
     fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
     return HOST_EXIT_FILE;
   }
+  // What the translator told of the document it wrote (stories it had no
+  // place for).
+  if (!said.empty()) printf("translator:   %s\n", said.c_str());
   printf("result:       OK\n");
   printf("output:       %s (%ld bytes)\n", outputPath, FileLength(outputPath));
   fflush(stdout);

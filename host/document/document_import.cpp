@@ -21,6 +21,7 @@
 #include "host/document/document_listing.h"
 #include "host/document/document_prefix_note.h"
 #include "host/document/document_recording.h"
+#include "host/document/translator_messages.h"
 #include "host/shared/host_commands.h"
 #include "host/shared/host_files.h"
 #include "host/shared/host_library.h"
@@ -174,13 +175,14 @@ class ImportOutput {
 
 // Reads the current story run by run, printing each as it comes. False
 // when the translator broke the protocol (the message says how).
-bool ReadStory(HostSession& session, int16_t storyKind, DocumentPrinter* printer) {
+bool ReadStory(HostSession& session, int16_t storyKind, DocumentPrinter* printer, TranslatorMessages* messages) {
   PrintStoryStart(printer, storyKind);
   for (size_t runs = 0; runs < kMaxRunsPerStory; ++runs) {
     session.Request(DOC_IMPORT_READ_RUN, storyKind);
     DocumentImportBlock& block = session.block;
     if (block.errorCode != 0) {
-      fprintf(stderr, "%s: warning: a run came with %s\n", kHostProgramName, ErrorName(block.errorCode));
+      fprintf(stderr, "%s: warning: a run came with %s\n", kHostProgramName,
+              FailureReason(block.errorCode, messages->Take(), ErrorName(block.errorCode)).c_str());
     }
     if (block.selector == DOC_SELECTOR_DONE) {
       TakePicture(block);
@@ -200,20 +202,23 @@ bool ReadStory(HostSession& session, int16_t storyKind, DocumentPrinter* printer
 }
 
 // Opens the story with `selector`; reads it when the translator has one.
-bool ImportStory(HostSession& session, int16_t selector, int16_t storyKind, DocumentPrinter* printer, bool* exists) {
+bool ImportStory(HostSession& session, int16_t selector, int16_t storyKind, DocumentPrinter* printer, bool* exists,
+                 TranslatorMessages* messages) {
   session.Request(selector, storyKind);
   *exists = session.block.selector == DOC_SELECTOR_DONE;
   if (!*exists) return true;
-  return ReadStory(session, storyKind, printer);
+  return ReadStory(session, storyKind, printer, messages);
 }
 
 // The protocol, printing as it goes; the output is opened once the
 // translator has opened the document. The exit code.
-int RunProtocol(HostSession& session, DocumentPrintForm form, ImportOutput* output, DocumentPrinter* printer) {
+int RunProtocol(HostSession& session, DocumentPrintForm form, ImportOutput* output, DocumentPrinter* printer,
+                TranslatorMessages* messages) {
   session.Request(DOC_IMPORT_OPEN, DOC_STORY_MAIN);
-  if (session.block.errorCode != 0) {
+  const int16_t code = session.block.errorCode;
+  if (code != 0) {
     fprintf(stderr, "%s: the translator cannot open the document: %s\n", kHostProgramName,
-            ErrorName(session.block.errorCode));
+            FailureReason(code, messages->Take(), ErrorName(code)).c_str());
     return HOST_EXIT_IMPORT_FAILED;
   }
   if (!output->Open()) return HOST_EXIT_FILE;
@@ -224,21 +229,23 @@ int RunProtocol(HostSession& session, DocumentPrintForm form, ImportOutput* outp
   for (int16_t selector = DOC_IMPORT_HEADER_FIRST; selector <= DOC_IMPORT_FOOTER_LAST; ++selector) {
     int16_t kind = static_cast<int16_t>(selector - 1);
     bool exists = false;
-    if (!ImportStory(session, selector, kind, printer, &exists)) return HOST_EXIT_IMPORT_FAILED;
+    if (!ImportStory(session, selector, kind, printer, &exists, messages)) return HOST_EXIT_IMPORT_FAILED;
     session.Request(static_cast<int16_t>(DOC_IMPORT_REWIND_FIRST + selector - DOC_IMPORT_HEADER_FIRST), kind);
   }
   session.Request(DOC_IMPORT_MAIN_TEXT, DOC_STORY_MAIN);
-  if (session.block.errorCode != 0) {
+  if (const int16_t failed = session.block.errorCode; failed != 0) {
     fprintf(stderr, "%s: the translator cannot read the main text: %s\n", kHostProgramName,
-            ErrorName(session.block.errorCode));
+            FailureReason(failed, messages->Take(), ErrorName(failed)).c_str());
     return HOST_EXIT_IMPORT_FAILED;
   }
-  if (session.block.selector == DOC_SELECTOR_DONE && !ReadStory(session, DOC_STORY_MAIN, printer)) {
+  if (session.block.selector == DOC_SELECTOR_DONE && !ReadStory(session, DOC_STORY_MAIN, printer, messages)) {
     return HOST_EXIT_IMPORT_FAILED;
   }
   for (;;) {
     bool exists = false;
-    if (!ImportStory(session, DOC_IMPORT_NEXT_NOTE, DOC_STORY_NOTE, printer, &exists)) return HOST_EXIT_IMPORT_FAILED;
+    if (!ImportStory(session, DOC_IMPORT_NEXT_NOTE, DOC_STORY_NOTE, printer, &exists, messages)) {
+      return HOST_EXIT_IMPORT_FAILED;
+    }
     if (!exists) break;
   }
   return HOST_EXIT_OK;
@@ -314,8 +321,12 @@ int RunDocumentImport(int argc, char** argv) {
   ImportOutput output(args.output);
   DocumentPrinter printer;
   printer.codePage = codePage;
-  int result = RunProtocol(session, args.listing ? PRINT_LISTING : PRINT_PLAIN_TEXT, &output, &printer);
+  TranslatorMessages messages;
+  int result = RunProtocol(session, args.listing ? PRINT_LISTING : PRINT_PLAIN_TEXT, &output, &printer, &messages);
   session.Request(DOC_IMPORT_CLOSE, DOC_STORY_MAIN);
+  // Anything else the translator said is still told.
+  const std::string said = messages.Take();
+  if (!said.empty()) fprintf(stderr, "%s: the translator says: %s\n", kHostProgramName, said.c_str());
   // The translator may have closed the handle already (word6trans does at
   // close); closing it again is harmless.
   _lclose(document);

@@ -6,6 +6,7 @@
 
 constexpr int32_t kFibSize = 674;
 constexpr uint16_t kWordIdent = 0xA5DC;
+constexpr uint16_t kFarEastWordIdent = 0xA699;  // Word 95 for Far-East scripts
 constexpr uint16_t kCompoundIdent = 0xCFD0;  // first word of a compound file
 constexpr uint16_t kFibEncrypted = 0x0100;
 constexpr uint16_t kFibComplex = 0x0004;  // fast-saved: the text has a piece table

@@ -4,6 +4,7 @@
 #include <ctype.h>
 #include <string.h>
 
+#include "documents/word6/properties/date_pictures.h"
 #include "documents/word6/reader/reader_state.h"
 #include "documents/support/support.h"
 
@@ -111,12 +112,29 @@ void TranslateSymbol(WordReader& reader, const FieldCode& code, RunText& run) {
   run.Put(value > 254 || value < 32 ? '*' : static_cast<uint8_t>(value));
 }
 
+// The host's code of a date or time field whose instruction is exactly
+// one the writer writes (blanks around it aside); 0 for any other field.
+uint8_t WrittenDateCode(const FieldCode& code) {
+  int length = code.length;
+  while (length > 0 && code.text[length - 1] == ' ') --length;
+  for (const DatePicture& picture : kDatePictures) {
+    if (strlen(picture.instruction) == static_cast<size_t>(length) &&
+        memcmp(picture.instruction, code.text, static_cast<size_t>(length)) == 0) {
+      return picture.hostCode;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 void TranslateField(WordReader& reader, RunText& run) {
   FieldCode code;
   ReadFieldCode(reader, code);
-  if (TakeKeyword(code, "PAGE")) {
+  if (const uint8_t written = WrittenDateCode(code)) {
+    SkipToFieldEnd(reader, code);
+    run.Put(written);
+  } else if (TakeKeyword(code, "PAGE")) {
     SkipToFieldEnd(reader, code);
     run.Put(DOC_TXT_PAGE_NUMBER);
   } else if (TakeKeyword(code, "TIME")) {

@@ -18,6 +18,11 @@ bool ReadFib(WordReader& reader) {
   uint8_t bytes[kFibSize];
   if (!ReadWhole(reader.document, 0, bytes, kFibSize)) return false;
   ParseFib(bytes, reader.fib);
+  if (reader.fib.ident == kFarEastWordIdent) {
+    MessageBoxA(nullptr, "This is a Far-East Word 95 document (for Chinese, Japanese or Korean text), which this "
+                "translator does not read", kCaption, MB_ICONINFORMATION);
+    return false;
+  }
   if (reader.fib.ident != kWordIdent) return false;
   if (reader.fib.flags & kFibEncrypted) {
     MessageBoxA(nullptr, "This file is password protected", kCaption, MB_ICONINFORMATION);
@@ -27,7 +32,11 @@ bool ReadFib(WordReader& reader) {
   if (!FibFitsFile(reader.fib, reader.fileSize)) return false;
   // A fast-saved file is read as a plain one only while its text is still
   // in order; otherwise its text would come out scrambled.
-  if ((reader.fib.flags & kFibComplex) && !PiecesAreContiguous(reader.document, reader.fib, reader.fileSize)) return false;
+  if ((reader.fib.flags & kFibComplex) && !PiecesAreContiguous(reader.document, reader.fib, reader.fileSize)) {
+    MessageBoxA(nullptr, "This document was saved with fast save (its text is stored out of order); open it and save "
+                "it again with fast save off", kCaption, MB_ICONINFORMATION);
+    return false;
+  }
   return true;
 }
 

@@ -13,6 +13,7 @@ constexpr int32_t kRunLength = 256;
 // stands for the space.
 constexpr int16_t kSpaceBeforeBreak = 110;
 constexpr int16_t kSpaceAfterBreak = 90;
+constexpr uint8_t kSoftHyphen = 0xAD;  // Windows-1252
 
 bool RunStartsHere(const WordReader& reader) {
   uint32_t index = FindRun(reader, reader.cache.textPos);
@@ -83,6 +84,11 @@ bool TranslateChar(WordReader& reader, RunText& run, int c) {
   bool special = (engine.runLevel.flags & CHAR_SPECIAL) != 0;
   if (c != 13) reader.paragraphEnded = false;
   switch (c) {
+    case 0:
+      // Word's page number; without the special-character bit a NUL is
+      // nothing the host could show.
+      if (special) run.Put(DOC_TXT_PAGE_NUMBER);
+      return false;
     case 1:
       if (!special) return false;
       run.Put(DOC_TXT_PICTURE);
@@ -111,17 +117,19 @@ bool TranslateChar(WordReader& reader, RunText& run, int c) {
       return false;
     case 9:
       run.Put(DOC_TXT_TAB);
-      if (PeekChar(reader) == '_') PatchChar(reader, reader.cache.textPos, ' ');
       return false;
     case 12:
       if (PeekChar(reader) != 12) run.Put(DOC_TXT_PAGE_BREAK);
       return false;
     case 13:
-      if (PeekChar(reader) == 7) {
+      // Inside a table a 7 after a paragraph end is the cell's own mark (or
+      // the row's end), read as such; outside, 13 7 is a tab and 13 7 13 a
+      // line break, which takes one more character only when that is a 7.
+      if (!engine.para.inTable && PeekChar(reader) == 7) {
         NextChar(reader);
         if (PeekChar(reader) == 13) {
           NextChar(reader);
-          NextChar(reader);
+          if (PeekChar(reader) == 7) NextChar(reader);
           run.Put(DOC_TXT_LINE_BREAK);
         } else {
           run.Put(DOC_TXT_TAB);
@@ -143,7 +151,7 @@ bool TranslateChar(WordReader& reader, RunText& run, int c) {
       reader.pendingNonBreaking = '-';
       return true;
     case 31:
-      run.Put('-');
+      run.Put(kSoftHyphen);  // Word's optional hyphen: shown only where a line breaks
       return false;
     case 160:
       reader.pendingNonBreaking = ' ';

@@ -36,20 +36,23 @@ constexpr uint8_t kStyleSheet[kStyleSheetLength] = {
     0x20, 0x46, 0x6F, 0x6E, 0x74, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
 };
 
-// Family roman, variable pitch, TrueType; weight 400; character set 0; no
-// alternative name.
+// Family roman, variable pitch, TrueType; weight 400; character set (set
+// per face); no alternative name.
 constexpr uint8_t kFontEntryHead[5] = {0x16, 0x90, 0x01, 0x00, 0x00};
+constexpr int kFontEntryCharacterSet = 3;
 
 // The document's author: the translator maker's notice, never an input's.
 constexpr char kAuthor[] = "(c) Varnok Word 6 translator 1996";
 static_assert(sizeof kAuthor - 1 == 33);
 
 // Twips of a paper side: the side in host units (as a 16-bit number) at
-// the resolution; -1 when it cannot be a page.
+// the resolution, rounded to the nearest twip so that a size read back in
+// whole points is written as the same size again; -1 when it cannot be a
+// page.
 int32_t SideTwips(int32_t from, int32_t to, int16_t resolution) {
   const int16_t side = static_cast<int16_t>(to - from);
   if (resolution <= 0 || side <= 0) return -1;
-  const int64_t twips = ((static_cast<int64_t>(side) << 16) / resolution * 1440) >> 16;
+  const int64_t twips = (int64_t{side} * 1440 + resolution / 2) / resolution;
   return twips > INT16_MAX ? -1 : static_cast<int32_t>(twips);
 }
 
@@ -143,6 +146,7 @@ int32_t WriteFontTable(OutputFile* out, const ExportFontTable& fonts) {
     const int nameLength = static_cast<int>(strlen(fonts.names[i]));
     table[length++] = static_cast<uint8_t>(nameLength + 6);
     memcpy(table + length, kFontEntryHead, sizeof kFontEntryHead);
+    table[length + kFontEntryCharacterSet] = FaceCharacterSet(fonts.names[i]);
     length += sizeof kFontEntryHead;
     memcpy(table + length, fonts.names[i], static_cast<size_t>(nameLength) + 1);
     length += nameLength + 1;

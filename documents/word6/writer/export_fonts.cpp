@@ -28,3 +28,16 @@ int ExportFontIndex(ExportFontTable* table, const char* name) {
   memcpy(table->names[table->count], cut, sizeof cut);
   return table->count++;
 }
+
+uint8_t FaceCharacterSet(const char* name) {
+  static const struct {
+    const char* suffix;
+    uint8_t characterSet;
+  } kScripts[] = {{" CE", 238}, {" Cyr", 204}, {" Greek", 161}, {" Tur", 162}, {" Baltic", 186}};
+  const size_t length = strlen(name);
+  for (const auto& script : kScripts) {
+    const size_t n = strlen(script.suffix);
+    if (length > n && strcmp(name + length - n, script.suffix) == 0) return script.characterSet;
+  }
+  return 0;
+}

@@ -21,3 +21,9 @@ void ResetExportFonts(ExportFontTable* table);
 // The index of the first face equal to the name (case-sensitive, after
 // the name is cut to its slot); a new name is appended.
 int ExportFontIndex(ExportFontTable* table, const char* name);
+
+// The Windows character set a face's name says by its script suffix
+// (" CE" 238, " Cyr" 204, " Greek" 161, " Tur" 162, " Baltic" 186);
+// 0 (Western) for any other name. Readers decode a run's bytes by its
+// face's character set, and the host's runs carry none of their own.
+uint8_t FaceCharacterSet(const char* name);

@@ -1,7 +1,9 @@
-// A singly linked list whose nodes are locked, zero-filled global memory
-// blocks (the support layer's AllocLocked), as the writer keeps its text
-// chunks, finished property pages and buffered calls. The list owns its
-// nodes and frees them all when it is cleared or goes.
+// A singly linked list whose nodes are zero-filled blocks of fixed global
+// memory (the support layer's MemAlloc), as the writer keeps its text
+// chunks, finished property pages and buffered calls. Fixed, not moveable:
+// a document of many notes buffers more calls than there are handles of
+// moveable memory, and every node stays locked while it lives anyway. The
+// list owns its nodes and frees them all when it is cleared or goes.
 #pragma once
 
 #include <new>
@@ -26,8 +28,9 @@ class LockedList {
   // A new zero-filled node at the end; null when the memory is exhausted
   // (the list is then unchanged).
   Payload* Append() {
-    void* block = AllocLocked(sizeof(Node));
-    if (block == nullptr) return nullptr;
+    HGLOBAL handle = MemAlloc(sizeof(Node));
+    if (handle == nullptr) return nullptr;
+    void* block = MemLock(handle);  // a fixed block's address is its handle
     Node* node = new (block) Node{};
     if (last_ == nullptr) {
       first_ = node;
@@ -43,7 +46,7 @@ class LockedList {
     while (first_ != nullptr) {
       void* block = first_;
       first_ = first_->next;
-      FreeLocked(&block);
+      MemFree(static_cast<HGLOBAL>(block));
     }
     last_ = nullptr;
     count_ = 0;

@@ -1,6 +1,9 @@
 #include "documents/word6/writer/run_emitter.h"
 
 #include <string.h>
+#include <time.h>
+
+#include "documents/word6/writer/date_fields.h"
 
 namespace {
 
@@ -28,20 +31,66 @@ bool AddSpecialEntry(WordWriter* writer, int32_t cp) {
 int WordSpecialChar(uint8_t code) {
   switch (code) {
     case DOC_TXT_PAGE_NUMBER: return 0;
-    case 21: return 30;  // short date
-    case 22:
-    case 24: return 36;
-    case 23: return 39;  // long date
-    case 25: return 15;
-    case DOC_TXT_TIME: return 38;
-    default: return -1;
+    default: return -1;  // dates and times are written as fields
   }
 }
 
+// The run's text as written, from `base`: flushed into the text before a
+// field, which goes in on its own.
 struct RunOutput {
   uint8_t text[kRunTextSlot];
   int length = 0;
+  int32_t base = 0;  // the CP of text[0]
+
+  bool Flush(WordWriter* writer) {
+    if (!AppendRunText(&writer->text, text, length)) {
+      FailExport(writer, DOC_ERR_NO_MEMORY);
+      return false;
+    }
+    writer->cp += length;
+    base = writer->cp;
+    length = 0;
+    return true;
+  }
 };
+
+// A date or time as Word's field, at the text's end: its begin, separator
+// and end marks are special characters, listed for the file's field
+// tables; the instruction and the result carry the run's formats.
+bool EmitDateField(WordWriter* writer, const DatePicture& picture, bool more, RunOutput* out) {
+  if (!out->Flush(writer)) return false;
+  const time_t now = time(nullptr);
+  struct tm when {};
+  localtime_r(&now, &when);
+  uint8_t text[kFieldTextRoom];
+  int separator = 0;
+  const int length = FieldText(picture, when, text, &separator);
+  const int32_t cp = writer->cp;
+  const struct {
+    int offset;
+    uint8_t kind;
+  } marks[] = {{0, picture.fieldType}, {separator, 0}, {length - 1, kFieldHasSeparator}};
+  for (const auto& mark : marks) {
+    FieldMark* listed = writer->fields.Append();
+    if (listed == nullptr) {
+      FailExport(writer, DOC_ERR_NO_MEMORY);
+      return false;
+    }
+    *listed = FieldMark{cp + mark.offset, text[mark.offset], mark.kind};
+    if (!AddSpecialEntry(writer, cp + mark.offset)) return false;
+    if ((mark.offset < length - 1 || more) &&
+        !AddCharEntry(writer, cp + mark.offset + 1, writer->charSprms.bytes, writer->charSprms.length)) {
+      return false;
+    }
+  }
+  if (!AppendRunText(&writer->text, text, length)) {
+    FailExport(writer, DOC_ERR_NO_MEMORY);
+    return false;
+  }
+  writer->cp += length;
+  out->base = writer->cp;
+  return true;
+}
 
 }  // namespace
 
@@ -89,11 +138,16 @@ bool EmitRun(WordWriter* writer) {
   while (last >= 0 && copy.text[last] == DOC_TXT_PICTURE) --last;
 
   RunOutput out;
-  const int32_t cp = writer->cp;
+  out.base = writer->cp;
   for (int i = 0; i < length; ++i) {
     const uint8_t code = copy.text[i];
     const int at = out.length;
+    const int32_t cp = out.base;
     if (code == DOC_TXT_PICTURE) continue;
+    if (const DatePicture* picture = DatePictureOf(code)) {
+      if (!EmitDateField(writer, *picture, i < last, &out)) return false;
+      continue;
+    }
     if (code == DOC_TXT_NOTE_REF || code == DOC_TXT_NOTE_REF_IN_NOTE) {
       if (code == DOC_TXT_NOTE_REF_IN_NOTE && !AddParagraphEntry(writer, cp + at)) return false;
       if (!AddSpecialEntry(writer, cp + at)) return false;
@@ -155,14 +209,7 @@ bool EmitRun(WordWriter* writer) {
     }
   }
 
-  if (!AppendRunText(&writer->text, out.text, out.length)) {
-    FailExport(writer, DOC_ERR_NO_MEMORY);
-    return false;
-  }
-  memcpy(copy.text, out.text, static_cast<size_t>(out.length));
-  copy.textLength = out.length;
-  writer->cp += out.length;
-  return true;
+  return out.Flush(writer);
 }
 
 bool EmitParagraphMark(WordWriter* writer) {

@@ -1,5 +1,6 @@
 #include "documents/word6/writer/story_layout.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "documents/word6/writer/run_emitter.h"
@@ -142,6 +143,7 @@ bool LayOutHeaderStories(WordWriter* writer, HeaderPass* pass) {
       dropping = false;
     } else if (selector >= DOC_EXPORT_HEADER_FOOTER_FIRST && selector <= DOC_EXPORT_HEADER_FOOTER_LAST) {
       if (!CloseStory(writer, pass)) return false;
+      writer->droppedStories |= static_cast<uint8_t>(1u << selector);
       dropping = true;
     } else if (selector == DOC_EXPORT_RUN) {
       if (pass->open != STORY_NONE && !dropping && !EmitRun(writer)) return false;
@@ -155,8 +157,26 @@ bool LayOutHeaderStories(WordWriter* writer, HeaderPass* pass) {
 
 }  // namespace
 
+void DroppedStoriesNote(uint8_t droppedStories, char* out, size_t room) {
+  if (room == 0) return;
+  out[0] = '\0';
+  if (droppedStories == 0) return;
+  size_t used = static_cast<size_t>(snprintf(out, room, "not written:"));
+  const char* separator = " ";
+  for (int kind = DOC_EXPORT_HEADER_FOOTER_FIRST; kind <= DOC_EXPORT_HEADER_FOOTER_LAST && used < room; ++kind) {
+    if ((droppedStories & (1u << kind)) == 0) continue;
+    // Only a second story of a kept kind can be dropped for that kind.
+    const bool kept = kind == kOddHeaderBegins || kind == kOddFooterBegins;
+    used += static_cast<size_t>(snprintf(out + used, room - used, "%s%s%s %d", separator, kept ? "another " : "",
+                                         kind <= kOddHeaderBegins ? "header" : "footer", kind));
+    separator = ", ";
+  }
+  if (used < room) snprintf(out + used, room - used, " (Word 6 keeps header 3 and footer 6)");
+}
+
 bool WriteStories(WordWriter* writer, uint8_t* headerPresence) {
   *headerPresence = 0;
+  writer->droppedStories = 0;
   const int32_t mainEnd = writer->cp;
   writer->noteReferences = nullptr;
   if (!LayOutNotes(writer, mainEnd)) return false;

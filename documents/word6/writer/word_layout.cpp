@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "common/byteorder.h"
+#include "user/user.h"
 #include "documents/word6/writer/doc_tables.h"
 #include "documents/word6/writer/output_file.h"
 #include "documents/word6/writer/run_emitter.h"
@@ -11,6 +12,11 @@
 namespace {
 
 constexpr int kFibLength = 674;
+
+constexpr char kTranslatorCaption[] = "Word for Windows Translator";
+constexpr char kTooLargeMessage[] =
+    "the document is too large for a Word 6 file (its text and formats need more than 65,535 pages of 512 bytes, "
+    "about 33 MB)";
 
 // The start of every file header this writer makes: identifier, version
 // 101, product, language 0x0409, version again, and where the text starts.
@@ -36,6 +42,9 @@ enum : int {
   FIB_PLCFBTE_CHPX = 0xB8,
   FIB_PLCFBTE_PAPX = 0xC0,
   FIB_STTBFFFN = 0xD0,
+  FIB_PLCFFLD_MOM = 0xD8,
+  FIB_PLCFFLD_HDR = 0xE0,
+  FIB_PLCFFLD_FTN = 0xE8,
   FIB_DOP = 0x150,
   FIB_STTBF_ASSOC = 0x158,
   FIB_PN_CHP_FIRST = 0x18A,
@@ -68,14 +77,14 @@ void WriteTextChunks(Layout* layout) {
   layout->out.Put(&kLastMark, 1);
 }
 
-// The i-th footnote's reference: where the main text really holds it, or
-// the host's position when the main text held fewer references.
-int32_t ReferenceCp(const WordWriter& writer, int index, int32_t hostPosition) {
-  int i = 0;
-  for (auto* node = writer.mainReferences.first(); node != nullptr; node = node->next, ++i) {
-    if (i == index) return node->value;
-  }
-  return hostPosition;
+// A footnote's reference: where the main text really holds it (the
+// references in the order written, walked along with the notes), or the
+// host's position once the main text holds no more references.
+int32_t ReferenceCp(const LockedList<int32_t>::Node** reference, int32_t hostPosition) {
+  if (*reference == nullptr) return hostPosition;
+  const int32_t cp = (*reference)->value;
+  *reference = (*reference)->next;
+  return cp;
 }
 
 void WriteNotePlcs(Layout* layout, int32_t mainCharacters) {
@@ -85,9 +94,9 @@ void WriteNotePlcs(Layout* layout, int32_t mainCharacters) {
   layout->Set32(FIB_CCP_FTN, writer.noteCharacters);
   OutputFile& out = layout->out;
   const int32_t refPosition = out.Position();
-  int index = 0;
-  for (auto* note = writer.notes.first(); note != nullptr; note = note->next, ++index) {
-    out.Put32(static_cast<uint32_t>(ReferenceCp(writer, index, note->value.referenceCp)));
+  const LockedList<int32_t>::Node* reference = writer.mainReferences.first();
+  for (auto* note = writer.notes.first(); note != nullptr; note = note->next) {
+    out.Put32(static_cast<uint32_t>(ReferenceCp(&reference, note->value.referenceCp)));
   }
   out.Put32(static_cast<uint32_t>(mainCharacters + writer.noteCharacters));
   // A reference numbered by Word says so (readers otherwise take the
@@ -116,6 +125,30 @@ void WriteHeaderPlc(Layout* layout) {
   for (int32_t cp : writer.headerTable) layout->out.Put32(static_cast<uint32_t>(cp));
   layout->out.Put32(static_cast<uint32_t>(writer.headerTable[7] + 3));
   layout->Table(FIB_PLCFHDD, position, 32);
+}
+
+// The field table of one subdocument, the CPs [from, to): each mark's CP
+// from the subdocument's start, the subdocument's length, then each mark's
+// two bytes. Nothing when it holds no field.
+void WriteFieldTable(Layout* layout, int offset, int32_t from, int32_t to) {
+  const LockedList<FieldMark>& fields = layout->writer->fields;
+  int count = 0;
+  for (auto* field = fields.first(); field != nullptr; field = field->next) {
+    if (field->value.cp >= from && field->value.cp < to) ++count;
+  }
+  if (count == 0) return;
+  OutputFile& out = layout->out;
+  const int32_t position = out.Position();
+  for (auto* field = fields.first(); field != nullptr; field = field->next) {
+    if (field->value.cp >= from && field->value.cp < to) out.Put32(static_cast<uint32_t>(field->value.cp - from));
+  }
+  out.Put32(static_cast<uint32_t>(to - from));
+  for (auto* field = fields.first(); field != nullptr; field = field->next) {
+    if (field->value.cp < from || field->value.cp >= to) continue;
+    const uint8_t fld[2] = {field->value.mark, field->value.detail};
+    out.Put(fld, sizeof fld);
+  }
+  layout->Table(offset, position, 6 * count + 4);
 }
 
 void WriteBinTable(Layout* layout, int offset, int32_t endOfText, uint32_t firstPage) {
@@ -165,29 +198,33 @@ void WriteWordDocument(WordWriter* writer) {
     return;
   }
 
+  SprmList sepx;
+  BuildSepx(*writer->block, headerPresence, &sepx);
+  const int32_t charPages = writer->charPages.pages.count();
+  const int32_t paraPages = writer->paraPages.pages.count();
+  // The text, the section's modifiers and the property pages must end
+  // within the pages a 16-bit page number can name; the limit is told
+  // before anything is written.
+  const int64_t afterSepx = int64_t{kTextStart} + writer->cp + 1 + sepx.length + 2;
+  const int64_t firstCharPage = (afterSepx + kFkpSize - 1) / kFkpSize;
+  if (firstCharPage + charPages + paraPages > UINT16_MAX) {
+    MessageBoxA(nullptr, kTooLargeMessage, kTranslatorCaption, MB_ICONINFORMATION);
+    FailExport(writer, DOC_ERR_BAD_FILE);
+    return;
+  }
+
   OutputFile& out = layout.out;
   out.SeekTo(0);
   out.Put(layout.fib, kFibLength);
   out.PutZeros(kTextStart - kFibLength);
   WriteTextChunks(&layout);
 
-  SprmList sepx;
-  BuildSepx(*writer->block, headerPresence, &sepx);
   const int32_t sepxPosition = out.Position();
   WriteSepx(&out, sepx);
-  const int32_t afterSepx = out.Position();
-  out.PutZeros((kFkpSize - afterSepx % kFkpSize) % kFkpSize);
+  out.PutZeros((kFkpSize - out.Position() % kFkpSize) % kFkpSize);
   writer->records.Clear();
 
-  const int32_t firstCharPage = out.Position() / kFkpSize;
-  const int32_t charPages = writer->charPages.pages.count();
-  const int32_t paraPages = writer->paraPages.pages.count();
-  const int32_t firstParaPage = firstCharPage + charPages;
-  // Page numbers and counts are 16-bit in the file.
-  if (firstParaPage + paraPages > UINT16_MAX) {
-    FailExport(writer, DOC_ERR_BAD_FILE);
-    return;
-  }
+  const int32_t firstParaPage = static_cast<int32_t>(firstCharPage) + charPages;
   layout.Set16(FIB_PN_CHP_FIRST, static_cast<uint32_t>(firstCharPage));
   layout.Set16(FIB_PN_PAP_FIRST, static_cast<uint32_t>(firstParaPage));
   layout.Set16(FIB_CPN_BTE_CHP, static_cast<uint32_t>(charPages));
@@ -201,6 +238,10 @@ void WriteWordDocument(WordWriter* writer) {
   layout.Table(FIB_STSHF, styles, kStyleSheetLength);
   WriteNotePlcs(&layout, mainCharacters);
   WriteHeaderPlc(&layout);
+  const int32_t notesEnd = mainCharacters + writer->noteCharacters;
+  WriteFieldTable(&layout, FIB_PLCFFLD_MOM, 0, mainCharacters);
+  WriteFieldTable(&layout, FIB_PLCFFLD_FTN, mainCharacters, notesEnd);
+  WriteFieldTable(&layout, FIB_PLCFFLD_HDR, notesEnd, writer->cp);
 
   // One section over the whole text.
   const int32_t sections = out.Position();
@@ -224,5 +265,12 @@ void WriteWordDocument(WordWriter* writer) {
   layout.Set32(FIB_CB_MAC, out.Position());
   out.SeekTo(0);
   out.Put(layout.fib, kFibLength);
-  if (out.failed) FailExport(writer, DOC_ERR_BAD_FILE);
+  if (out.failed) {
+    FailExport(writer, DOC_ERR_BAD_FILE);
+    return;
+  }
+  // The file is good, but without the stories it has no slot for.
+  char note[128];
+  DroppedStoriesNote(writer->droppedStories, note, sizeof note);
+  if (note[0] != '\0') MessageBoxA(nullptr, note, kTranslatorCaption, MB_ICONINFORMATION);
 }

@@ -18,6 +18,7 @@ void FreeWordExport(WordWriter* writer) {
   writer->paraPages.pages.Clear();
   writer->mainReferences.Clear();
   writer->notes.Clear();
+  writer->fields.Clear();
   writer->noteReferences = nullptr;
   ResetExportRecordCopy(&writer->current);
   writer->cp = 0;

@@ -22,6 +22,17 @@ struct NoteEntry {
   bool automatic;   // numbered by Word, not marked by the host's own mark
 };
 
+// One of a field's three marks (begin 19, separator 20, end 21) as the
+// file's field tables list it: where it stands and its second byte (the
+// field's type at its begin, flags at its end).
+struct FieldMark {
+  int32_t cp;
+  uint8_t mark;
+  uint8_t detail;
+};
+// A field end's flag: the field has a separator, and its result shows.
+inline constexpr uint8_t kFieldHasSeparator = 0x80;
+
 struct WordWriter {
   DocumentExportBlock* block = nullptr;  // the call being served
   ExportRecordCopy current{};
@@ -46,6 +57,10 @@ struct WordWriter {
   int32_t noteCharacters = 0;
   int32_t headerTable[8] = {};
   bool headerStories = false;
+  // Header and footer stories without a slot in the file: bit k for the
+  // story the host begins with request k (1 to 6).
+  uint8_t droppedStories = 0;
+  LockedList<FieldMark> fields;  // in the order written, all stories together
 };
 
 // Stops the export with `code` (DOC_ERR_NO_MEMORY or DOC_ERR_BAD_FILE),

@@ -4,11 +4,13 @@
 // the output alone; and the listing itself, printed and read back.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "testsupport/oracle_tools.h"
 #include "testsupport/render_compare.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/text_words.h"
 
 namespace {
 
@@ -197,6 +200,72 @@ TEST_F(DocumentExportHost, TwoReferencesInOneRunKeepTheirOwnMarksInLibreOffice) 
   EXPECT_NE(words.find("1 Automatic mark note body. * Custom mark note body."), std::string::npos) << words;
 }
 
+// Dates and times are fields whose result LibreOffice shows (not their
+// instruction, nor a stand-in character), in the main text and a footer.
+TEST_F(DocumentExportHost, LibreOfficeShowsDatesAndTimes) {
+  SKIP_WITHOUT_TOOL("soffice");
+  const std::string doc = ExportWrapped(
+      "story footer 6\nrun \"Page \\x02 date \\x15 time \\x1A\"\n"
+      "story main\nrun \"Short \\x15 month \\x16 long \\x17 abbreviated \\x18 day \\x19 time \\x1A end.\"\n");
+  ASSERT_FALSE(doc.empty());
+  const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({doc}, "html", dir.path(), dir.File("profile"));
+  ASSERT_TRUE(run.ok()) << run.errors;
+  const std::string html = ReadTextFile(dir.File("wrapped.html"));
+  ASSERT_FALSE(html.empty());
+  const std::string words = WordsOf(html.substr(html.find("<body")));
+  const std::string date = "[0-9]{1,2}/[0-9]{1,2}/[0-9]{2}", time = "[0-9]{1,2}:[0-9]{2}";
+  const std::string day = "(Mon|Tues|Wednes|Thurs|Fri|Satur|Sun)day";
+  EXPECT_TRUE(std::regex_search(words, std::regex("Short " + date + " month [A-Z][a-z]{2} long " + day +
+                                                  ", [A-Z][a-z]+ [0-9]{1,2}, [0-9]{4} abbreviated [A-Z][a-z]{2} day " +
+                                                  day + " time " + time + " end\\.")))
+      << words;
+  EXPECT_TRUE(std::regex_search(words, std::regex("Page 1 date " + date + " time " + time))) << words;
+  EXPECT_EQ(words.find("DATE"), std::string::npos) << words;
+  EXPECT_EQ(words.find("TIME"), std::string::npos) << words;
+}
+
+// A face named with a script suffix is written with that script's
+// character set, so LibreOffice reads the Cyrillic corpus documents back
+// with their own letters, and a Czech text in "Arial CE" too.
+TEST_F(DocumentExportHost, LibreOfficeReadsOtherScriptsBackInTheirOwnLetters) {
+  SKIP_WITHOUT_TOOL("soffice");
+  const std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  const InDirectory here(dir.path());
+  ASSERT_TRUE(here.entered());
+  const std::vector<std::string> names = {"poi_52117", "poi_Bug49933"};
+  std::vector<std::string> files;
+  for (const std::string& name : names) {
+    const std::string listing = dir.File(name + ".txt"), written = dir.File(name + "-again.doc");
+    ASSERT_EQ(testsupport::RunFilterhost({"import", "--listing", Word6trans(), corpus + "/" + name + ".doc", listing})
+                  .exitCode,
+              0);
+    ASSERT_EQ(testsupport::RunFilterhost({"export", Word6trans(), listing, written}).exitCode, 0);
+    files.push_back(corpus + "/" + name + ".doc");
+    files.push_back(written);
+  }
+  // "Příliš žluťoučký kůň úpěl ďábelské ódy" in Windows-1250.
+  const std::string czech = dir.File("czech.txt");
+  WriteText(czech,
+            "story main\nrun \"P\\xF8\\xEDli\\x9A \\x9Elu\\x9Dou\\xE8k\\xFD k\\xF9\\xF2 \\xFAp\\xECl "
+            "\\xEF\\xE1belsk\\xE9 \\xF3dy\" face=\"Arial CE\"\n");
+  ASSERT_EQ(testsupport::RunFilterhost({"export", Word6trans(), czech, dir.File("czech.doc")}).exitCode, 0);
+  files.push_back(dir.File("czech.doc"));
+  const std::string lo = dir.File("lo");
+  ASSERT_EQ(mkdir(lo.c_str(), 0700), 0);
+  const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice(files, "txt:Text", lo, dir.File("profile"));
+  ASSERT_TRUE(run.ok()) << run.errors;
+  auto words = [&](const std::string& stem) { return testsupport::Words(ReadTextFile(lo + "/" + stem + ".txt")); };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string original = words(name);
+    EXPECT_GT(original.size(), 100u);
+    EXPECT_EQ(words(name + "-again"), original);
+  }
+  EXPECT_NE(words("poi_Bug49933-again").find("Компания Аскат М"), std::string::npos);
+  EXPECT_NE(words("czech").find("Příliš žluťoučký kůň úpěl ďábelské ódy"), std::string::npos) << words("czech");
+}
+
 TEST_F(DocumentExportHost, FailuresSayWhyAndLeaveTheOutputAlone) {
   const std::string output = dir.File("kept.doc");
   WriteText(output, "an earlier document");
@@ -364,6 +433,23 @@ TEST_F(DocumentExportHost, AFooterListedBeforeTheHeaderKeepsBoth) {
   EXPECT_EQ(PrintableText(after, LISTING_MAIN), "Body");
 }
 
+// Word 6 has a slot for one header and one footer: the summary names the
+// stories it did not write, and the file keeps the others.
+TEST_F(DocumentExportHost, TheSummaryNamesTheStoriesWithoutASlot) {
+  const std::string source = dir.File("kinds.txt"), written = dir.File("kinds.doc");
+  WriteText(source,
+            "story header 1\nrun \"First\"\nstory header 3\nrun \"Head\"\nstory footer 4\nrun \"Even\"\n"
+            "story footer 6\nrun \"Foot\"\nstory main\nrun \"Body\"\n");
+  const testsupport::HostRun run = testsupport::RunFilterhost({"export", Word6trans(), source, written});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(testsupport::HasLine(run.out, "stories:      4 header or footer, 0 notes")) << run.out;
+  EXPECT_TRUE(
+      testsupport::HasLine(run.out, "translator:   not written: header 1, footer 4 (Word 6 keeps header 3 and footer 6)"))
+      << run.out;
+  EXPECT_TRUE(testsupport::HasLine(run.out, "result:       OK")) << run.out;
+  EXPECT_EQ(run.err, "");
+}
+
 // A listing with a run of 257 characters, as the reader can print one,
 // exports, and its text reads back.
 TEST_F(DocumentExportHost, AListedRunOfMoreThan256CharactersExports) {
@@ -422,14 +508,20 @@ TEST_F(DocumentExportHost, NotesWithoutTheirReferenceReadBackWhole) {
   EXPECT_EQ(notes, expected);
 }
 
-// The text without any blank, tab or line end: readers lay lines out in
-// their own ways (wvWare breaks after a hyphen that Word keeps together).
-std::string Letters(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f') out += c;
+// The words of a reader's text, with their boundaries: readers lay lines
+// out in their own ways, so only where white space stands counts, not its
+// kind; a line end right after a hyphen (wvWare breaks there, where Word
+// keeps the word together) joins the word's two parts.
+std::string ReaderWords(const std::string& text) {
+  std::string joined;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && !joined.empty() && joined.back() == '-') {
+      while (i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '\t')) ++i;  // the next line's indent
+      continue;
+    }
+    joined += text[i] == '\f' ? '\n' : text[i];
   }
-  return out;
+  return testsupport::Words(joined);
 }
 
 // What a reader makes of a document: wvText's text file or antiword's
@@ -449,10 +541,11 @@ TEST_F(DocumentExportHost, CorpusRoundTripsReadLikeTheOriginalsInIndependentRead
   if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
   const InDirectory here(dir.path());
   ASSERT_TRUE(here.entered());
-  // The Latin documents: the writer names every face with character set 0,
-  // so Cyrillic text reads back in another code page.
+  // poi_Bug49933.doc is compared in LibreOffice alone: antiword draws its
+  // tables, which reach the host as tabs, and wvText writes its Cyrillic
+  // as the high bytes of the letters' code points.
   const char* const kDocuments[] = {"poi_Word6.doc", "poi_Word6_sections.doc", "poi_Word6_sections2.doc",
-                                    "poi_TestMickey.doc"};
+                                    "poi_TestMickey.doc", "poi_52117.doc"};
   bool anyReader = false;
   for (const char* reader : {"wvText", "antiword"}) {
     if (testsupport::FindTool(reader).empty()) continue;
@@ -464,14 +557,14 @@ TEST_F(DocumentExportHost, CorpusRoundTripsReadLikeTheOriginalsInIndependentRead
       const std::string wrapped = dir.File("wrapped.doc");
       // antiword does not read a stream kept in the mini stream: such an
       // original has nothing to compare with. wvText reads them all.
-      const std::string expected = Letters(ReaderText(reader, original, dir.File("original.txt")));
+      const std::string expected = ReaderWords(ReaderText(reader, original, dir.File("original.txt")));
       if (expected.empty()) {
         EXPECT_STREQ(reader, "antiword") << "the reader cannot read the original";
         continue;
       }
       ASSERT_EQ(testsupport::RunFilterhost({"import", "--listing", Word6trans(), original, listing}).exitCode, 0);
       ASSERT_EQ(testsupport::RunFilterhost({"export", "--compound", Word6trans(), listing, wrapped}).exitCode, 0);
-      EXPECT_EQ(Letters(ReaderText(reader, wrapped, dir.File("written.txt"))), expected);
+      EXPECT_EQ(ReaderWords(ReaderText(reader, wrapped, dir.File("written.txt"))), expected);
       ++compared;
     }
     // Two of the originals keep their text outside the mini stream.

@@ -62,14 +62,12 @@ class InOwnDirectory {
   bool dir_ok_ = true;
 };
 
-// The text without white space, with the translator's one rewrite
-// applied: a '_' right after a tab reads as a blank. For texts cut out of
-// a document (a section, the bold characters), whose pieces meet anywhere.
+// The text without white space. For texts cut out of a document (a
+// section, the bold characters), whose pieces meet anywhere.
 std::string Comparable(const std::string& bytes) {
   std::string out;
   for (size_t i = 0; i < bytes.size(); ++i) {
     unsigned char c = bytes[i];
-    if (c == '_' && i > 0 && bytes[i - 1] == '\t') continue;
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == 0xA0) continue;
     out.push_back(static_cast<char>(c));
   }
@@ -79,14 +77,13 @@ std::string Comparable(const std::string& bytes) {
 // The words of a UTF-8 text, each with its boundaries kept, one blank
 // between them: LibreOffice lays table cells and breaks out its own way, so
 // the kind of white space is not compared, only where it stands. A no-break
-// space is a blank, and the translator's rewrite applies ('_' after a tab).
+// space is a blank.
 std::string WordsOf(const std::string& utf8) {
   std::string out;
   bool blank = true;
   for (size_t i = 0; i < utf8.size(); ++i) {
     unsigned char c = utf8[i];
-    bool white = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' ||
-                 (c == '_' && i > 0 && utf8[i - 1] == '\t');
+    bool white = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
     if (utf8.compare(i, 2, "\xC2\xA0") == 0) {
       white = true;
       ++i;
@@ -155,8 +152,14 @@ TEST(DocumentImportCorpus, TextEqualsLibreOfficesOrIsRefusedWithItsReason) {
     HostRun run = RunFilterhost({"import", std::string("--code-page=") + c.codePage, Word6trans(), corpus + "/" + c.file});
     EXPECT_FALSE(testsupport::FileExists(here.dir().File("__xls.$$$")));
     if (c.refused) {
+      // A good document: told why, never taken for a damaged one.
       EXPECT_EQ(run.exitCode, 6);
-      EXPECT_NE(run.err.find("DOC_ERR_BAD_FILE"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("the translator cannot open the document: This document was saved with fast save (its "
+                             "text is stored out of order); open it and save it again with fast save off (12 "
+                             "DOC_ERR_BAD_FILE)"),
+                std::string::npos)
+          << run.err;
+      EXPECT_EQ(run.err.find("damaged"), std::string::npos) << run.err;
       EXPECT_EQ(run.out, "");
       continue;
     }
@@ -401,8 +404,10 @@ TEST(DocumentImportFlat, PlainWordFileReadsDirectlyAndEncryptedIsRefused) {
   ASSERT_TRUE(WriteFileBytes(path, flat));
   run = RunFilterhost({"import", Word6trans(), path});
   EXPECT_EQ(run.exitCode, 6);
-  EXPECT_NE(run.err.find("This file is password protected"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("DOC_ERR_BAD_FILE"), std::string::npos) << run.err;
+  // The translator's own reason, once, with the code; not the code's
+  // generic reason, which would call the file damaged.
+  EXPECT_EQ(run.err, "filterhost: the translator cannot open the document: This file is password protected (12 "
+                     "DOC_ERR_BAD_FILE)\n");
   EXPECT_EQ(run.out, "");
 }
 

@@ -282,6 +282,46 @@ TEST(Open, EncryptedOrProtectedDocumentsSayWhy) {
   StandInEchoMessageBoxes(TRUE);
 }
 
+// A good document this reader cannot take is refused with what it is, not
+// taken for a damaged one: a fast-saved one whose text is out of order,
+// and a Far-East Word 95 one.
+TEST(Open, DocumentsOfAnotherKindSayWhatTheyAre) {
+  Word6Builder scrambled;
+  scrambled.text = "Hello world\r";
+  scrambled.fibFlags = 0x0004;
+  scrambled.pieces = {{6, 12}, {0, 6}};
+  Word6Builder farEast;
+  farEast.text = "Hello world\r";
+  Bytes asian = farEast.Build();
+  asian[0] = 0x99;
+  asian[1] = 0xA6;
+  const struct {
+    const char* what;
+    Bytes file;
+    const char* says;
+  } cases[] = {
+      {"fast-saved", scrambled.Build(),
+       "This document was saved with fast save (its text is stored out of order); open it and save it again with "
+       "fast save off"},
+      {"Far-East", asian,
+       "This is a Far-East Word 95 document (for Chinese, Japanese or Korean text), which this translator does not "
+       "read"},
+  };
+  StandInEchoMessageBoxes(FALSE);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandInClearMessageBoxes();
+    ImportSession session(c.file);
+    EXPECT_EQ(session.Open(), DOC_ERR_BAD_FILE);
+    ASSERT_EQ(StandInMessageBoxCount(), 1);
+    StandInMessageBox box;
+    ASSERT_TRUE(StandInGetMessageBox(0, &box));
+    EXPECT_STREQ(box.text, c.says);
+    EXPECT_STREQ(box.caption, "Word for Windows Translator");
+  }
+  StandInEchoMessageBoxes(TRUE);
+}
+
 TEST(Open, MemoryFailuresAreReportedNotCrashed) {
   Word6Builder doc;
   doc.text = "text\r";

@@ -23,14 +23,16 @@ TEST(TextTranslation, WordCharactersBecomeHostCodes) {
       {"paragraph", "a\rb", "a\rb"},
       {"two page breaks give one", "a\x0c\x0c" "b", "a\x0c" "b"},
       {"one page break", "a\x0c" "b", "a\x0c" "b"},
-      {"cell then row end", "a\r\x07\rXb", "a\x07" "b"},
+      {"13 7 13 is a line break", "a\r\x07\rb", "a\x07" "b"},
+      {"13 7 13 takes a 7 after it", "a\r\x07\r\x07" "b", "a\x07" "b"},
+      {"13 7 13 keeps any other character after it", "a\r\x07\rXb", "a\x07" "Xb"},
       {"cell then text", "a\r\x07" "b", "a\x09" "b"},
       {"dropped controls (a 7 outside a table among them)", "a\x03\x04\x06\x07\x0a\x15" "b", "ab"},
       {"manual line break ends the line and the word", "a\x0b" "b", "a\x07" "b"},
       {"code 5 is two paragraph ends", "a\x05" "b", "a\r\rb"},
       {"column break", "a\x0e" "b", "a\x0b" "b"},
-      {"tab then underscore", "a\t_b", "a\t b"},
-      {"optional hyphen", "a\x1f" "b", "a-b"},
+      {"tab then underscore", "a\t_b", "a\t_b"},
+      {"optional hyphen is a soft hyphen", "opt\x1f" "z", "opt\xad" "z"},
       {"Windows ANSI as it is", "caf\xe9 \x80", "caf\xe9 \x80"},
       {"no special bit: picture and field marks dropped", "a\x01\x13" "b", "ab"},
   };
@@ -84,6 +86,30 @@ TEST(TextTranslation, TableCellsGiveTabsAndRowEndsLineOrParagraphEnds) {
   end.text = last.text;
   end.paragraphs = last.paragraphs;
   EXPECT_EQ(MainTextOf(end), "x\ty\r");
+}
+
+// Empty paragraphs at the start and end of cells put 13 and 7 side by
+// side (A 13 7 13 B 7): inside a table each is its own mark, so every
+// character of every cell comes through, in order.
+TEST(TextTranslation, EmptyParagraphsAtCellEdgesLoseNoCharacter) {
+  TableText t;
+  t.Add("Before\r", {});
+  t.Add("A\r", InTable());      // first cell: its last paragraph empty
+  t.Add("\x07", InTable());
+  t.Add("\r", InTable());       // middle cell: its first paragraph empty
+  t.Add("B\x07", InTable());
+  t.Add("\r", InTable());       // last cell: first and last paragraphs empty
+  t.Add("XYZ\r", InTable());
+  t.Add("\x07", InTable());
+  t.Add("\x07", RowEnd());
+  t.Add("\r", InTable());       // a second row: a first cell "\rQ"
+  t.Add("Q\x07", InTable());
+  t.Add("\x07", RowEnd());
+  t.Add("After\r", {});
+  Word6Builder doc;
+  doc.text = t.text;
+  doc.paragraphs = t.paragraphs;
+  EXPECT_EQ(MainTextOf(doc), "Before\rA\r\t\rB\t\rXYZ\r\x07\rQ\rAfter");
 }
 
 TEST(TextTranslation, ATableMarkAtARunsEndKeepsTheCodesAfterIt) {
@@ -165,6 +191,16 @@ TEST(TextTranslation, FieldsBecomeTheirCodes) {
       {" SYMBOL 4 ", "", "*"},    // would be the host's picture code
       {" SYMBOL 300 ", "", "*"},  // beyond a byte
       {" HYPERLINK x ", "link", "link"},
+      // The writer's own pictures read back as the codes it wrote; any
+      // other picture reads by its letters.
+      {" DATE \\@ \"M/d/yy\" ", "12/2/93", "\x15"},
+      {" DATE \\@ \"MMM\" ", "Dec", "\x16"},
+      {" DATE \\@ \"dddd, MMMM d, yyyy\" ", "Thursday, December 2, 1993", "\x17"},
+      {" DATE \\@ \"dddd\" ", "Thursday", "\x19"},
+      {" TIME \\@ \"h:mm\" ", "2:01", "\x1a"},
+      {" DATE \\@ \"MMMM\" ", "December", "\x15"},
+      {" DATE \\@ \"dddd\" \\* MERGEFORMAT ", "Thursday", "\x15"},
+      {" date \\@ \"MMM\" ", "Dec", "\x15"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -184,6 +220,17 @@ TEST(TextTranslation, FieldsBecomeTheirCodes) {
   EXPECT_EQ(main.runs[0].text, "\xb7");
   EXPECT_EQ(main.runs[0].faceName, "Symbol");
   EXPECT_EQ(main.runs[0].fontSize, 10);
+}
+
+// Word's page number is character 0 with the special-character bit; a NUL
+// without the bit means nothing.
+TEST(TextTranslation, SpecialCharacterZeroIsThePageNumber) {
+  for (bool special : {true, false}) {
+    Word6Builder doc;
+    doc.text = std::string("page ") + '\0' + "\r";
+    doc.charRuns = {{0, {}}, {5, special ? kSpecial : Bytes{}}, {6, {}}};
+    EXPECT_EQ(MainTextOf(doc), special ? "page \x02" : "page ") << special;
+  }
 }
 
 TEST(TextTranslation, SymbolModifierReplacesItsPlaceholder) {

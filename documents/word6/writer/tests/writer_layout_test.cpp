@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "user/user.h"
 #include "common/byteorder.h"
 #include "support/export_session.h"
 #include "support/word_file.h"
@@ -208,6 +209,8 @@ TEST_F(Layout, FooterOnlyStartsWhereTheTablePutsIt) {
 }
 
 TEST_F(Layout, HeaderAndFooterStoriesAndDroppedOnes) {
+  StandInEchoMessageBoxes(FALSE);
+  StandInClearMessageBoxes();
   const WordFile file = Export("Body", [](ExportSession& s) {
     s.HeaderStory(1, {"dropped first-kind header"});
     s.HeaderStory(3, {"Head"});
@@ -215,6 +218,12 @@ TEST_F(Layout, HeaderAndFooterStoriesAndDroppedOnes) {
     s.HeaderStory(6, {"Foot"});
     s.HeaderStory(5, {"dropped"});
   });
+  // A person is told which stories the file has no slot for.
+  StandInMessageBox box;
+  ASSERT_EQ(StandInMessageBoxCount(), 1);
+  ASSERT_TRUE(StandInGetMessageBox(0, &box));
+  EXPECT_STREQ(box.text, "not written: header 1, another header 3, footer 5 (Word 6 keeps header 3 and footer 6)");
+  StandInEchoMessageBoxes(TRUE);
   const int32_t main = file.I32(0x34);
   // h = 5 ("Head" and its mark), f = 5.
   EXPECT_EQ(file.Text(main, 24), "\x0D\x0DHead\x0D\x0D\x0D\x0D" "Foot\x0D" + std::string(9, '\x0D'));
@@ -261,6 +270,27 @@ TEST_F(Layout, FootnoteTables) {
 
 // Note runs outside a note story have no place among the notes; a note
 // whose reference the main text does not hold keeps the host's position.
+// Every call before the main text is buffered: a document of 44,000
+// notes (132,000 calls, more than there are handles of moveable memory)
+// is written whole.
+TEST_F(Layout, ADocumentOfManyNotesIsWrittenWhole) {
+  constexpr int kNotes = 44000;
+  ExportSession session(dir.File("many.doc"));
+  session.Begin();
+  for (int i = 0; i < kNotes; ++i) session.Note(2 * i, "", {"\x03 n"});
+  session.Call(DOC_EXPORT_MAIN_TEXT);
+  for (int i = 0; i < kNotes / 100; ++i) {
+    std::string run;
+    for (int j = 0; j < 100; ++j) run += "\x05 ";
+    session.Run(run);
+  }
+  const WordFile file{session.Finish()};
+  ASSERT_EQ(session.error, 0);
+  EXPECT_EQ(file.I32(0x6C), 6 * kNotes + 4);
+  const int32_t references = file.I32(0x68);
+  EXPECT_EQ(file.I32(references + 4 * (kNotes - 1)), 2 * (kNotes - 1));
+}
+
 TEST_F(Layout, StrayNoteRunsAndNotesWithoutReference) {
   ExportSession session(dir.File("stray.doc"));
   session.Begin();
@@ -299,6 +329,11 @@ TEST_F(Layout, SectionModifiersFromTheFinishingCall) {
          b->paperRect[3] = 20160;
        },
        {165, 0xC0, 0x4E, 145, 0xD0, 0x02}},
+      {"A4 in whole points keeps its size", [](DocumentExportBlock* b) {
+         b->paperRect[2] = 595;
+         b->paperRect[3] = 842;
+       },
+       {164, 0x7C, 0x2E, 165, 0xC8, 0x41, 145, 0xD0, 0x02}},
       {"margins", [](DocumentExportBlock* b) {
          b->marginLeft = 72 << 16;
          b->marginBottom = 36 << 16;
@@ -326,6 +361,33 @@ TEST_F(Layout, SectionModifiersFromTheFinishingCall) {
   }
 }
 
+// A face named with a Windows script suffix gets that script's character
+// set, so that readers decode its runs' bytes in the right code page.
+TEST_F(Layout, FacesWithAScriptSuffixGetTheirCharacterSet) {
+  const std::vector<std::pair<std::string, uint8_t>> faces{
+      {"Arial CE", 238},      {"Times New Roman Cyr", 204}, {"Arial Greek", 161}, {"Courier New Tur", 162},
+      {"Arial Baltic", 186},  {"Arial CEx", 0},             {"CE", 0},            {"Courier New", 0}};
+  const WordFile file = Export("", [&](ExportSession& session) {
+    session.Call(DOC_EXPORT_MAIN_TEXT);
+    for (const auto& face : faces) {
+      RunFormat format;
+      format.face = face.first;
+      session.Run("x", format);
+    }
+  });
+  std::vector<std::pair<std::string, uint8_t>> written;
+  const int32_t fonts = file.I32(0xD0);
+  for (int32_t at = fonts + 2; at < fonts + static_cast<int32_t>(file.U16(fonts));) {
+    const int length = file.bytes[at];
+    written.emplace_back(reinterpret_cast<const char*>(&file.bytes[at + 6]), file.bytes[at + 4]);
+    at += length + 1;
+  }
+  ASSERT_EQ(written.size(), faces.size() + 3);
+  EXPECT_EQ(written[0], std::make_pair(std::string("Times New Roman"), uint8_t{0}));
+  using Faces = std::vector<std::pair<std::string, uint8_t>>;
+  EXPECT_EQ(Faces(written.begin() + 3, written.end()), faces);
+}
+
 TEST_F(Layout, MoreThan127PagesOfOneKind) {
   ExportSession session(dir.File("pages.doc"));
   session.Begin();
@@ -342,6 +404,29 @@ TEST_F(Layout, MoreThan127PagesOfOneKind) {
   const std::vector<word6test::PageRun> runs = file.CharRuns();
   EXPECT_EQ(runs.size(), 8000u + 4u);
   EXPECT_EQ(file.CharModifiersAt(15999), (Bytes{86, 1, 93, 0, 0}));
+}
+
+// Page numbers are 16-bit: a document whose text and formats need more
+// than 65,535 pages of 512 bytes is refused with the reason, and nothing
+// is written.
+TEST_F(Layout, TooLargeForTheFormatIsRefusedWithItsReasonBeforeWriting) {
+  StandInEchoMessageBoxes(FALSE);
+  StandInClearMessageBoxes();
+  ExportSession session(dir.File("large.doc"));
+  session.Begin();
+  session.Call(DOC_EXPORT_MAIN_TEXT);
+  const std::string run(256, 'w');
+  for (int i = 0; i < 65536 * 2; ++i) session.Run(run);
+  EXPECT_EQ(session.error, 0);
+  EXPECT_TRUE(session.Finish().empty());
+  EXPECT_EQ(session.error, DOC_ERR_BAD_FILE);
+  ASSERT_EQ(StandInMessageBoxCount(), 1);
+  StandInMessageBox box;
+  ASSERT_TRUE(StandInGetMessageBox(0, &box));
+  EXPECT_STREQ(box.text,
+               "the document is too large for a Word 6 file (its text and formats need more than 65,535 pages of 512 "
+               "bytes, about 33 MB)");
+  StandInEchoMessageBoxes(TRUE);
 }
 
 TEST_F(Layout, DocumentWithoutMainTextIsStillWritten) {

@@ -9,6 +9,7 @@
 #include "support/export_session.h"
 #include "support/word_file.h"
 #include "testsupport/temp_dir.h"
+#include "documents/word6/writer/date_fields.h"
 #include "documents/word6/writer/export_fonts.h"
 #include "documents/word6/writer/run_sprms.h"
 #include "documents/word6/writer/text_chunks.h"
@@ -202,13 +203,89 @@ class RunsInFile : public ::testing::Test {
 };
 
 TEST_F(RunsInFile, SpecialCharactersBecomeWordsOwn) {
-  const WordFile file = Export({std::string("a\x02" "b\x15\x16\x17\x18\x19\x1A" "c\x07" "d\x0B" "e\x0C" "f\x0D", 17)});
-  EXPECT_EQ(file.MainText(), std::string("a\x00" "b\x1E\x24\x27\x24\x0F\x26" "c\x0D" "d\x0E" "e\x0C" "f\x0D\x0D", 18));
+  const WordFile file = Export({std::string("a\x02" "b" "c\x07" "d\x0B" "e\x0C" "f\x0D", 11)});
+  EXPECT_EQ(file.MainText(), std::string("a\x00" "b" "c\x0D" "d\x0E" "e\x0C" "f\x0D\x0D", 12));
   // A special character is marked as one, and the character after it is not.
   const Bytes special = {93, 0, 0, 0x75, 0x01, 0x44, 0x04, 0, 0, 0, 0};
   EXPECT_EQ(file.CharModifiersAt(1), special);
   EXPECT_EQ(file.CharModifiersAt(2), (Bytes{93, 0, 0}));
-  EXPECT_EQ(file.CharModifiersAt(8), special);
+}
+
+// Dates and times are Word fields (begin, instruction, separator, result,
+// end), listed in the main text's field table, so that readers show the
+// date; the field's marks are special characters, its text is not.
+TEST_F(RunsInFile, DatesAndTimesBecomeFieldsListedInTheFieldTable) {
+  const struct {
+    std::string code;
+    const char* instruction;
+    uint8_t type;
+  } cases[] = {
+      {"\x15", " DATE \\@ \"M/d/yy\" ", 31},
+      {"\x16", " DATE \\@ \"MMM\" ", 31},
+      {"\x17", " DATE \\@ \"dddd, MMMM d, yyyy\" ", 31},
+      {"\x18", " DATE \\@ \"MMM\" ", 31},
+      {"\x19", " DATE \\@ \"dddd\" ", 31},
+      {"\x1A", " TIME \\@ \"h:mm\" ", 32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.instruction);
+    const WordFile file = Export({"On " + c.code + "!"});
+    const std::string text = file.MainText();
+    ASSERT_EQ(text.substr(0, 4 + strlen(c.instruction)), std::string("On \x13") + c.instruction);
+    const size_t separator = text.find('\x14'), end = text.find('\x15');
+    ASSERT_NE(separator, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(separator, 4 + strlen(c.instruction));
+    EXPECT_GT(end, separator + 1);  // a result
+    EXPECT_EQ(text.substr(end), "\x15!\x0D");
+    const Bytes special = {93, 0, 0, 0x75, 0x01, 0x44, 0x04, 0, 0, 0, 0};
+    for (size_t mark : {size_t{3}, separator, end}) {
+      EXPECT_EQ(file.CharModifiersAt(static_cast<int32_t>(mark)), special) << mark;
+      EXPECT_EQ(file.CharModifiersAt(static_cast<int32_t>(mark) + 1), (Bytes{93, 0, 0})) << mark;
+    }
+    const int32_t table = file.I32(0xD8);
+    ASSERT_EQ(file.I32(0xDC), 3 * 6 + 4);
+    EXPECT_EQ(file.I32(table), 3);
+    EXPECT_EQ(file.I32(table + 4), static_cast<int32_t>(separator));
+    EXPECT_EQ(file.I32(table + 8), static_cast<int32_t>(end));
+    EXPECT_EQ(file.I32(table + 12), file.I32(0x34));
+    EXPECT_EQ(Bytes(file.bytes.begin() + table + 16, file.bytes.begin() + table + 22),
+              (Bytes{0x13, c.type, 0x14, 0, 0x15, 0x80}));
+    EXPECT_EQ(file.I32(0xE0), 0);  // no header or note holds a field
+    EXPECT_EQ(file.I32(0xE8), 0);
+  }
+}
+
+TEST(DateFields, ResultsAsThePicturesShowThem) {
+  struct tm when {};
+  when.tm_year = 93;
+  when.tm_mon = 11;
+  when.tm_mday = 2;
+  when.tm_wday = 4;
+  when.tm_hour = 14;
+  when.tm_min = 1;
+  const struct {
+    uint8_t code;
+    const char* field;
+  } cases[] = {
+      {21, "\x13 DATE \\@ \"M/d/yy\" \x14" "12/2/93\x15"},
+      {22, "\x13 DATE \\@ \"MMM\" \x14" "Dec\x15"},
+      {23, "\x13 DATE \\@ \"dddd, MMMM d, yyyy\" \x14" "Thursday, December 2, 1993\x15"},
+      {24, "\x13 DATE \\@ \"MMM\" \x14" "Dec\x15"},
+      {25, "\x13 DATE \\@ \"dddd\" \x14" "Thursday\x15"},
+      {26, "\x13 TIME \\@ \"h:mm\" \x14" "2:01\x15"},
+  };
+  for (const auto& c : cases) {
+    const DatePicture* picture = DatePictureOf(c.code);
+    ASSERT_NE(picture, nullptr) << int(c.code);
+    uint8_t text[kFieldTextRoom];
+    int separator = 0;
+    const int length = FieldText(*picture, when, text, &separator);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length)), c.field);
+    EXPECT_EQ(text[separator], 0x14);
+  }
+  EXPECT_EQ(DatePictureOf(20), nullptr);
+  EXPECT_EQ(DatePictureOf(27), nullptr);
 }
 
 TEST_F(RunsInFile, SpecialCharacterAtRunEndGetsHiddenBlank) {

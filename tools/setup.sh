@@ -15,8 +15,8 @@ PACKAGES=(g++-multilib lib32asan8 lib32ubsan1 cmake ninja-build googletest
           clang libclang-rt-14-dev fonts-liberation
           imagemagick netpbm libwmf-bin fonts-urw-base35
           libreoffice-draw libreoffice-writer libreoffice-impress libwpd-tools antiword wv
-           mscompress libgsf-bin python3 strace
-           libbenchmark-dev:i386 plotutils)
+          mscompress libgsf-bin python3 strace
+          libbenchmark-dev:i386 plotutils)
 DEMO_PACKAGES=(g++-multilib cmake ninja-build fonts-liberation)
 
 install_missing() { # packages...

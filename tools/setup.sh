@@ -11,8 +11,10 @@ cd "$(dirname "$0")/.."
 # named here: libwmf draws no text without the URW fonts. LibreOffice opens
 # CGM files only through its presentation program (libreoffice-impress).
 # plotutils is the CGM export's peer in bench/side_by_side.sh.
+# The sample drawings name DejaVu faces: without them LibreOffice draws a
+# source's text in another face than our conversion's, and its extent differs.
 PACKAGES=(g++-multilib lib32asan8 lib32ubsan1 cmake ninja-build googletest
-          clang libclang-rt-14-dev fonts-liberation
+          clang libclang-rt-14-dev fonts-liberation fonts-dejavu-core
           imagemagick netpbm libwmf-bin fonts-urw-base35
           libreoffice-draw libreoffice-writer libreoffice-impress libwpd-tools antiword wv
           mscompress libgsf-bin python3 strace

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/rounding.h"
 #include "host/drawing/drawing_netpbm.h"
 #include "host/shared/text_encoding.h"
 
@@ -738,9 +739,12 @@ bool ReadDrawingDescription(const std::string& text, const std::string& baseDir,
         picture->top = Fixed(Number(words[2].text, "top"));
         picture->right = Fixed(Number(words[3].text, "right"));
         picture->bottom = Fixed(Number(words[4].text, "bottom"));
-        if (picture->left == picture->right || picture->top == picture->bottom)
+        // In the metafile's whole units, as the translator rounds them.
+        const double left = Number(words[1].text, "left"), top = Number(words[2].text, "top");
+        const double right = Number(words[3].text, "right"), bottom = Number(words[4].text, "bottom");
+        if (RoundHalfAway(left) == RoundHalfAway(right) || RoundHalfAway(top) == RoundHalfAway(bottom))
           throw Fault{"the picture has no width or no height"};
-        fit.flipBase = Number(words[2].text, "top") + Number(words[4].text, "bottom");
+        fit.flipBase = top + bottom;
         havePicture = true;
         continue;
       }

@@ -106,6 +106,7 @@ TEST(DrawingDescription, ErrorsNameTheirLine) {
       {"picture 0 0 0 0\n", "line 1: the picture has no width or no height"},
       {"picture 0 0 480 0\nrect 0 0 1 1\n", "line 1: the picture has no width or no height"},
       {"picture 5 0 5 10\n", "line 1: the picture has no width or no height"},
+      {"picture 0 0 0.3 10\n", "line 1: the picture has no width or no height"},  // 0 wide in whole units
       // Every x, and every y flipped (top + bottom - y), fits the metafile's
       // 16 bits: past them it would wrap across the picture.
       {"picture 0 100 480 370\nrect 0 0 10 -32400\n", "line 2: the bottom-right corner at 10,-32400 is outside"},

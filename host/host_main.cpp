@@ -1,5 +1,6 @@
 // filterhost: runs the system's translators the way the host application
 // does. One row per command; each command lives in a file of its own.
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -7,6 +8,7 @@
 
 #include "host/shared/host_commands.h"
 #include "host/shared/protocols.h"
+#include "kernel/interrupt_cleanup.h"
 
 namespace {
 
@@ -136,6 +138,14 @@ void PrintCommandHelp(const HostCommand& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An interruption, or a reader that went away, removes every temporary
+  // file this run or a translator made and ends the run by that signal;
+  // the output that stood there stays as it was.
+  const int interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+  interrupt_cleanup::RemoveOnSignals(interruptions, sizeof interruptions / sizeof interruptions[0]);
+  // A file-size limit then fails the write (EFBIG), which the commands
+  // report and clean up after like a full disk.
+  signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) {
     PrintUsage(stderr);
     return HOST_EXIT_USAGE;

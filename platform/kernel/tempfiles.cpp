@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "kernel/interrupt_cleanup.h"
 #include "kernel/kernel.h"
 #include "kernel/kernel_internal.h"
 
@@ -85,6 +86,8 @@ UINT GetTempFileNameA(LPCSTR dir, LPCSTR prefix, UINT unique, LPSTR name) {
     } while (fd < 0 && errno == EINTR);
     if (fd >= 0) {
       close(fd);
+      // Removed if a signal ends the process before its owner deletes it.
+      interrupt_cleanup::Track(path.c_str());
       memcpy(name, path.c_str(), path.size() + 1);
       return number;
     }

@@ -126,11 +126,15 @@ bool ReplacingOutput::Create(const std::string& destination) {
   std::string pattern = directory + "." + name + ".XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
-  const int fd = mkstemp(buffer.data());
+  int fd;
+  {
+    // Made and tracked at once: an interruption from here on removes it.
+    interrupt_cleanup::SignalsHeld held;
+    fd = mkstemp(buffer.data());
+    if (fd >= 0) interrupt_cleanup::Track(buffer.data());
+  }
   if (fd < 0) return false;
   temporary_ = buffer.data();
-  // An interruption from here on removes it.
-  interrupt_cleanup::Track(temporary_.c_str());
   // mkstemp makes the file private; the output gets the mode a new file gets.
   const mode_t mask = umask(0);
   umask(mask);

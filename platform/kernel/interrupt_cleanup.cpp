@@ -104,6 +104,14 @@ void Handle(int signal) {
 
 }  // namespace
 
+SignalsHeld::SignalsHeld() {
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old_);
+}
+
+SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
 bool Track(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;
   const std::string absolute = Absolute(path);

@@ -9,7 +9,22 @@
 // place or deleted.
 #pragma once
 
+#include <signal.h>
+
 namespace interrupt_cleanup {
+
+// Holds every signal back while it lives: a file created and tracked
+// under it is never left behind by a signal that comes in between.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
 
 // Starts tracking `path` (made absolute against the current directory now,
 // so a later chdir does not redirect the removal). False when the path is

@@ -81,13 +81,17 @@ UINT GetTempFileNameA(LPCSTR dir, LPCSTR prefix, UINT unique, LPSTR name) {
     unsigned number = (start - 1 + i) % 0xFFFFu + 1;  // 1..0xFFFF; 0 means failure
     std::string path = nameFor(number);
     int fd;
-    do {
-      fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
+    {
+      // Made and tracked at once: removed if a signal ends the process
+      // before its owner deletes it.
+      interrupt_cleanup::SignalsHeld held;
+      do {
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      } while (fd < 0 && errno == EINTR);
+      if (fd >= 0) interrupt_cleanup::Track(path.c_str());
+    }
     if (fd >= 0) {
       close(fd);
-      // Removed if a signal ends the process before its owner deletes it.
-      interrupt_cleanup::Track(path.c_str());
       memcpy(name, path.c_str(), path.size() + 1);
       return number;
     }

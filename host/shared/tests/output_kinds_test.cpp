@@ -6,12 +6,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,30 +73,43 @@ std::vector<uint8_t> Expected(const Import& import, const ts::TempDir& dir) {
   return bytes;
 }
 
-// Reads a FIFO to its end on a thread of its own while filterhost writes.
+// Reads a FIFO on a thread of its own while filterhost writes. The FIFO is
+// opened for reading and writing, so a writer never waits for it and the
+// reader never waits for a writer that does not come (a FIFO replaced by a
+// regular file gets none).
 class FifoReader {
  public:
-  explicit FifoReader(std::string path) : path_(std::move(path)), thread_([this] { Read(); }) {}
-  // Once filterhost has ended: a reader still waiting for a writer (the
-  // run failed before it opened the FIFO) is let go.
+  explicit FifoReader(const std::string& path)
+      : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)), thread_([this] { Read(); }) {}
+  ~FifoReader() {
+    if (thread_.joinable()) Finish();
+  }
+  // Once filterhost has ended: what it wrote.
   std::vector<uint8_t> Finish() {
-    const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) close(fd);
+    stop_ = true;
     thread_.join();
+    close(fd_);
     return bytes_;
   }
 
  private:
   void Read() {
-    const int fd = open(path_.c_str(), O_RDONLY);
-    if (fd < 0) return;
-    uint8_t chunk[65536];
-    ssize_t got;
-    while ((got = read(fd, chunk, sizeof chunk)) > 0) bytes_.insert(bytes_.end(), chunk, chunk + got);
-    close(fd);
+    pollfd ready = {fd_, POLLIN, 0};
+    for (;;) {
+      if (fd_ >= 0 && poll(&ready, 1, 20) > 0 && (ready.revents & POLLIN) != 0) {
+        uint8_t chunk[65536];
+        const ssize_t got = read(fd_, chunk, sizeof chunk);
+        if (got > 0) {
+          bytes_.insert(bytes_.end(), chunk, chunk + got);
+          continue;
+        }
+      }
+      if (stop_) return;
+    }
   }
 
-  std::string path_;
+  int fd_;
+  std::atomic<bool> stop_{false};
   std::vector<uint8_t> bytes_;
   std::thread thread_;
 };
@@ -111,7 +126,7 @@ TEST(OutputKinds, AFifoIsWrittenInPlaceAndStaysAFifo) {
     const ts::HostRun run = ts::RunFilterhost(With(import.head, fifo));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(reader.Finish(), expected);
-    EXPECT_EQ(KindOf(fifo), static_cast<mode_t>(S_IFIFO));
+    ASSERT_EQ(KindOf(fifo), static_cast<mode_t>(S_IFIFO));
     EXPECT_EQ(ts::DirectoryEntries(dir.path()), std::vector<std::string>{"pipe"});
   }
 }
@@ -126,7 +141,7 @@ TEST(OutputKinds, ACharacterDeviceIsWrittenInPlaceAndStaysADevice) {
     SCOPED_TRACE(import.head[1] + " " + import.head.back());
     const ts::HostRun run = ts::RunFilterhost(With(import.head, device));
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(KindOf(device), static_cast<mode_t>(S_IFCHR));
+    ASSERT_EQ(KindOf(device), static_cast<mode_t>(S_IFCHR));
     EXPECT_EQ(ts::DirectoryEntries(dir.path()), std::vector<std::string>{"null"});
   }
 }

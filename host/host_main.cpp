@@ -56,7 +56,8 @@ constexpr HelpRow kExitCodes[] = {
     {"3", "the library is not found or cannot be loaded"},
     {"4", "the library has no format descriptor, or a malformed one, so its kind is unknown"},
     {"5", "the library does not export the entry point the command calls, or its kind has no such direction"},
-    {"6", "the translator reported a failure (its result code is printed by name)"},
+    {"6", "the translator reported a failure (its result code is printed by name), or filterhost stopped an import "
+          "whose translator did not end its story (more runs than twice the document's bytes and a million)"},
     {"7", "the source cannot be opened or is a directory, or the output cannot be written or is the source itself "
           "(the reason is printed)"},
     {"8", "the description is malformed: a drawing description, document listing or table description (its line "

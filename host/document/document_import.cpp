@@ -211,11 +211,10 @@ bool ReadStory(HostSession& session, int16_t storyKind, DocumentPrinter* printer
     TakePicture(block);
   }
   fprintf(stderr,
-          "%s: filterhost stopped the import after %llu runs: a document of %llu bytes gives at most %llu "
-          "(2 x its bytes + %llu), so the translator does not end\n",
+          "%s: stopped the import after %llu runs, more than a document of %llu bytes gives (2 x its bytes + "
+          "%llu): the translator does not end its story\n",
           kHostProgramName, static_cast<unsigned long long>(session.runs),
-          static_cast<unsigned long long>(session.sourceBytes), static_cast<unsigned long long>(mostRuns),
-          static_cast<unsigned long long>(kRunsToSpare));
+          static_cast<unsigned long long>(session.sourceBytes), static_cast<unsigned long long>(kRunsToSpare));
   return false;
 }
 

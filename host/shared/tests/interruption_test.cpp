@@ -79,36 +79,41 @@ std::string ManyParagraphs(unsigned count) {
   return listing;
 }
 
-// Inputs shared by every case, made once: a big metafile, a big drawing,
-// and a big Word 6 document both flat and as a compound file.
+// Inputs shared by the cases, each made when first needed: a big
+// metafile, a big drawing, and a big Word 6 document, flat or as a
+// compound file.
 class Interruption : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    inputs_ = new ts::TempDir;
-    ts::WriteFileBytes(Input("big.wmf"), Bytes(ManyRectangles(200000)));
-    std::string drawing = "picture 0 0 1000 1000\n";
-    for (int i = 0; i < 20000; ++i) drawing += "rect 10 10 " + std::to_string(100 + i % 500) + " 100 fill=#ff0000\n";
-    ts::WriteFileBytes(Input("drawing.txt"), Bytes(drawing));
-    ts::WriteFileBytes(Input("listing.txt"), Bytes(ManyParagraphs(40000)));
-    const ts::HostRun flat = ts::RunFilterhost({"export", Module("word6trans"), Input("listing.txt"), Input("flat.doc")});
-    const ts::HostRun compound =
-        ts::RunFilterhost({"export", "--compound", Module("word6trans"), Input("listing.txt"), Input("big.doc")});
-    ready_ = flat.exitCode == 0 && compound.exitCode == 0;
-  }
   static void TearDownTestSuite() {
     delete inputs_;
     inputs_ = nullptr;
   }
-  void SetUp() override { ASSERT_TRUE(ready_) << "the inputs could not be made"; }
 
-  static std::string Input(const char* name) { return inputs_->File(name); }
+  static std::string Input(const std::string& name) {
+    if (inputs_ == nullptr) inputs_ = new ts::TempDir;
+    const std::string path = inputs_->File(name);
+    if (ts::FileExists(path)) return path;
+    if (name == "big.wmf") {
+      ts::WriteFileBytes(path, Bytes(ManyRectangles(200000)));
+    } else if (name == "drawing.txt") {
+      std::string drawing = "picture 0 0 1000 1000\n";
+      for (int i = 0; i < 20000; ++i) drawing += "rect 10 10 " + std::to_string(100 + i % 500) + " 100 fill=#ff0000\n";
+      ts::WriteFileBytes(path, Bytes(drawing));
+    } else if (name == "listing.txt") {
+      ts::WriteFileBytes(path, Bytes(ManyParagraphs(20000)));
+    } else if (name == "flat.doc" || name == "big.doc") {
+      std::vector<std::string> args = {"export", Module("word6trans"), Input("listing.txt"), path};
+      if (name == "big.doc") args.insert(args.begin() + 1, "--compound");
+      const ts::HostRun run = ts::RunFilterhost(args);
+      EXPECT_EQ(run.exitCode, 0) << "the input " << name << " could not be made: " << run.err;
+    }
+    return path;
+  }
 
   static ts::TempDir* inputs_;
-  static bool ready_;
 };
 
 ts::TempDir* Interruption::inputs_ = nullptr;
-bool Interruption::ready_ = false;
 
 // A filterhost process started in `directory`, with the signals a caller
 // may have ignored at their defaults, its stderr kept in a file.

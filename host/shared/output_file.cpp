@@ -100,7 +100,10 @@ bool ReplacingOutput::Create(const std::string& destination) {
       do {
         held_ = open(destination_.c_str(), O_WRONLY | O_CLOEXEC);
       } while (held_ < 0 && errno == EINTR);
-      if (held_ < 0) return false;
+      if (held_ < 0) {
+        inPlace_ = false;  // nothing was written
+        return false;
+      }
     }
     return true;
   }

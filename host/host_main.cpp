@@ -1,5 +1,6 @@
 // filterhost: runs the system's translators the way the host application
 // does. One row per command; each command lives in a file of its own.
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -7,6 +8,7 @@
 
 #include "host/shared/host_commands.h"
 #include "host/shared/protocols.h"
+#include "kernel/interrupt_cleanup.h"
 
 namespace {
 
@@ -54,7 +56,8 @@ constexpr HelpRow kExitCodes[] = {
     {"3", "the library is not found or cannot be loaded"},
     {"4", "the library has no format descriptor, or a malformed one, so its kind is unknown"},
     {"5", "the library does not export the entry point the command calls, or its kind has no such direction"},
-    {"6", "the translator reported a failure (its result code is printed by name)"},
+    {"6", "the translator reported a failure (its result code is printed by name), or filterhost stopped an import "
+          "whose translator did not end its story (more runs than twice the document's bytes and a million)"},
     {"7", "the source cannot be opened or is a directory, or the output cannot be written or is the source itself "
           "(the reason is printed)"},
     {"8", "the description is malformed: a drawing description, document listing or table description (its line "
@@ -136,6 +139,14 @@ void PrintCommandHelp(const HostCommand& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An interruption, or a reader that went away, removes every temporary
+  // file this run or a translator made and ends the run by that signal;
+  // the output that stood there stays as it was.
+  const int interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+  interrupt_cleanup::RemoveOnSignals(interruptions, sizeof interruptions / sizeof interruptions[0]);
+  // A file-size limit then fails the write (EFBIG), which the commands
+  // report and clean up after like a full disk.
+  signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) {
     PrintUsage(stderr);
     return HOST_EXIT_USAGE;

@@ -83,6 +83,13 @@ int RunDocumentExport(int argc, char** argv) {
   const char* listingPath = positional[1];
   const char* outputPath = positional[2];
   if (int refused = CheckSourceAndOutput(listingPath, outputPath)) return refused;
+  // The wrapping reads back what the translator wrote, which a device or a
+  // FIFO cannot give.
+  if (compound && WrittenInPlace(outputPath)) {
+    fprintf(stderr, "%s: cannot write output %s: --compound rewrites the file the translator wrote, and %s is not "
+            "a regular file\n", kHostProgramName, outputPath, outputPath);
+    return HOST_EXIT_FILE;
+  }
 
   std::string text;
   if (!ReadWholeFile(listingPath, &text)) {
@@ -126,7 +133,10 @@ int RunDocumentExport(int argc, char** argv) {
     fprintf(stderr, "%s: the translator stopped the export at request %d: %s\n", kHostProgramName,
             static_cast<int>(driver.failedRequest()),
             FailureReason(code, said, (std::to_string(code) + " " + DocumentErrorName(code)).c_str()).c_str());
-    fprintf(stderr, "%s: export of %s failed; %s is left as it was\n", kHostProgramName, listingPath, outputPath);
+    if (output.inPlace())
+      fprintf(stderr, "%s: export of %s failed\n", kHostProgramName, listingPath);
+    else
+      fprintf(stderr, "%s: export of %s failed; %s is left as it was\n", kHostProgramName, listingPath, outputPath);
     return HOST_EXIT_EXPORT_FAILED;
   }
   if (closed && compound && !WrapOutput(output.temporaryPath(), &why)) {
@@ -144,7 +154,7 @@ int RunDocumentExport(int argc, char** argv) {
   // place for).
   if (!said.empty()) printf("translator:   %s\n", said.c_str());
   printf("result:       OK\n");
-  printf("output:       %s (%ld bytes)\n", outputPath, FileLength(outputPath));
+  printf("output:       %s\n", OutputSummary(outputPath).c_str());
   fflush(stdout);
   return HOST_EXIT_OK;
 }

@@ -12,6 +12,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -33,8 +34,10 @@ namespace {
 
 // Room for the longest run a translator hands over, and a margin.
 constexpr size_t kTextBufferSize = 1024;
-// A story that never ends is a translator fault, not a document.
-constexpr size_t kMaxRunsPerStory = 10000000;
+// A translator that never ends its story: no document gives more runs than
+// twice its bytes, with room to spare for a small one.
+constexpr uint64_t kRunsPerSourceByte = 2;
+constexpr uint64_t kRunsToSpare = 1000000;
 
 struct ImportArguments {
   const char* library = nullptr;
@@ -80,6 +83,12 @@ const char* ErrorName(int16_t code) {
   }
 }
 
+// The document's length, also past 2 GiB; 0 when it cannot be had.
+uint64_t SourceBytes(const char* path) {
+  struct stat64 info {};
+  return stat64(path, &info) == 0 && info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
 // The host's side of one import: the block and the memory it points into.
 struct HostSession {
   DocumentImportBlock block;
@@ -88,6 +97,8 @@ struct HostSession {
   TabEntry tabs[kDocTabCount];
   uint8_t noteMark[256];
   DocumentImportProc import = nullptr;
+  uint64_t sourceBytes = 0;  // of the document, for the guard on runs
+  uint64_t runs = 0;         // read so far, over every story
 
   HostSession() {
     memset(&block, 0, sizeof block);
@@ -177,7 +188,8 @@ class ImportOutput {
 // when the translator broke the protocol (the message says how).
 bool ReadStory(HostSession& session, int16_t storyKind, DocumentPrinter* printer, TranslatorMessages* messages) {
   PrintStoryStart(printer, storyKind);
-  for (size_t runs = 0; runs < kMaxRunsPerStory; ++runs) {
+  const uint64_t mostRuns = kRunsPerSourceByte * session.sourceBytes + kRunsToSpare;
+  for (; session.runs < mostRuns; ++session.runs) {
     session.Request(DOC_IMPORT_READ_RUN, storyKind);
     DocumentImportBlock& block = session.block;
     if (block.errorCode != 0) {
@@ -197,7 +209,11 @@ bool ReadStory(HostSession& session, int16_t storyKind, DocumentPrinter* printer
     PrintRun(printer, block);
     TakePicture(block);
   }
-  fprintf(stderr, "%s: the story did not end after %zu runs\n", kHostProgramName, kMaxRunsPerStory);
+  fprintf(stderr,
+          "%s: stopped the import after %llu runs, more than a document of %llu bytes gives (2 x its bytes + "
+          "%llu): the translator does not end its story\n",
+          kHostProgramName, static_cast<unsigned long long>(session.runs),
+          static_cast<unsigned long long>(session.sourceBytes), static_cast<unsigned long long>(kRunsToSpare));
   return false;
 }
 
@@ -259,7 +275,7 @@ void PrintSummary(const ImportArguments& args) {
   fprintf(out, "document:     %s\n", args.document);
   fprintf(out, "result:       OK\n");
   if (args.output != nullptr)
-    fprintf(out, "output:       %s (%ld bytes)\n", args.output, FileLength(args.output));
+    fprintf(out, "output:       %s\n", OutputSummary(args.output).c_str());
   else
     fprintf(out, "output:       standard output\n");
   fflush(out);
@@ -313,6 +329,7 @@ int RunDocumentImport(int argc, char** argv) {
             EmptyFileNote(args.document).c_str(), WordPerfectPrefixNote(args.document).c_str());
     return HOST_EXIT_IMPORT_FAILED;
   }
+  session.sourceBytes = SourceBytes(args.document);
   session.block.fileHandle = static_cast<int16_t>(document);
   session.block.documentPath[0] = static_cast<uint8_t>(documentLength);
   memcpy(session.block.documentPath + 1, args.document, documentLength);

@@ -171,6 +171,6 @@ int RunDrawingExport(int argc, char** argv) {
     fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath.c_str(), strerror(errno));
     return HOST_EXIT_FILE;
   }
-  printf("output:       %s (%ld bytes)\n", outputPath.c_str(), FileLength(outputPath.c_str()));
+  printf("output:       %s\n", OutputSummary(outputPath.c_str()).c_str());
   return HOST_EXIT_OK;
 }

@@ -79,13 +79,33 @@ class Mapping {
   void* data_;
 };
 
+// Every byte written in order, for a device or a FIFO, which cannot be
+// mapped or have room claimed. 0, or the errno of the failure.
+int WriteInOrder(int fd, const PlaceableFrame& frame, HMETAFILE metafile, UINT length) {
+  std::vector<uint8_t> bytes = PlaceableHeader(frame);
+  bytes.resize(kPlaceableHeaderSize + static_cast<size_t>(length));
+  if (GetMetaFileBitsEx(metafile, length, bytes.data() + kPlaceableHeaderSize) != length) return EIO;
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return wrote < 0 ? errno : EIO;
+    done += static_cast<size_t>(wrote);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int WriteMetafileFile(const char* path, const PlaceableFrame& frame, HMETAFILE metafile, UINT length) {
   ReplacingOutput output;
   if (!output.Create(path)) return errno;
-  Descriptor file(open(output.temporaryPath().c_str(), O_RDWR | O_CLOEXEC));
+  Descriptor file(open(output.temporaryPath().c_str(), (output.inPlace() ? O_WRONLY : O_RDWR) | O_CLOEXEC));
   if (file.get() < 0) return errno;
+  if (output.inPlace()) {
+    if (int failure = WriteInOrder(file.get(), frame, metafile, length)) return failure;
+    if (file.Close() != 0) return errno;
+    return output.Commit() ? 0 : errno;
+  }
   // A picture's metafile runs to tens of megabytes: it is copied once,
   // straight into the file's pages, with no buffer of its own and no
   // second copy by write. The room on disk is claimed first, so a full

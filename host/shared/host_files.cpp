@@ -108,11 +108,17 @@ int CheckSourceAndOutput(const char* source, const char* output) {
     return HOST_EXIT_FILE;
   }
   struct stat outputInfo {};
-  if (output == nullptr || stat(output, &outputInfo) != 0) return HOST_EXIT_OK;
-  if (S_ISDIR(outputInfo.st_mode)) {
+  if (output == nullptr) return HOST_EXIT_OK;
+  if (stat(output, &outputInfo) == 0 && S_ISDIR(outputInfo.st_mode)) {
     fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, output, strerror(EISDIR));
     return HOST_EXIT_FILE;
   }
+  const std::string refused = RefusedOutputReason(output);
+  if (!refused.empty()) {
+    fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, output, refused.c_str());
+    return HOST_EXIT_FILE;
+  }
+  if (stat(output, &outputInfo) != 0) return HOST_EXIT_OK;
   if (sourceFound && sourceInfo.st_dev == outputInfo.st_dev && sourceInfo.st_ino == outputInfo.st_ino) {
     fprintf(stderr, "%s: output %s is the source %s itself; name another output\n", kHostProgramName, output,
             source);
@@ -136,11 +142,20 @@ bool ReadWholeFile(const char* path, std::string* bytes) { return ReadInto(path,
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) { return ReadInto(path, bytes); }
 
 long FileLength(const char* path) {
+  // A FIFO opened to be measured would wait for a writer.
+  struct stat info {};
+  if (stat(path, &info) == 0 && !S_ISREG(info.st_mode)) return -1;
   FILE* file = fopen(path, "rb");
   if (file == nullptr) return -1;
   const long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
   fclose(file);
   return length;
+}
+
+std::string OutputSummary(const char* path) {
+  const long length = FileLength(path);
+  if (length < 0 && WrittenInPlace(path)) return std::string(path) + " (written in place)";
+  return std::string(path) + " (" + std::to_string(length) + " bytes)";
 }
 
 HFILE OpenReplacingOutput(ReplacingOutput* output, const char* outputPath, int mode) {

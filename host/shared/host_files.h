@@ -42,8 +42,10 @@ bool TakeValueOptions(int argc, char** argv, std::initializer_list<ValueOption> 
 int UsageError(const char* command, const char* usage, const char* why);
 
 // Checks made before anything is read or written: a source that is a
-// directory, and an output that is a directory or the source itself (the
-// same file under any name, which the rename at the end would replace).
+// directory, and an output that is a directory, a kind of file that cannot
+// be written (a block device, a socket, a dangling link) or the source
+// itself (the same file under any name, which the rename at the end would
+// replace).
 // Says why on stderr and returns HOST_EXIT_FILE; HOST_EXIT_OK otherwise,
 // also when the source is missing (the command names that itself).
 // `output` may be null.
@@ -58,8 +60,13 @@ std::string EmptyFileNote(const char* path);
 bool ReadWholeFile(const char* path, std::string* bytes);
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes);
 
-// The file's length in bytes; -1 when it cannot be opened.
+// The file's length in bytes; -1 when it cannot be opened or is not a
+// regular file.
 long FileLength(const char* path);
+
+// The output as the summary line names it: "PATH (N bytes)", or
+// "PATH (written in place)" for a device or a FIFO, which has no length.
+std::string OutputSummary(const char* path);
 
 // Creates the temporary file beside `outputPath` that `output` renames
 // over it on success, and opens it with the OF_* `mode`; HFILE_ERROR after

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <new>
 #include <string>
 
 namespace interrupt_cleanup {
@@ -14,13 +15,67 @@ namespace {
 // A slot is free, being written (the handler skips it) or holds a path.
 enum SlotState : int { kFree = 0, kWriting = 1, kReady = 2 };
 
-constexpr int kSlots = 64;
 struct Slot {
   std::atomic<int> state{kFree};
+  size_t length = 0;
   char path[PATH_MAX];
 };
-Slot g_slots[kSlots];
+
+// Slots come in blocks: the first is static, more are chained on when a
+// conversion holds many files at once (a picture spools every true-colour
+// bitmap to a file of its own). Blocks are never freed, so the handler can
+// walk the chain at any moment without a lock.
+constexpr int kSlotsPerBlock = 64;
+constexpr int kMostBlocks = 64;
+struct Block {
+  Slot slots[kSlotsPerBlock];
+  std::atomic<Block*> next{nullptr};
+};
+Block g_first;
+std::atomic<int> g_blocks{1};
 void (*g_last)(int) = nullptr;
+
+template <typename Visit>
+void ForEachSlot(Visit visit) {
+  for (Block* block = &g_first; block != nullptr; block = block->next.load()) {
+    for (Slot& slot : block->slots) {
+      if (visit(slot)) return;
+    }
+  }
+}
+
+// A new block at the end of the chain; false when there may be no more.
+bool AddBlock() {
+  if (g_blocks.fetch_add(1) >= kMostBlocks) {
+    g_blocks.fetch_sub(1);
+    return false;
+  }
+  Block* added = new (std::nothrow) Block;
+  if (added == nullptr) {
+    g_blocks.fetch_sub(1);
+    return false;
+  }
+  Block* tail = &g_first;
+  for (;;) {
+    Block* expected = nullptr;
+    if (tail->next.compare_exchange_strong(expected, added)) return true;
+    tail = expected;
+  }
+}
+
+bool TakeSlot(const std::string& absolute) {
+  bool taken = false;
+  ForEachSlot([&](Slot& slot) {
+    int expected = kFree;
+    if (!slot.state.compare_exchange_strong(expected, kWriting)) return false;
+    memcpy(slot.path, absolute.c_str(), absolute.size() + 1);
+    slot.length = absolute.size();
+    slot.state.store(kReady);
+    taken = true;
+    return true;
+  });
+  return taken;
+}
 
 std::string Absolute(const char* path) {
   if (path[0] == '/') return path;
@@ -49,35 +104,41 @@ void Handle(int signal) {
 
 }  // namespace
 
+SignalsHeld::SignalsHeld() {
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old_);
+}
+
+SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
 bool Track(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;
   const std::string absolute = Absolute(path);
   if (absolute.size() >= PATH_MAX) return false;
-  for (Slot& slot : g_slots) {
-    int expected = kFree;
-    if (!slot.state.compare_exchange_strong(expected, kWriting)) continue;
-    memcpy(slot.path, absolute.c_str(), absolute.size() + 1);
-    slot.state.store(kReady);
-    return true;
+  while (!TakeSlot(absolute)) {
+    if (!AddBlock()) return false;
   }
-  return false;
+  return true;
 }
 
 void Untrack(const char* path) {
   if (path == nullptr || path[0] == '\0') return;
   const std::string absolute = Absolute(path);
-  for (Slot& slot : g_slots) {
-    if (slot.state.load() == kReady && absolute == slot.path) {
-      slot.state.store(kFree);
-      return;
-    }
-  }
+  ForEachSlot([&](Slot& slot) {
+    if (slot.state.load() != kReady || slot.length != absolute.size() ||
+        memcmp(slot.path, absolute.c_str(), absolute.size()) != 0)
+      return false;
+    slot.state.store(kFree);
+    return true;
+  });
 }
 
 void RemoveTracked() {
-  for (Slot& slot : g_slots) {
+  ForEachSlot([](Slot& slot) {
     if (slot.state.load() == kReady) unlink(slot.path);
-  }
+    return false;
+  });
 }
 
 void RemoveOnSignals(const int* signals, int count, void (*last)(int signal)) {

@@ -3,16 +3,33 @@
 // host programs and the modules they load share one list (this library is
 // shared), so a module's own temporary file is removed too.
 //
-// The list is a fixed table of paths, so the signal handler touches no heap
-// and calls nothing but unlink; a file is tracked from its creation until it
-// is renamed into place or deleted.
+// The list is a chain of tables of paths, grown outside the handler and
+// never shrunk, so the signal handler touches no heap and calls nothing but
+// unlink; a file is tracked from its creation until it is renamed into
+// place or deleted.
 #pragma once
+
+#include <signal.h>
 
 namespace interrupt_cleanup {
 
+// Holds every signal back while it lives: a file created and tracked
+// under it is never left behind by a signal that comes in between.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
 // Starts tracking `path` (made absolute against the current directory now,
 // so a later chdir does not redirect the removal). False when the path is
-// too long or the table is full: the file is then simply not tracked.
+// too long or the tables are full (thousands of files): the file is then
+// simply not tracked.
 bool Track(const char* path);
 // Stops tracking `path` (the same spelling or absolute form Track was given);
 // call it once the file is renamed away or deleted.

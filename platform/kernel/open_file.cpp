@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "kernel/interrupt_cleanup.h"
 #include "kernel/kernel.h"
 #include "kernel/kernel_internal.h"
 #include "kernel/machine_paths.h"
@@ -121,7 +122,9 @@ BOOL DeleteFileA(LPCSTR path) {
     return FALSE;
   }
   if (winkernel::MachineActive() && !winkernel::ReadOnlyAllows(host, O_WRONLY)) return FALSE;
-  return unlink(host.c_str()) == 0 ? TRUE : FALSE;
+  if (unlink(host.c_str()) != 0) return FALSE;
+  interrupt_cleanup::Untrack(host.c_str());
+  return TRUE;
 }
 
 }  // extern "C"

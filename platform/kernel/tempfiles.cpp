@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "kernel/interrupt_cleanup.h"
 #include "kernel/kernel.h"
 #include "kernel/kernel_internal.h"
 
@@ -80,9 +81,15 @@ UINT GetTempFileNameA(LPCSTR dir, LPCSTR prefix, UINT unique, LPSTR name) {
     unsigned number = (start - 1 + i) % 0xFFFFu + 1;  // 1..0xFFFF; 0 means failure
     std::string path = nameFor(number);
     int fd;
-    do {
-      fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
+    {
+      // Made and tracked at once: removed if a signal ends the process
+      // before its owner deletes it.
+      interrupt_cleanup::SignalsHeld held;
+      do {
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      } while (fd < 0 && errno == EINTR);
+      if (fd >= 0) interrupt_cleanup::Track(path.c_str());
+    }
     if (fd >= 0) {
       close(fd);
       memcpy(name, path.c_str(), path.size() + 1);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/byteorder.h"
+#include "kernel/interrupt_cleanup.h"
 #include "user/user.h"
 #include "documents/word6/properties/record_io.h"
 #include "documents/word6/reader/compound_handoff.h"
@@ -73,6 +74,9 @@ void PrepareDocumentFile(WordReader& reader) {
   }
   // A file left by an earlier conversion must never pass for this one.
   unlink(kExtractedFileName);
+  // The file the helper is about to write is this import's own from now
+  // on: an interruption removes it.
+  interrupt_cleanup::Track(kExtractedFileName);
   const char* const arguments[] = {helper.c_str(), argument.c_str(), nullptr};
   WinExec(arguments, SW_SHOW);
   // The helper has exited; its file is complete, or not there at all. A
@@ -93,6 +97,9 @@ void CloseWordDocument(WordReader& reader) {
   reader.extracted = false;
   // The hand-off file is deleted only under the directory's lock: while
   // another import holds it, the file there is that import's own.
-  if (reader.handoffLock.held() || reader.handoffLock.Acquire(0)) unlink(kExtractedFileName);
+  if (reader.handoffLock.held() || reader.handoffLock.Acquire(0)) {
+    unlink(kExtractedFileName);
+    interrupt_cleanup::Untrack(kExtractedFileName);
+  }
   reader.handoffLock.Release();
 }

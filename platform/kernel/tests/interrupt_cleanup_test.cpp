@@ -1,6 +1,7 @@
 // Tracked files removed when a signal ends the process, in a real child
 // process, which must then end by that same signal.
 #include <signal.h>
+#include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "kernel/interrupt_cleanup.h"
+#include "kernel/kernel.h"
 #include "support/scratch.h"
 
 namespace {
 
 using kerneltest::Exists;
 using kerneltest::ScratchDir;
+using kerneltest::ReadFile;
 using kerneltest::WriteFile;
 
 // Runs `body` in a child that removes tracked files on INT, TERM, HUP and
@@ -65,6 +68,50 @@ TEST(InterruptCleanup, RelativePathsAreRemovedWhereTheyWereMade) {
   });
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_FALSE(Exists(dir / "__hand.off"));
+}
+
+// A picture spools every true-colour bitmap to a file of its own, so a
+// conversion can hold many more files than one table of slots.
+TEST(InterruptCleanup, HundredsOfTrackedFilesAreAllRemoved) {
+  ScratchDir dir;
+  const int count = 300;
+  for (int i = 0; i < count; ++i) WriteFile(dir / std::to_string(i), "spooled");
+  const int status = RunChild(SIGINT, [&] {
+    for (int i = 0; i < count; ++i) {
+      if (!interrupt_cleanup::Track((dir / std::to_string(i)).c_str())) _exit(3);
+    }
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  for (int i = 0; i < count; ++i) EXPECT_FALSE(Exists(dir / std::to_string(i))) << i;
+}
+
+// The kernel's temporary file names track the file they create, and
+// deleting the file through the kernel stops tracking it: a file made
+// later under the same name by someone else is not removed.
+TEST(InterruptCleanup, TemporaryFilesAreTrackedUntilDeleted) {
+  ScratchDir dir;
+  std::string made, deleted;
+  char name[MAX_PATH] = {};
+  ASSERT_NE(GetTempFileNameA(dir.path().c_str(), "pct", 0, name), 0u);
+  deleted = name;
+  ASSERT_TRUE(DeleteFileA(name));
+  const int status = RunChild(SIGTERM, [&] {
+    char kept[MAX_PATH] = {};
+    if (GetTempFileNameA(dir.path().c_str(), "pct", 0, kept) == 0) _exit(3);
+    FILE* record = fopen((dir / "made").c_str(), "w");
+    if (record == nullptr) _exit(3);
+    fputs(kept, record);
+    fclose(record);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  made = ReadFile(dir / "made");
+  ASSERT_FALSE(made.empty());
+  EXPECT_FALSE(Exists(made)) << "made by the process that the signal ended";
+  // This process tracked its file once and deleted it: a file of that name
+  // made since is someone else's.
+  WriteFile(deleted, "someone else's");
+  interrupt_cleanup::RemoveTracked();
+  EXPECT_TRUE(Exists(deleted));
 }
 
 TEST(InterruptCleanup, AFullTableRefusesAndUntrackFreesASlot) {

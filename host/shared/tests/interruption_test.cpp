@@ -84,13 +84,14 @@ std::string ManyParagraphs(unsigned count) {
 // compound file.
 class Interruption : public ::testing::Test {
  protected:
+  // Under the TMPDIR the tests start with, not a case's private one.
+  static void SetUpTestSuite() { inputs_ = new ts::TempDir; }
   static void TearDownTestSuite() {
     delete inputs_;
     inputs_ = nullptr;
   }
 
   static std::string Input(const std::string& name) {
-    if (inputs_ == nullptr) inputs_ = new ts::TempDir;
     const std::string path = inputs_->File(name);
     if (ts::FileExists(path)) return path;
     if (name == "big.wmf") {

@@ -45,6 +45,21 @@ DocumentExportDriver::DocumentExportDriver(DocumentExportProc entry, const std::
 bool DocumentExportDriver::Run(int16_t outputHandle) {
   values_.outputHandle = outputHandle;
   if (!Call(DOC_EXPORT_START, DOC_STORY_MAIN)) return false;
+  if (SendDocument()) return Call(DOC_EXPORT_FREE, DOC_STORY_MAIN) && Call(DOC_EXPORT_CLOSE, DOC_STORY_MAIN);
+  // A writer that failed part-way still holds its memory: it is freed and
+  // closed all the same, the first failure's request and code kept.
+  const int16_t error = values_.error;
+  for (int32_t selector : {DOC_EXPORT_FREE, DOC_EXPORT_CLOSE}) {
+    block_.selector = selector;
+    block_.storyKind = DOC_STORY_MAIN;
+    entry_(&block_);
+  }
+  values_.error = error;
+  return false;
+}
+
+// Every story, then the finishing request.
+bool DocumentExportDriver::SendDocument() {
   // Headers before footers, whatever the listing's order, as the host
   // sends them: a writer may place a footer behind the header it follows.
   for (ListingStoryKind kind : {LISTING_HEADER, LISTING_FOOTER}) {
@@ -72,8 +87,7 @@ bool DocumentExportDriver::Run(int16_t outputHandle) {
   for (const ListedStory& story : index_.stories) {
     if (KindOf(story.storyKind) == LISTING_MAIN && !Runs(story)) return false;
   }
-  return Call(DOC_EXPORT_FINISH, DOC_STORY_MAIN) && Call(DOC_EXPORT_FREE, DOC_STORY_MAIN) &&
-         Call(DOC_EXPORT_CLOSE, DOC_STORY_MAIN);
+  return Call(DOC_EXPORT_FINISH, DOC_STORY_MAIN);
 }
 
 // The mark of the note that the index-th reference of the main text names.

@@ -43,6 +43,7 @@ class DocumentExportDriver {
   void SetNoteMark(const std::string& mark) { values_.SetNoteMark(mark.data(), mark.size()); }
   const std::string& MarkOfReference(size_t index) const;
   static size_t PieceLength(const std::string& text, size_t at, bool mainText);
+  bool SendDocument();
   bool Runs(const ListedStory& story);
   static bool SendRun(void* driver, const ListingRun& run);
   bool Call(int32_t selector, int16_t storyKind);

@@ -652,14 +652,18 @@ TEST(DocumentExportDriverOrder, StoriesNotesAndMainTextInTheHostsOrder) {
   EXPECT_EQ(driver.headerStories(), 2);
   EXPECT_EQ(driver.notes(), 2);
 
-  // A refused request stops the export there.
+  // A refused request stops the export there; the writer is still freed
+  // and closed, and the first failure is the one reported.
   seen.clear();
   gFailAt = DOC_EXPORT_NOTE;
   DocumentExportDriver failing(FakeExport, text, listing);
   EXPECT_FALSE(failing.Run(5));
   EXPECT_EQ(failing.error(), DOC_ERR_NO_MEMORY);
   EXPECT_EQ(failing.failedRequest(), DOC_EXPORT_NOTE);
-  EXPECT_EQ(seen.back().selector, DOC_EXPORT_NOTE);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[seen.size() - 3].selector, DOC_EXPORT_NOTE);
+  EXPECT_EQ(seen[seen.size() - 2].selector, DOC_EXPORT_FREE);
+  EXPECT_EQ(seen.back().selector, DOC_EXPORT_CLOSE);
   gSeen = nullptr;
 }
 

@@ -147,26 +147,31 @@ TEST(OutputKinds, ACharacterDeviceIsWrittenInPlaceAndStaysADevice) {
 }
 
 // A translator that goes back over what it wrote cannot do so on a FIFO:
-// the failure says that the output may hold part of the result.
+// the failure says that the output may hold part of the result, and the
+// translator is still told to free what it holds (a leak shows under the
+// sanitizers as another exit code).
 TEST(OutputKinds, AFailureInPlaceSaysTheOutputMayHoldAPart) {
-  ts::TempDir dir;
-  const std::string fifo = dir.File("pipe"), listing = dir.File("listing.txt");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  ASSERT_EQ(ts::RunFilterhost({"import", "--listing", Module("word6trans"), ts::CorpusDir("word6") + "/poi_Word6.doc",
-                               listing})
-                .exitCode,
-            0);
-  FifoReader reader(fifo);
-  const ts::HostRun run = ts::RunFilterhost({"export", Module("word6trans"), listing, fifo});
-  reader.Finish();
-  EXPECT_EQ(run.exitCode, 6);
-  EXPECT_NE(run.err.find("filterhost: " + fifo +
-                         " is not a regular file and was written in place: it may hold part of the result\n"),
-            std::string::npos)
-      << run.err;
-  EXPECT_EQ(run.err.find("left as it was"), std::string::npos) << run.err;
-  EXPECT_EQ(KindOf(fifo), static_cast<mode_t>(S_IFIFO));
-  EXPECT_EQ(ts::DirectoryEntries(dir.path()), (std::vector<std::string>{"listing.txt", "pipe"}));
+  for (const char* translator : {"word6trans", "wp51trans"}) {
+    SCOPED_TRACE(translator);
+    ts::TempDir dir;
+    const std::string fifo = dir.File("pipe"), listing = dir.File("listing.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(ts::RunFilterhost({"import", "--listing", Module("word6trans"),
+                                 ts::CorpusDir("word6") + "/poi_Word6.doc", listing})
+                  .exitCode,
+              0);
+    FifoReader reader(fifo);
+    const ts::HostRun run = ts::RunFilterhost({"export", Module(translator), listing, fifo});
+    reader.Finish();
+    EXPECT_EQ(run.exitCode, 6) << run.err;
+    EXPECT_NE(run.err.find("filterhost: " + fifo +
+                           " is not a regular file and was written in place: it may hold part of the result\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("left as it was"), std::string::npos) << run.err;
+    EXPECT_EQ(KindOf(fifo), static_cast<mode_t>(S_IFIFO));
+    EXPECT_EQ(ts::DirectoryEntries(dir.path()), (std::vector<std::string>{"listing.txt", "pipe"}));
+  }
 }
 
 TEST(OutputKinds, ALinkToARegularFileStaysALinkAndItsTargetIsReplaced) {

@@ -1,8 +1,10 @@
 #include "kernel/interrupt_cleanup.h"
 
+#include <errno.h>
 #include <limits.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -34,6 +36,7 @@ struct Block {
 Block g_first;
 std::atomic<int> g_blocks{1};
 void (*g_last)(int) = nullptr;
+std::atomic<pid_t> g_child{0};
 
 template <typename Visit>
 void ForEachSlot(Visit visit) {
@@ -87,19 +90,14 @@ std::string Absolute(const char* path) {
 }
 
 void Handle(int signal) {
+  const pid_t child = g_child.load();
+  if (child > 0 && kill(child, signal) == 0) {
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
   RemoveTracked();
   if (g_last != nullptr) g_last(signal);
-  struct sigaction action = {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  // The signal is blocked while its handler runs: unblock it so the raise
-  // ends the process here rather than on return.
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
+  EndBySignal(signal);
 }
 
 }  // namespace
@@ -139,6 +137,23 @@ void RemoveTracked() {
     if (slot.state.load() == kReady) unlink(slot.path);
     return false;
   });
+}
+
+void TrackChild(pid_t child) { g_child.store(child); }
+
+void EndBySignal(int signal) {
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  // The signal is blocked while its handler runs: unblock it so the raise
+  // ends the process here rather than on return.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // only if the signal is ignored after all
 }
 
 void RemoveOnSignals(const int* signals, int count, void (*last)(int signal)) {

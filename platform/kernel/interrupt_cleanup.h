@@ -10,6 +10,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
 
 namespace interrupt_cleanup {
 
@@ -21,6 +22,7 @@ class SignalsHeld {
   ~SignalsHeld();
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
+  const sigset_t& previous() const { return old_; }
 
  private:
   sigset_t old_;
@@ -36,6 +38,16 @@ bool Track(const char* path);
 void Untrack(const char* path);
 // Removes every tracked file. Async-signal-safe.
 void RemoveTracked();
+
+// The program this process is waiting for, which may be writing a tracked
+// file: the handler of RemoveOnSignals passes its signal on to it and
+// awaits its end before removing the files, so it cannot make one after
+// the removal. 0: none.
+void TrackChild(pid_t child);
+
+// Restores `signal`'s default action and raises it again, so the caller
+// sees the process ended by that signal. Async-signal-safe.
+[[noreturn]] void EndBySignal(int signal);
 
 // A handler for `signals` that removes every tracked file, calls `last` (if
 // given; it must be async-signal-safe), restores the signal's default action

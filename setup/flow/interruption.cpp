@@ -14,23 +14,11 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile sig_atomic_t gSignal = 0;
 volatile sig_atomic_t gDeferring = 0;
 
-void EndBy(int signal) {
-  struct sigaction action = {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
-}
-
 void Note(int signal) {
   if (gSignal == 0) gSignal = signal;
   if (gDeferring) return;
   interrupt_cleanup::RemoveTracked();
-  EndBy(signal);
+  interrupt_cleanup::EndBySignal(signal);
 }
 
 }  // namespace
@@ -67,7 +55,7 @@ void StopIfInterrupted() {
   interrupt_cleanup::RemoveTracked();
   NXTerminate(State().instance);  // closes the engine's log with what it holds
   ReportProcessEnd(128 + signal);
-  EndBy(signal);
+  interrupt_cleanup::EndBySignal(signal);
 }
 
 }  // namespace setup

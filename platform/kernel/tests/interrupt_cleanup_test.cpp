@@ -126,3 +126,30 @@ TEST(InterruptCleanup, AFullTableRefusesAndUntrackFreesASlot) {
 }
 
 }  // namespace
+
+// A program started through WinExec may still be writing the tracked file
+// when the signal comes: the signal is passed on and its end awaited, so
+// the file it makes is removed too (this one finishes its file first).
+TEST(InterruptCleanup, AProgramStillRunningEndsBeforeTheFilesGo) {
+  ScratchDir dir;
+  const std::string started = dir / "started", handoff = dir / "handoff";
+  const std::string script = "trap '' TERM; : > '" + started + "'; sleep 0.5; echo x > '" + handoff + "'";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int signals[] = {SIGTERM};
+    interrupt_cleanup::RemoveOnSignals(signals, 1);
+    interrupt_cleanup::Track(handoff.c_str());
+    const char* const arguments[] = {"/bin/sh", "-c", script.c_str(), nullptr};
+    WinExec(arguments, 0);
+    _exit(0);
+  }
+  for (int i = 0; i < 500 && !Exists(started); ++i) usleep(10000);
+  ASSERT_TRUE(Exists(started));
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  usleep(800000);  // longer than the program would still have run
+  EXPECT_FALSE(Exists(handoff));
+}

@@ -4,6 +4,7 @@
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -295,6 +296,31 @@ TEST(FileCalls, RowsWrittenBottomUpLandInPlace) {
     EXPECT_EQ(_lclose(file), 0);
   }
   EXPECT_EQ(ReadFile(path), std::string(80, '\0') + "abcdefghij0123456789");
+}
+
+// Space is claimed ahead a window at a time, however the rows come: the
+// bottom-up writes above, traced, claim a few times, not once a row.
+TEST(FileCalls, BottomUpRowsClaimSpaceAFewTimesNotOnceARow) {
+  if (system("command -v strace > /dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  ScratchDir dir;
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(length, 0);
+  self[length] = '\0';
+  const std::string trace = dir / "trace", errors = dir / "errors";
+  const std::string command = "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=fallocate -o '" + trace + "' '" +
+                              self + "' --gtest_filter=FileCalls.RowsWrittenBottomUpLandInPlace > /dev/null 2> '" +
+                              errors + "'";
+  const int status = system(command.c_str());
+  const std::string said = ReadFile(errors);
+  // Where tracing is not allowed (a container without ptrace) strace says so.
+  if (said.find("ptrace") != std::string::npos) GTEST_SKIP() << "strace cannot trace here: " << said;
+  ASSERT_EQ(status, 0) << said;
+  const std::string calls = ReadFile(trace);
+  size_t count = 0;
+  for (size_t at = calls.find("fallocate("); at != std::string::npos; at = calls.find("fallocate(", at + 1)) ++count;
+  EXPECT_GT(count, 0u);   // the trace saw the writes at all
+  EXPECT_LT(count, 40u);  // 400 rows of 48 bytes each claimed afresh before
 }
 
 TEST(OpenFile, ModesAndReports) {

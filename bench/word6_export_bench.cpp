@@ -21,7 +21,10 @@
 
 namespace {
 
-void ExportDocument(benchmark::State& state) {
+// Writes a document per iteration into one temporary file through `write`
+// (writer, path, bytes written so far): false when the export failed.
+template <typename Write>
+void ExportRepeatedly(benchmark::State& state, Write write) {
   char path[] = "/tmp/word6_export_bench.XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) {
@@ -31,9 +34,8 @@ void ExportDocument(benchmark::State& state) {
   close(fd);
   std::unique_ptr<WordWriter> writer(new WordWriter);
   int64_t bytes = 0;
-  const int runs = word6bench::kRuns * static_cast<int>(state.range(0));
   for (auto _ : state) {
-    if (!word6bench::WriteDocument(writer.get(), path, &bytes, runs)) {
+    if (!write(writer.get(), path, &bytes)) {
       state.SkipWithError("the export failed");
       break;
     }
@@ -41,30 +43,23 @@ void ExportDocument(benchmark::State& state) {
   unlink(path);
   state.SetBytesProcessed(bytes);
 }
+
+void ExportDocument(benchmark::State& state) {
+  const int runs = word6bench::kRuns * static_cast<int>(state.range(0));
+  ExportRepeatedly(state, [&](WordWriter* writer, const char* path, int64_t* bytes) {
+    return word6bench::WriteDocument(writer, path, bytes, runs);
+  });
+}
 BENCHMARK(ExportDocument)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // A document of 4,000, 16,000 and 64,000 footnotes: the time per note
 // stays flat when the tables of references are written in linear time.
 void ExportNotes(benchmark::State& state) {
-  char path[] = "/tmp/word6_export_bench.XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) {
-    state.SkipWithError("no temporary file");
-    return;
-  }
-  close(fd);
-  std::unique_ptr<WordWriter> writer(new WordWriter);
-  int64_t bytes = 0;
   const int notes = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    if (!word6bench::WriteNotesDocument(writer.get(), path, &bytes, notes)) {
-      state.SkipWithError("the export failed");
-      break;
-    }
-  }
-  unlink(path);
+  ExportRepeatedly(state, [&](WordWriter* writer, const char* path, int64_t* bytes) {
+    return word6bench::WriteNotesDocument(writer, path, bytes, notes);
+  });
   state.SetItemsProcessed(state.iterations() * notes);
-  state.SetBytesProcessed(bytes);
 }
 BENCHMARK(ExportNotes)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 // filterhost --help and the README say the same: the same exit codes with
-// the same meanings, the same settings, the same options.
+// the same meanings, the same settings, the same options; the translators'
+// reference pages under docs/ name no option the help does not list.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,10 +18,12 @@ namespace ts = testsupport;
 
 namespace {
 
-std::string Readme() {
-  const std::vector<uint8_t> bytes = ts::ReadFileBytes(ts::CheckoutFile("README.md"));
+std::string CheckoutText(const char* name) {
+  const std::vector<uint8_t> bytes = ts::ReadFileBytes(ts::CheckoutFile(name));
   return std::string(bytes.begin(), bytes.end());
 }
+
+std::string Readme() { return CheckoutText("README.md"); }
 
 // The text from the line `from` up to the line `to` (or the end).
 std::string Section(const std::string& text, const std::string& from, const std::string& to) {
@@ -127,6 +130,18 @@ TEST(HelpAndReadme, OptionsAreTheSame) {
   const std::string readme = Section(Readme(), "## Running it", "### The setup program");
   EXPECT_EQ(Options(help), Options(readme));
   EXPECT_TRUE(Options(help).count("--bitmaps") == 1 && Options(help).count("--listing") == 1) << help;
+}
+
+TEST(HelpAndReadme, ReferencePagesNameOnlyOptionsTheHelpLists) {
+  std::string help = ts::RunFilterhost({"--help"}).out;
+  help = help.substr(0, help.find("\nexit codes:"));
+  const std::set<std::string> known = Options(help);
+  for (const char* page : {"docs/pictures.md", "docs/cgm.md", "docs/raster.md", "docs/documents.md", "docs/tables.md"}) {
+    SCOPED_TRACE(page);
+    const std::string text = CheckoutText(page);
+    ASSERT_NE(text, "");
+    for (const std::string& option : Options(text)) EXPECT_EQ(known.count(option), 1u) << option;
+  }
 }
 
 }  // namespace

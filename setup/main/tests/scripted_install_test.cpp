@@ -1027,8 +1027,9 @@ TEST_F(DamagedInstall, ASignalDuringTheCopyLeavesNothingHalfDone) {
   }
 }
 
-// The README and --help list the same response lines and say the same of
-// the exit statuses.
+// The setup's reference page (docs/setup.md, which the README links to)
+// and --help list the same response lines and say the same of the exit
+// statuses.
 // The indented lines that follow `after`, without their indent, up to the
 // first line that is not indented so.
 std::vector<std::string> IndentedLines(const std::string& text, size_t from, const std::string& indent) {
@@ -1056,21 +1057,21 @@ std::string Paragraph(const std::string& text, const std::string& start) {
   return words;
 }
 
-TEST(SetupDocs, HelpAndReadmeSayTheSame) {
+TEST(SetupDocs, HelpAndReferencePageSayTheSame) {
   std::string help;
   testsupport::ToolRun run =
       testsupport::RunToolCollecting({testsupport::BuildDir() + "/bin/setupmain", "--help"}, &help);
   ASSERT_TRUE(run.ok()) << run.errors;
-  std::string readme = Text(ReadFileBytes(SourceDir() + "/README.md"));
-  size_t readmeList = readme.find("starts a comment):", readme.find("The response file has one line per dialog"));
-  ASSERT_NE(readmeList, std::string::npos);
+  std::string page = Text(ReadFileBytes(SourceDir() + "/docs/setup.md"));
+  size_t pageList = page.find("starts a comment):", page.find("The response file has one line per dialog"));
+  ASSERT_NE(pageList, std::string::npos);
   std::vector<std::string> fromHelp = IndentedLines(help, help.find("without its id):"), "  ");
   EXPECT_GE(fromHelp.size(), 9u) << help;
-  EXPECT_EQ(fromHelp, IndentedLines(readme, readmeList, "    "));
-  EXPECT_EQ(Paragraph(help, "Exit status:"), Paragraph(readme, "Exit status: 0 installed"));
+  EXPECT_EQ(fromHelp, IndentedLines(page, pageList, "    "));
+  EXPECT_EQ(Paragraph(help, "Exit status:"), Paragraph(page, "Exit status: 0 installed"));
   EXPECT_NE(Paragraph(help, "Exit status:"), "");
   EXPECT_NE(help.find("--free-space X:BYTES"), std::string::npos);
-  EXPECT_NE(readme.find("--free-space C:100000"), std::string::npos);
+  EXPECT_NE(page.find("--free-space C:100000"), std::string::npos);
 }
 
 }  // namespace

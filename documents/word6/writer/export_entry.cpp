@@ -25,12 +25,7 @@ void StartWordExport(WordWriter* writer) {
 // Keeps the call for the layout at the end.
 void BufferExportRecord(WordWriter* writer) {
   if (writer->failure != 0) return;
-  ExportRecordCopy* copy = writer->records.Append();
-  if (copy == nullptr) {
-    FailExport(writer, DOC_ERR_NO_MEMORY);
-    return;
-  }
-  *copy = writer->current;
+  if (!StoreRecord(&writer->records, writer->current)) FailExport(writer, DOC_ERR_NO_MEMORY);
 }
 
 }  // namespace

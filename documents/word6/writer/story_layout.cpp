@@ -23,17 +23,18 @@ bool EmptyParagraphs(WordWriter* writer, int count) {
 // automatic number, else the mark): a note the host sent without one among
 // its runs gets it, in the formats of the note's first run, or a reader
 // would take the text's first letter for the mark.
-bool EmitNoteReference(WordWriter* writer, const LockedList<ExportRecordCopy>::Node* begin) {
-  const ExportRecordCopy* firstRun = nullptr;
-  for (auto* node = begin->next; node != nullptr; node = node->next) {
-    const ExportRecordCopy& record = node->value;
+bool EmitNoteReference(WordWriter* writer, RecordCursor after) {
+  ExportRecordCopy record{}, firstRun{};
+  bool runSeen = false;
+  while (NextRecord(&after, &record)) {
     if (record.selector == DOC_EXPORT_NOTE || record.selector == DOC_EXPORT_NOTE_END) break;
     if (record.selector != DOC_EXPORT_RUN || record.storyKind != DOC_STORY_NOTE) continue;
     if (memchr(record.text, DOC_TXT_NOTE_REF_IN_NOTE, static_cast<size_t>(record.textLength)) != nullptr) return true;
-    if (firstRun == nullptr) firstRun = &record;
+    if (!runSeen) firstRun = record;
+    runSeen = true;
   }
   const ExportRecordCopy saved = writer->current;
-  if (firstRun != nullptr) writer->current = *firstRun;
+  if (runSeen) writer->current = firstRun;
   memcpy(writer->current.noteMark, saved.noteMark, sizeof saved.noteMark);
   writer->current.text[0] = DOC_TXT_NOTE_REF_IN_NOTE;
   writer->current.textLength = 1;
@@ -57,8 +58,8 @@ bool LayOutNotes(WordWriter* writer, int32_t mainEnd) {
     ForgetLastFormats(&writer->current);
     return true;
   };
-  for (auto* node = writer->records.first(); node != nullptr; node = node->next) {
-    writer->current = node->value;
+  RecordCursor cursor = FirstRecord(writer->records);
+  while (NextRecord(&cursor, &writer->current)) {
     switch (writer->current.selector) {
       case DOC_EXPORT_NOTE:
         if (!closeNote()) return false;
@@ -71,7 +72,7 @@ bool LayOutNotes(WordWriter* writer, int32_t mainEnd) {
         note->textEnd = writer->cp - mainEnd;
         note->automatic = writer->current.noteMark[0] == 0;
         open = true;
-        if (!EmitNoteReference(writer, node)) return false;
+        if (!EmitNoteReference(writer, cursor)) return false;
         break;
       case DOC_EXPORT_RUN:
         if (open && writer->current.storyKind == DOC_STORY_NOTE && !EmitRun(writer)) return false;
@@ -119,9 +120,11 @@ bool CloseStory(WordWriter* writer, HeaderPass* pass) {
 // runs are dropped.
 bool LayOutHeaderStories(WordWriter* writer, HeaderPass* pass) {
   bool dropping = false;
-  for (auto* node = writer->records.first(); node != nullptr; node = node->next) {
-    if (node->value.storyKind == DOC_STORY_NOTE) continue;
-    writer->current = node->value;
+  RecordCursor cursor = FirstRecord(writer->records);
+  ExportRecordCopy record;
+  while (NextRecord(&cursor, &record)) {
+    if (record.storyKind == DOC_STORY_NOTE) continue;
+    writer->current = record;
     const int32_t selector = writer->current.selector;
     if (selector == kOddHeaderBegins && !pass->headerSeen && !pass->footerSeen) {
       if (!CloseStory(writer, pass) || !EmptyParagraphs(writer, 2)) return false;

@@ -222,7 +222,7 @@ void WriteWordDocument(WordWriter* writer) {
   const int32_t sepxPosition = out.Position();
   WriteSepx(&out, sepx);
   out.PutZeros((kFkpSize - out.Position() % kFkpSize) % kFkpSize);
-  writer->records.Clear();
+  ClearRecordStore(&writer->records);
 
   const int32_t firstParaPage = static_cast<int32_t>(firstCharPage) + charPages;
   layout.Set16(FIB_PN_CHP_FIRST, static_cast<uint32_t>(firstCharPage));

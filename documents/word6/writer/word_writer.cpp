@@ -12,7 +12,7 @@ void FailExport(WordWriter* writer, int16_t code) {
 }
 
 void FreeWordExport(WordWriter* writer) {
-  writer->records.Clear();
+  ClearRecordStore(&writer->records);
   writer->text.Clear();
   writer->charPages.pages.Clear();
   writer->paraPages.pages.Clear();

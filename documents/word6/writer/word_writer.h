@@ -11,6 +11,7 @@
 #include "documents/word6/writer/export_fonts.h"
 #include "documents/word6/writer/export_record.h"
 #include "documents/word6/writer/fkp_builder.h"
+#include "documents/word6/writer/record_store.h"
 #include "documents/word6/writer/run_sprms.h"
 #include "documents/word6/writer/text_chunks.h"
 
@@ -36,7 +37,7 @@ inline constexpr uint8_t kFieldHasSeparator = 0x80;
 struct WordWriter {
   DocumentExportBlock* block = nullptr;  // the call being served
   ExportRecordCopy current{};
-  LockedList<ExportRecordCopy> records;  // calls buffered before the main text
+  RecordStore records;  // calls buffered before the main text
   TextChunkList text;
   FkpBuilder charPages, paraPages;
   int32_t cp = 0;  // characters written, all stories together

@@ -10,13 +10,17 @@ namespace {
 constexpr uint8_t kHasText = 1;       // length and characters; else as before
 constexpr uint8_t kHasFormats = 2;    // flags, size, colour, alignment, face, paragraph, tabs
 constexpr uint8_t kHasMargins = 4;    // the five margins
-constexpr uint8_t kHasNoteMark = 8;   // the whole mark slot
+constexpr uint8_t kHasNoteMark = 8;   // the mark's length and characters
 
-constexpr int kFixedPart = 1 + 4 + 2 + 4;
-constexpr int kTextPart = 4 + kRunTextSlot;
-constexpr int kFormatPart =
-    4 + 2 + 1 + 4 + 2 + kFaceNameSlot + static_cast<int>(sizeof(ParagraphRecord) + sizeof(TabEntry) * kDocTabCount);
-constexpr int kMarginPart = 5 * 4;
+// Numbers are written in 7-bit groups, low first, the top bit marking that
+// more follow; signed ones are folded first so that small negative
+// numbers stay short. A 32-bit number takes at most five bytes.
+constexpr int kNumber = 5;
+constexpr int kFixedPart = 1 + 3 * kNumber;
+constexpr int kTextPart = kNumber + kRunTextSlot;
+constexpr int kFormatPart = 5 * kNumber + kFaceNameSlot +
+                            static_cast<int>(sizeof(ParagraphRecord) + sizeof(TabEntry) * kDocTabCount);
+constexpr int kMarginPart = 5 * kNumber;
 constexpr int kMaxEncoded = kFixedPart + kTextPart + kFormatPart + kMarginPart + 1 + kMaxNoteMark;
 static_assert(kMaxEncoded <= kRecordChunkSize, "a call fits in one chunk");
 
@@ -26,9 +30,16 @@ struct Writer {
     memcpy(at, bytes, length);
     at += length;
   }
-  template <typename T>
-  void Value(T value) {
-    Put(&value, sizeof value);
+  void Unsigned(uint32_t value) {
+    while (value >= 0x80) {
+      *at++ = static_cast<uint8_t>(value | 0x80);
+      value >>= 7;
+    }
+    *at++ = static_cast<uint8_t>(value);
+  }
+  void Signed(int32_t value) {
+    const uint32_t bits = static_cast<uint32_t>(value);
+    Unsigned((bits << 1) ^ (value < 0 ? 0xFFFFFFFFu : 0));
   }
 };
 
@@ -38,11 +49,17 @@ struct Reader {
     memcpy(bytes, at, length);
     at += length;
   }
-  template <typename T>
-  T Value() {
-    T value;
-    Get(&value, sizeof value);
-    return value;
+  uint32_t Unsigned() {
+    uint32_t value = 0;
+    for (int shift = 0;; shift += 7) {
+      const uint8_t byte = *at++;
+      value |= static_cast<uint32_t>(byte & 0x7F) << shift;
+      if ((byte & 0x80) == 0) return value;
+    }
+  }
+  int32_t Signed() {
+    const uint32_t bits = Unsigned();
+    return static_cast<int32_t>((bits >> 1) ^ (0u - (bits & 1)));
   }
 };
 
@@ -52,6 +69,12 @@ int TextBytes(int32_t textLength) {
 }
 
 size_t FaceLength(const ExportRecordCopy& copy) { return strnlen(copy.faceName, kFaceNameSlot - 1); }
+
+size_t MarkLength(const ExportRecordCopy& copy) { return copy.noteMark[0] > kMaxNoteMark ? kMaxNoteMark : copy.noteMark[0]; }
+
+bool SameMark(const ExportRecordCopy& a, const ExportRecordCopy& b) {
+  return a.noteMark[0] == b.noteMark[0] && memcmp(a.noteMark + 1, b.noteMark + 1, MarkLength(a)) == 0;
+}
 
 bool SameText(const ExportRecordCopy& a, const ExportRecordCopy& b) {
   return a.textLength == b.textLength && memcmp(a.text, b.text, static_cast<size_t>(TextBytes(a.textLength))) == 0;
@@ -74,34 +97,34 @@ int Encode(const ExportRecordCopy& copy, const ExportRecordCopy& previous, uint8
   if (!SameText(copy, previous)) what |= kHasText;
   if (!SameFormats(copy, previous)) what |= kHasFormats;
   if (!SameMargins(copy, previous)) what |= kHasMargins;
-  if (memcmp(copy.noteMark, previous.noteMark, sizeof copy.noteMark) != 0) what |= kHasNoteMark;
+  if (!SameMark(copy, previous)) what |= kHasNoteMark;
 
   Writer out{bytes};
-  out.Value(what);
-  out.Value(copy.selector);
-  out.Value(copy.storyKind);
-  out.Value(copy.noteRefPosition);
+  *out.at++ = what;
+  out.Signed(copy.selector);
+  out.Signed(copy.storyKind);
+  out.Signed(copy.noteRefPosition);
   if (what & kHasText) {
-    out.Value(copy.textLength);
+    out.Signed(copy.textLength);
     out.Put(copy.text, static_cast<size_t>(TextBytes(copy.textLength)));
   }
   if (what & kHasFormats) {
-    out.Value(copy.charFlags);
-    out.Value(copy.fontSize);
-    out.Value(copy.colorIndex);
-    out.Value(copy.alignment);
+    out.Unsigned(copy.charFlags);
+    out.Signed(copy.fontSize);
+    out.Unsigned(copy.colorIndex);
+    out.Signed(copy.alignment);
     const size_t face = FaceLength(copy);
-    out.Value(static_cast<uint16_t>(face));
+    out.Unsigned(static_cast<uint32_t>(face));
     out.Put(copy.faceName, face);
     out.Put(&copy.paragraph, sizeof copy.paragraph);
     out.Put(copy.tabs, sizeof copy.tabs);
   }
   if (what & kHasMargins) {
     for (int32_t margin : {copy.marginTop, copy.marginBottom, copy.marginLeft, copy.marginRight, copy.columnGap}) {
-      out.Value(margin);
+      out.Signed(margin);
     }
   }
-  if (what & kHasNoteMark) out.Put(copy.noteMark, sizeof copy.noteMark);
+  if (what & kHasNoteMark) out.Put(copy.noteMark, 1 + MarkLength(copy));
   return static_cast<int>(out.at - bytes);
 }
 
@@ -109,22 +132,22 @@ int Encode(const ExportRecordCopy& copy, const ExportRecordCopy& previous, uint8
 // bytes read.
 int Decode(const uint8_t* bytes, ExportRecordCopy* copy) {
   Reader in{bytes};
-  const uint8_t what = in.Value<uint8_t>();
-  copy->selector = in.Value<int32_t>();
-  copy->storyKind = in.Value<int16_t>();
-  copy->noteRefPosition = in.Value<int32_t>();
+  const uint8_t what = *in.at++;
+  copy->selector = in.Signed();
+  copy->storyKind = static_cast<int16_t>(in.Signed());
+  copy->noteRefPosition = in.Signed();
   if (what & kHasText) {
-    copy->textLength = in.Value<int32_t>();
+    copy->textLength = in.Signed();
     const int length = TextBytes(copy->textLength);
     memset(copy->text, 0, sizeof copy->text);
     in.Get(copy->text, static_cast<size_t>(length));
   }
   if (what & kHasFormats) {
-    copy->charFlags = in.Value<uint32_t>();
-    copy->fontSize = in.Value<int16_t>();
-    copy->colorIndex = in.Value<uint8_t>();
-    copy->alignment = in.Value<int32_t>();
-    const size_t face = in.Value<uint16_t>();
+    copy->charFlags = in.Unsigned();
+    copy->fontSize = static_cast<int16_t>(in.Signed());
+    copy->colorIndex = static_cast<uint8_t>(in.Unsigned());
+    copy->alignment = in.Signed();
+    const size_t face = in.Unsigned();
     memset(copy->faceName, 0, sizeof copy->faceName);
     in.Get(copy->faceName, face);
     in.Get(&copy->paragraph, sizeof copy->paragraph);
@@ -133,10 +156,14 @@ int Decode(const uint8_t* bytes, ExportRecordCopy* copy) {
   if (what & kHasMargins) {
     for (int32_t* margin :
          {&copy->marginTop, &copy->marginBottom, &copy->marginLeft, &copy->marginRight, &copy->columnGap}) {
-      *margin = in.Value<int32_t>();
+      *margin = in.Signed();
     }
   }
-  if (what & kHasNoteMark) in.Get(copy->noteMark, sizeof copy->noteMark);
+  if (what & kHasNoteMark) {
+    memset(copy->noteMark, 0, sizeof copy->noteMark);
+    copy->noteMark[0] = *in.at++;
+    in.Get(copy->noteMark + 1, MarkLength(*copy));
+  }
   return static_cast<int>(in.at - bytes);
 }
 

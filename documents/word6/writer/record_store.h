@@ -37,8 +37,9 @@ struct RecordCursor {
 void ClearRecordStore(RecordStore* store);
 
 // Appends the call. false when no chunk can be allocated for it; the
-// store is unchanged then. Bytes past the run's length and past the face
-// name's end are not kept (nothing reads them): they decode as zeros.
+// store is unchanged then. Bytes past the run's length, the face name's
+// end and the note mark's length are not kept (nothing reads them): they
+// decode as zeros.
 bool StoreRecord(RecordStore* store, const ExportRecordCopy& copy);
 
 // A cursor before the first call.

@@ -80,11 +80,9 @@ void WriteTextChunks(Layout* layout) {
 // A footnote's reference: where the main text really holds it (the
 // references in the order written, walked along with the notes), or the
 // host's position once the main text holds no more references.
-int32_t ReferenceCp(const LockedList<int32_t>::Node** reference, int32_t hostPosition) {
-  if (*reference == nullptr) return hostPosition;
-  const int32_t cp = (*reference)->value;
-  *reference = (*reference)->next;
-  return cp;
+int32_t ReferenceCp(PackedList<int32_t>::Cursor* references, int32_t hostPosition) {
+  const int32_t* cp = references->Next();
+  return cp == nullptr ? hostPosition : *cp;
 }
 
 void WriteNotePlcs(Layout* layout, int32_t mainCharacters) {
@@ -94,21 +92,21 @@ void WriteNotePlcs(Layout* layout, int32_t mainCharacters) {
   layout->Set32(FIB_CCP_FTN, writer.noteCharacters);
   OutputFile& out = layout->out;
   const int32_t refPosition = out.Position();
-  const LockedList<int32_t>::Node* reference = writer.mainReferences.first();
-  for (auto* note = writer.notes.first(); note != nullptr; note = note->next) {
-    out.Put32(static_cast<uint32_t>(ReferenceCp(&reference, note->value.referenceCp)));
+  PackedList<int32_t>::Cursor references = writer.mainReferences.Walk();
+  for (auto notes = writer.notes.Walk(); const NoteEntry* note = notes.Next();) {
+    out.Put32(static_cast<uint32_t>(ReferenceCp(&references, note->referenceCp)));
   }
   out.Put32(static_cast<uint32_t>(mainCharacters + writer.noteCharacters));
   // A reference numbered by Word says so (readers otherwise take the
   // special character for a mark of the host's own); a custom mark is 0.
-  for (auto* note = writer.notes.first(); note != nullptr; note = note->next) out.Put16(note->value.automatic ? 1 : 0);
+  for (auto notes = writer.notes.Walk(); const NoteEntry* note = notes.Next();) out.Put16(note->automatic ? 1 : 0);
   layout->Table(FIB_PLCFFND_REF, refPosition, 6 * n + 4);
 
   const int32_t textPosition = out.Position();
   out.Put32(0);
   int32_t last = 0;
-  for (auto* note = writer.notes.first(); note != nullptr; note = note->next) {
-    last = note->value.textEnd;
+  for (auto notes = writer.notes.Walk(); const NoteEntry* note = notes.Next();) {
+    last = note->textEnd;
     out.Put32(static_cast<uint32_t>(last));
   }
   out.Put32(static_cast<uint32_t>(last + 3));

@@ -11,6 +11,7 @@
 #include "documents/word6/writer/export_fonts.h"
 #include "documents/word6/writer/export_record.h"
 #include "documents/word6/writer/fkp_builder.h"
+#include "documents/word6/writer/packed_list.h"
 #include "documents/word6/writer/record_store.h"
 #include "documents/word6/writer/run_sprms.h"
 #include "documents/word6/writer/text_chunks.h"
@@ -52,9 +53,9 @@ struct WordWriter {
 
   // Where the story being written records its note references; null
   // outside the main text.
-  LockedList<int32_t>* noteReferences = nullptr;
-  LockedList<int32_t> mainReferences;  // reference positions, in emission order
-  LockedList<NoteEntry> notes;
+  PackedList<int32_t>* noteReferences = nullptr;
+  PackedList<int32_t> mainReferences;  // reference positions, in emission order
+  PackedList<NoteEntry> notes;
   int32_t noteCharacters = 0;
   int32_t headerTable[8] = {};
   bool headerStories = false;

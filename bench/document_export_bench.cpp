@@ -3,9 +3,11 @@
 //
 // ExportPeak: `filterhost export` of a listing of 340,000 runs of 16
 // characters (about 10.5 MB, 31 bytes a run) through word6trans, wp51trans
-// and word6trans with --compound. Counters: the child's peak resident set
-// (wait4's ru_maxrss), the listing's and the output's sizes, and the peak
-// over the larger of the two, which is to stay at or below 3.
+// and word6trans with --compound, and of 64,000 runs with 64,000 notes
+// (about 4.9 MB, a 9.7 MB document) through word6trans, which holds every
+// note story until the main text is written. Counters: the child's peak
+// resident set (wait4's ru_maxrss), the listing's and the output's sizes,
+// and the peak over the larger of the two, which is to stay at or below 3.
 //
 // Notes: listings of 1000 notes at 1x, 4x and 16x (eight runs a note).
 // HostNotes drives the export with a translator that does nothing: the
@@ -66,10 +68,10 @@ bool MakeListing(const std::string& path, int runs, int notes) {
                                    std::to_string(notes), std::to_string(runs), path});
 }
 
-void ExportPeak(benchmark::State& state, const char* translator, bool compound) {
+void ExportPeak(benchmark::State& state, const char* translator, bool compound, int runs, int notes) {
   BenchDirectory directory;
   const std::string listing = directory.File("listing.txt"), output = directory.File("out");
-  if (!directory.ok() || !MakeListing(listing, 340000, 0)) {
+  if (!directory.ok() || !MakeListing(listing, runs, notes)) {
     state.SkipWithError("cannot make the listing");
     return;
   }
@@ -89,11 +91,17 @@ void ExportPeak(benchmark::State& state, const char* translator, bool compound) 
   state.counters["output_MB"] = outputSize;
   state.counters["peak_per_larger"] = peakSize / (listingSize > outputSize ? listingSize : outputSize);
 }
-BENCHMARK_CAPTURE(ExportPeak, word6trans, WORD6TRANS_PATH, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(ExportPeak, word6trans_compound, WORD6TRANS_PATH, true)
+BENCHMARK_CAPTURE(ExportPeak, word6trans, WORD6TRANS_PATH, false, 340000, 0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(ExportPeak, wp51trans, WP51TRANS_PATH, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ExportPeak, word6trans_compound, WORD6TRANS_PATH, true, 340000, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ExportPeak, wp51trans, WP51TRANS_PATH, false, 340000, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Every call of a note story is buffered until the main text is written.
+BENCHMARK_CAPTURE(ExportPeak, word6trans_64000_notes, WORD6TRANS_PATH, false, 64000, 64000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 constexpr int kNotes = 1000;  // at 1x
 

@@ -57,6 +57,13 @@ struct TableText {
     paragraphs.push_back({static_cast<int32_t>(text.size()), 0, sprms});
     text += part;
   }
+  // A document of this text and these paragraphs.
+  Word6Builder Document() const {
+    Word6Builder doc;
+    doc.text = text;
+    doc.paragraphs = paragraphs;
+    return doc;
+  }
 };
 
 TEST(TextTranslation, TableCellsGiveTabsAndRowEndsLineOrParagraphEnds) {
@@ -69,9 +76,7 @@ TEST(TextTranslation, TableCellsGiveTabsAndRowEndsLineOrParagraphEnds) {
     t.Add("\x07", RowEnd());
   }
   t.Add("After\r", {});
-  Word6Builder doc;
-  doc.text = t.text;
-  doc.paragraphs = t.paragraphs;
+  Word6Builder doc = t.Document();
   // n cells give n - 1 tabs; the row end is a line break inside the table
   // and a paragraph end after its last row.
   EXPECT_EQ(MainTextOf(doc), "Before\rA1\t\tC\rc\x07" "A2\tB2\tC\rc\rAfter");
@@ -82,9 +87,7 @@ TEST(TextTranslation, TableCellsGiveTabsAndRowEndsLineOrParagraphEnds) {
   last.Add("y\x07", InTable());
   last.Add("\x07", RowEnd());
   last.Add("\r", {});
-  Word6Builder end;
-  end.text = last.text;
-  end.paragraphs = last.paragraphs;
+  Word6Builder end = last.Document();
   EXPECT_EQ(MainTextOf(end), "x\ty\r");
 }
 
@@ -106,9 +109,7 @@ TEST(TextTranslation, EmptyParagraphsAtCellEdgesLoseNoCharacter) {
   t.Add("Q\x07", InTable());
   t.Add("\x07", RowEnd());
   t.Add("After\r", {});
-  Word6Builder doc;
-  doc.text = t.text;
-  doc.paragraphs = t.paragraphs;
+  Word6Builder doc = t.Document();
   EXPECT_EQ(MainTextOf(doc), "Before\rA\r\t\rB\t\rXYZ\r\x07\rQ\rAfter");
 }
 
@@ -120,9 +121,7 @@ TEST(TextTranslation, ATableMarkAtARunsEndKeepsTheCodesAfterIt) {
   t.Add("\x05" "y\x07", InTable());
   t.Add("\x07", RowEnd());
   t.Add("\r", {});
-  Word6Builder doc;
-  doc.text = t.text;
-  doc.paragraphs = t.paragraphs;
+  Word6Builder doc = t.Document();
   ImportSession session(doc.Build());
   Story main = session.MainText();
   std::string whole;

@@ -20,6 +20,16 @@ bool AddParagraphEntry(WordWriter* writer, int32_t cp) {
   return false;
 }
 
+// Adds the characters to the text and counts them.
+bool AppendText(WordWriter* writer, const uint8_t* text, int length) {
+  if (!AppendRunText(&writer->text, text, length)) {
+    FailExport(writer, DOC_ERR_NO_MEMORY);
+    return false;
+  }
+  writer->cp += length;
+  return true;
+}
+
 // The run's character modifiers followed by the special character ones.
 bool AddSpecialEntry(WordWriter* writer, int32_t cp) {
   SprmList special = writer->charSprms;
@@ -43,11 +53,7 @@ struct RunOutput {
   int32_t base = 0;  // the CP of text[0]
 
   bool Flush(WordWriter* writer) {
-    if (!AppendRunText(&writer->text, text, length)) {
-      FailExport(writer, DOC_ERR_NO_MEMORY);
-      return false;
-    }
-    writer->cp += length;
+    if (!AppendText(writer, text, length)) return false;
     base = writer->cp;
     length = 0;
     return true;
@@ -83,11 +89,7 @@ bool EmitDateField(WordWriter* writer, const DatePicture& picture, bool more, Ru
       return false;
     }
   }
-  if (!AppendRunText(&writer->text, text, length)) {
-    FailExport(writer, DOC_ERR_NO_MEMORY);
-    return false;
-  }
-  writer->cp += length;
+  if (!AppendText(writer, text, length)) return false;
   out->base = writer->cp;
   return true;
 }
@@ -216,11 +218,7 @@ bool EmitParagraphMark(WordWriter* writer) {
   BuildCharSprms(writer->current, &writer->fonts, &writer->charSprms);
   if (!AddCharEntry(writer, writer->cp, writer->charSprms.bytes, writer->charSprms.length)) return false;
   static const uint8_t kMark = 13;
-  if (!AppendRunText(&writer->text, &kMark, 1)) {
-    FailExport(writer, DOC_ERR_NO_MEMORY);
-    return false;
-  }
-  ++writer->cp;
+  if (!AppendText(writer, &kMark, 1)) return false;
   writer->paragraphPending = true;
   return true;
 }

@@ -12,13 +12,13 @@
 #include "kernel/interrupt_cleanup.h"
 #include "user/user.h"
 #include "documents/word6/properties/record_io.h"
+#include "documents/word6/properties/translator_caption.h"
 #include "documents/word6/reader/compound_handoff.h"
 #include "documents/word6/reader/reader_state.h"
 
 namespace {
 
 constexpr char kHelperName[] = "quilmar.dll";
-constexpr char kCaption[] = "Word for Windows Translator";
 // How long an import waits for another one in the same directory to finish
 // with the hand-off file.
 constexpr int kHandoffWaitMilliseconds = 30000;
@@ -69,7 +69,7 @@ void PrepareDocumentFile(WordReader& reader) {
                 busy ? "Another import in this directory is still using its compound-document file \"__xls.$$$\"; "
                        "try again when it has finished"
                      : "The current directory cannot be locked for the compound-document file \"__xls.$$$\"",
-                kCaption, MB_ICONINFORMATION);
+                kWord6Caption, MB_ICONINFORMATION);
     return;  // the open fails
   }
   // A file left by an earlier conversion must never pass for this one.

@@ -6,12 +6,12 @@
 #include "common/byteorder.h"
 #include "user/user.h"
 #include "documents/word6/properties/record_io.h"
+#include "documents/word6/properties/translator_caption.h"
 #include "documents/word6/reader/reader_state.h"
 #include "documents/support/support.h"
 
 namespace {
 
-constexpr char kCaption[] = "Word for Windows Translator";
 constexpr int32_t kDopImageSize = 84;
 
 bool ReadFib(WordReader& reader) {
@@ -20,12 +20,12 @@ bool ReadFib(WordReader& reader) {
   ParseFib(bytes, reader.fib);
   if (reader.fib.ident == kFarEastWordIdent) {
     MessageBoxA(nullptr, "This is a Far-East Word 95 document (for Chinese, Japanese or Korean text), which this "
-                "translator does not read", kCaption, MB_ICONINFORMATION);
+                "translator does not read", kWord6Caption, MB_ICONINFORMATION);
     return false;
   }
   if (reader.fib.ident != kWordIdent) return false;
   if (reader.fib.flags & kFibEncrypted) {
-    MessageBoxA(nullptr, "This file is password protected", kCaption, MB_ICONINFORMATION);
+    MessageBoxA(nullptr, "This file is password protected", kWord6Caption, MB_ICONINFORMATION);
     return false;
   }
   if (FileSize(reader.document, &reader.fileSize) != 0) return false;
@@ -34,7 +34,7 @@ bool ReadFib(WordReader& reader) {
   // in order; otherwise its text would come out scrambled.
   if ((reader.fib.flags & kFibComplex) && !PiecesAreContiguous(reader.document, reader.fib, reader.fileSize)) {
     MessageBoxA(nullptr, "This document was saved with fast save (its text is stored out of order); open it and save "
-                "it again with fast save off", kCaption, MB_ICONINFORMATION);
+                "it again with fast save off", kWord6Caption, MB_ICONINFORMATION);
     return false;
   }
   return true;
@@ -54,7 +54,7 @@ bool ReadDop(WordReader& reader) {
   if (length > 0 && !ReadWhole(reader.document, reader.fib.dop.fc, dop, length)) return false;
   DocumentImportBlock* block = reader.block;
   if (GetLE32(dop + 78) != 0) {
-    MessageBoxA(nullptr, "Document protected", kCaption, MB_ICONINFORMATION);
+    MessageBoxA(nullptr, "Document protected", kWord6Caption, MB_ICONINFORMATION);
     block->errorCode = DOC_ERR_BAD_FILE;
   }
   block->firstNoteNumber = 1;

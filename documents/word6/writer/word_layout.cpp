@@ -4,6 +4,7 @@
 
 #include "common/byteorder.h"
 #include "user/user.h"
+#include "documents/word6/properties/translator_caption.h"
 #include "documents/word6/writer/doc_tables.h"
 #include "documents/word6/writer/output_file.h"
 #include "documents/word6/writer/run_emitter.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int kFibLength = 674;
 
-constexpr char kTranslatorCaption[] = "Word for Windows Translator";
 constexpr char kTooLargeMessage[] =
     "the document is too large for a Word 6 file (its text and formats need more than 65,535 pages of 512 bytes, "
     "about 33 MB)";
@@ -206,7 +206,7 @@ void WriteWordDocument(WordWriter* writer) {
   const int64_t afterSepx = int64_t{kTextStart} + writer->cp + 1 + sepx.length + 2;
   const int64_t firstCharPage = (afterSepx + kFkpSize - 1) / kFkpSize;
   if (firstCharPage + charPages + paraPages > UINT16_MAX) {
-    MessageBoxA(nullptr, kTooLargeMessage, kTranslatorCaption, MB_ICONINFORMATION);
+    MessageBoxA(nullptr, kTooLargeMessage, kWord6Caption, MB_ICONINFORMATION);
     FailExport(writer, DOC_ERR_BAD_FILE);
     return;
   }
@@ -270,5 +270,5 @@ void WriteWordDocument(WordWriter* writer) {
   // The file is good, but without the stories it has no slot for.
   char note[128];
   DroppedStoriesNote(writer->droppedStories, note, sizeof note);
-  if (note[0] != '\0') MessageBoxA(nullptr, note, kTranslatorCaption, MB_ICONINFORMATION);
+  if (note[0] != '\0') MessageBoxA(nullptr, note, kWord6Caption, MB_ICONINFORMATION);
 }

@@ -53,12 +53,9 @@ void ScanHeaderFooter(WpReaderState* s, const WpGroup& group) {
   if (occurrence >= 2) s->facingPages = 1;
 }
 
-// Before the text starts every setup group counts; after it, only the
-// header and footer groups (the text loop meets the others where they stand).
-void ScanGroup(WpReaderState* s, const WpGroup& group, bool inText) {
-  if (inText) {
-    if (group.code == 0xD5 && group.sub <= 3) ScanHeaderFooter(s, group);
-  } else if (group.code == 0xD0 && group.sub == 5) {
+// The page setup groups: margins, columns, first note and page numbers.
+void ScanSetupGroup(WpReaderState* s, const WpGroup& group) {
+  if (group.code == 0xD0 && group.sub == 5) {
     ReadWpGroupData(s, group);
     s->marginTop = WpUnitsToFixed(WorkU16(s, 4));
     s->marginBottom = WpUnitsToFixed(WorkU16(s, 6));
@@ -71,8 +68,17 @@ void ScanGroup(WpReaderState* s, const WpGroup& group, bool inText) {
     } else {
       s->firstPageNumber = WorkU16(s, 2);
     }
-  } else if (group.code == 0xD5 && group.sub <= 3) {
+  }
+}
+
+// Header and footer groups count wherever they stand; the setup groups only
+// before the text starts (after it the text loop meets them where they
+// stand).
+void ScanGroup(WpReaderState* s, const WpGroup& group, bool inText) {
+  if (group.code == 0xD5 && group.sub <= 3) {
     ScanHeaderFooter(s, group);
+  } else if (!inText) {
+    ScanSetupGroup(s, group);
   }
   EndWpGroup(s, group);
 }

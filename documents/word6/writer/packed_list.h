@@ -42,19 +42,18 @@ class PackedList {
       packet = packets_.Append();
       if (packet == nullptr) return nullptr;
     }
-    ++count_;
     return &packet->values[packet->used++];
   }
 
-  void Clear() {
-    packets_.Clear();
-    count_ = 0;
-  }
+  void Clear() { packets_.Clear(); }
 
   Cursor Walk() const { return Cursor(packets_.first()); }
-  int count() const { return count_; }
+  // Every packet but the last is full.
+  int count() const {
+    const Packet* last = packets_.last();
+    return last == nullptr ? 0 : (packets_.count() - 1) * kPerNode + last->used;
+  }
 
  private:
   LockedList<Packet> packets_;
-  int count_ = 0;
 };

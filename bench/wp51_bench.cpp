@@ -39,8 +39,9 @@ std::string& BenchDir() {
   return dir;
 }
 
-// The host's side of an export: the block and the values it points to,
-// with one call per request.
+// The host's side of an export to a new file at `path`: the block and the
+// values it points to, with one call per request, from the start that
+// opens the export to the end that closes the file.
 struct ExportSession {
   int16_t handle = 0, error = 0;
   int32_t length = 0, flags = 0, alignment = DOC_ALIGN_LEFT;
@@ -54,7 +55,11 @@ struct ExportSession {
   DocumentExportBlock block = {};
   int64_t characters = 0;
 
-  explicit ExportSession(HFILE file) : handle(static_cast<int16_t>(file)) {
+  HFILE file;
+
+  explicit ExportSession(const std::string& path) : file(_lcreat(path.c_str(), 0)) {
+    if (file == HFILE_ERROR) abort();
+    handle = static_cast<int16_t>(file);
     for (int i = 0; i < kDocTabCount; ++i) tabs[i] = TabEntry{DOC_TAB_LEFT, ' ', i < 5 ? (i + 1) * (36 << 16) : -1, '.', 0};
     block.errorRef = &error;
     block.outputFileRef = &handle;
@@ -71,6 +76,7 @@ struct ExportSession {
     block.noteMark = mark;
     block.firstPageNumber = 1;
     block.firstNoteNumber = 1;
+    Call(DOC_EXPORT_START);
   }
   void Call(int32_t selector) {
     block.selector = selector;
@@ -83,47 +89,41 @@ struct ExportSession {
     characters += length;
     Call(DOC_EXPORT_RUN);
   }
+  // A footnote numbered by the translator, its mark then `noteText`.
+  void Note(const std::string& noteText) {
+    Call(DOC_EXPORT_NOTE);
+    Run("\x03", 0);
+    Run(noteText, 0);
+    Call(DOC_EXPORT_NOTE_END);
+  }
+  void Finish() {
+    Call(DOC_EXPORT_FINISH);
+    Call(DOC_EXPORT_FREE);
+    _lclose(file);
+    if (error != 0) abort();
+  }
 };
 
 // A document of `notes` footnotes, each referenced from a short paragraph of
 // its own.
 void WriteNotes(const std::string& path, int notes) {
-  HFILE file = _lcreat(path.c_str(), 0);
-  if (file == HFILE_ERROR) abort();
-  ExportSession session(file);
-  session.Call(DOC_EXPORT_START);
-  for (int n = 0; n < notes; ++n) {
-    session.Call(DOC_EXPORT_NOTE);
-    session.Run("\x03", 0);
-    session.Run(" A note.\r", 0);
-    session.Call(DOC_EXPORT_NOTE_END);
-  }
+  ExportSession session(path);
+  for (int n = 0; n < notes; ++n) session.Note(" A note.\r");
   session.Call(DOC_EXPORT_MAIN_TEXT);
   for (int n = 0; n < notes; ++n) {
     session.Run("See", 0);
     session.Run("\x05", DOC_CHAR_SUPERSCRIPT);
     session.Run(" here.\r", 0);
   }
-  session.Call(DOC_EXPORT_FINISH);
-  session.Call(DOC_EXPORT_FREE);
-  _lclose(file);
-  if (session.error != 0) abort();
+  session.Finish();
 }
 
 // Writes the document at `scale` times its size; returns the characters
 // sent.
 int64_t WriteDocument(const std::string& path, int scale) {
   const int paragraphs = kParagraphs * scale;
-  HFILE file = _lcreat(path.c_str(), 0);
-  if (file == HFILE_ERROR) abort();
-  ExportSession session(file);
-  session.Call(DOC_EXPORT_START);
-  for (int n = 0; n < kNotes * scale; ++n) {
-    session.Call(DOC_EXPORT_NOTE);
-    session.Run("\x03", 0);
-    session.Run(" A note of a few words.\r", 0);
-    session.Call(DOC_EXPORT_NOTE_END);
-  }
+  ExportSession session(path);
+  for (int n = 0; n < kNotes * scale; ++n) session.Note(" A note of a few words.\r");
   session.Call(DOC_EXPORT_MAIN_TEXT);
   for (int p = 0; p < paragraphs; ++p) {
     session.Run(kSentence, 0);
@@ -132,10 +132,7 @@ int64_t WriteDocument(const std::string& path, int scale) {
     if (p % (kParagraphs / kNotes) == 0) session.Run("\x05", DOC_CHAR_SUPERSCRIPT);
     session.Run("\x09" "end\r", 0);
   }
-  session.Call(DOC_EXPORT_FINISH);
-  session.Call(DOC_EXPORT_FREE);
-  _lclose(file);
-  if (session.error != 0) abort();
+  session.Finish();
   return session.characters;
 }
 

@@ -130,19 +130,20 @@ void WriteHeaderPlc(Layout* layout) {
 // two bytes. Nothing when it holds no field.
 void WriteFieldTable(Layout* layout, int offset, int32_t from, int32_t to) {
   const LockedList<FieldMark>& fields = layout->writer->fields;
+  auto inside = [&](const FieldMark& field) { return field.cp >= from && field.cp < to; };
   int count = 0;
   for (auto* field = fields.first(); field != nullptr; field = field->next) {
-    if (field->value.cp >= from && field->value.cp < to) ++count;
+    if (inside(field->value)) ++count;
   }
   if (count == 0) return;
   OutputFile& out = layout->out;
   const int32_t position = out.Position();
   for (auto* field = fields.first(); field != nullptr; field = field->next) {
-    if (field->value.cp >= from && field->value.cp < to) out.Put32(static_cast<uint32_t>(field->value.cp - from));
+    if (inside(field->value)) out.Put32(static_cast<uint32_t>(field->value.cp - from));
   }
   out.Put32(static_cast<uint32_t>(to - from));
   for (auto* field = fields.first(); field != nullptr; field = field->next) {
-    if (field->value.cp < from || field->value.cp >= to) continue;
+    if (!inside(field->value)) continue;
     const uint8_t fld[2] = {field->value.mark, field->value.detail};
     out.Put(fld, sizeof fld);
   }

@@ -3,7 +3,6 @@
 // text, each header, footer and note), word by word with their boundaries.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@ namespace {
 
 using testsupport::Words;
 using wp51test::Bytes;
+using wp51test::Lines;
 using wp51test::WpFileBuilder;
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -111,13 +111,6 @@ class Wp51LibwpdStories : public ::testing::Test {
   testsupport::TempDir dir_;
   int files_ = 0;
 };
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // Line by line, so that a line break where wpd2text ends a paragraph and
 // a blank or a hyphen where it shows one are told apart.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "testsupport/text_words.h"
 #include "documents/wp51/format/wp_charset.h"
 #include "documents/wp51/tests/support/ansi_text.h"
+#include "documents/wp51/tests/support/libwpd_stories.h"
 #include "documents/wp51/tests/support/recording_host.h"
 #include "documents/wp51/tests/support/wp_file_builder.h"
 
@@ -22,6 +22,7 @@ namespace {
 
 using testsupport::Words;
 using wp51test::Bytes;
+using wp51test::Lines;
 using wp51test::WpFileBuilder;
 
 class Wp51ReaderOracle : public ::testing::Test {
@@ -40,13 +41,6 @@ class Wp51ReaderOracle : public ::testing::Test {
   }
   testsupport::TempDir dir_;
 };
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // A court opinion's paragraphs broken over pages the way WordPerfect breaks
 // them: a soft return at a page end inside a sentence, a hard return at a

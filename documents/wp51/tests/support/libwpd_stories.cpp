@@ -33,6 +33,13 @@ bool InWindows1252(uint32_t code) {
 
 }  // namespace
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 std::string Windows1252Part(const std::string& utf8, int* dropped) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {

@@ -20,6 +20,9 @@ struct LibwpdStories {
   int leftOutCounted = 0;         // what the translator's closing message counted (0: no message)
 };
 
+// A text's lines, as wpd2text prints each paragraph on its own line.
+std::vector<std::string> Lines(const std::string& text);
+
 // wpd2text's text with the characters Windows-1252 lacks taken out (and
 // counted in `dropped`). Two characters are read as this reader reads them
 // by design: the hard space as a blank, and the soft hyphen, shown only

@@ -149,18 +149,12 @@ void FilterhostNotes(benchmark::State& state, const char* translator) {
   }
   state.counters["notes/s"] = benchmark::Counter(static_cast<double>(notes), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK_CAPTURE(FilterhostNotes, word6trans, WORD6TRANS_PATH)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(FilterhostNotes, wp51trans, WP51TRANS_PATH)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// 1x, 4x and 16x the notes, in wall-clock time: the work is the child's.
+void NoteScales(benchmark::internal::Benchmark* bench) {
+  bench->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK_CAPTURE(FilterhostNotes, word6trans, WORD6TRANS_PATH)->Apply(NoteScales);
+BENCHMARK_CAPTURE(FilterhostNotes, wp51trans, WP51TRANS_PATH)->Apply(NoteScales);
 
 }  // namespace
 

@@ -49,11 +49,7 @@ bool DocumentExportDriver::Run(int16_t outputHandle) {
   // A writer that failed part-way still holds its memory: it is freed and
   // closed all the same, the first failure's request and code kept.
   const int16_t error = values_.error;
-  for (int32_t selector : {DOC_EXPORT_FREE, DOC_EXPORT_CLOSE}) {
-    block_.selector = selector;
-    block_.storyKind = DOC_STORY_MAIN;
-    entry_(&block_);
-  }
+  for (int32_t selector : {DOC_EXPORT_FREE, DOC_EXPORT_CLOSE}) Send(selector, DOC_STORY_MAIN);
   values_.error = error;
   return false;
 }
@@ -146,10 +142,14 @@ bool DocumentExportDriver::SendRun(void* context, const ListingRun& run) {
   return true;
 }
 
-bool DocumentExportDriver::Call(int32_t selector, int16_t storyKind) {
+void DocumentExportDriver::Send(int32_t selector, int16_t storyKind) {
   block_.selector = selector;
   block_.storyKind = storyKind;
   entry_(&block_);
+}
+
+bool DocumentExportDriver::Call(int32_t selector, int16_t storyKind) {
+  Send(selector, storyKind);
   if (values_.error == 0) return true;
   failedRequest_ = selector;
   return false;

@@ -46,6 +46,8 @@ class DocumentExportDriver {
   bool SendDocument();
   bool Runs(const ListedStory& story);
   static bool SendRun(void* driver, const ListingRun& run);
+  // Makes one request; Call also tells whether it failed and keeps which.
+  void Send(int32_t selector, int16_t storyKind);
   bool Call(int32_t selector, int16_t storyKind);
 
   DocumentExportProc entry_;

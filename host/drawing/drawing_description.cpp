@@ -735,13 +735,13 @@ bool ReadDrawingDescription(const std::string& text, const std::string& baseDir,
       if (words[0].text == "picture") {
         if (havePicture) throw Fault{"a second picture line"};
         if (lineWords.count != 5) throw Fault{"picture needs its bounds: left top right bottom"};
-        picture->left = Fixed(Number(words[1].text, "left"));
-        picture->top = Fixed(Number(words[2].text, "top"));
-        picture->right = Fixed(Number(words[3].text, "right"));
-        picture->bottom = Fixed(Number(words[4].text, "bottom"));
-        // In the metafile's whole units, as the translator rounds them.
         const double left = Number(words[1].text, "left"), top = Number(words[2].text, "top");
         const double right = Number(words[3].text, "right"), bottom = Number(words[4].text, "bottom");
+        picture->left = Fixed(left);
+        picture->top = Fixed(top);
+        picture->right = Fixed(right);
+        picture->bottom = Fixed(bottom);
+        // In the metafile's whole units, as the translator rounds them.
         if (RoundHalfAway(left) == RoundHalfAway(right) || RoundHalfAway(top) == RoundHalfAway(bottom))
           throw Fault{"the picture has no width or no height"};
         fit.flipBase = top + bottom;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gdi/gdi.h"
+#include "host/shared/counted.h"
 #include "host/shared/host_commands.h"
 #include "host/shared/host_files.h"
 #include "host/shared/host_library.h"
@@ -46,7 +47,7 @@ int16_t __attribute__((stdcall)) ShowProgress(ImportProgressRecord*, int16_t ste
 std::string StepSummary() {
   if (gSteps.empty()) return "none";
   const auto [low, high] = std::minmax_element(gSteps.begin(), gSteps.end());
-  return std::to_string(gSteps.size()) + (gSteps.size() == 1 ? " step, " : " steps, ") + std::to_string(*low) +
+  return Counted(static_cast<long long>(gSteps.size()), "step", "steps") + ", " + std::to_string(*low) +
          " to " + std::to_string(*high);
 }
 

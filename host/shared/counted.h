@@ -3,6 +3,6 @@
 
 #include <string>
 
-inline std::string Counted(long count, const char* one, const char* many) {
+inline std::string Counted(long long count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }

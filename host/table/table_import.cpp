@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/shared/counted.h"
 #include "host/shared/host_commands.h"
 #include "host/shared/host_files.h"
 #include "host/shared/host_library.h"
@@ -34,8 +35,8 @@ std::string EndCodeText(int16_t endCode, const TableTextScan& scan) {
   if (endCode == TAB_END_OF_DATA && scan.firstNul >= 0) {
     const long long rest = scan.size - scan.firstNul - 1;
     text = std::to_string(endCode) + " TAB_END_OF_DATA (stopped at the NUL byte at offset " +
-           std::to_string(scan.firstNul) + " of " + std::to_string(scan.size) + "; the " + std::to_string(rest) +
-           (rest == 1 ? " byte" : " bytes") + " after it were not read)";
+           std::to_string(scan.firstNul) + " of " + std::to_string(scan.size) + "; the " +
+           Counted(rest, "byte", "bytes") + " after it were not read)";
   }
   return text;
 }

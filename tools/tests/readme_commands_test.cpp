@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "testsupport/corpus.h"
+#include "testsupport/document_text.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/temp_dir.h"
@@ -126,11 +127,6 @@ bool MakeRoot(const std::string& root) {
   return true;
 }
 
-std::string ReadText(const std::string& path) {
-  const std::vector<uint8_t> bytes = ts::ReadFileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 TEST(ReadmeCommands, EveryPrintedCommandRunsAsPrinted) {
   const std::vector<Command> commands = DocumentedCommands();
   // The extraction itself: a README whose blocks it missed would pass.
@@ -155,7 +151,7 @@ TEST(ReadmeCommands, EveryPrintedCommandRunsAsPrinted) {
     const ts::ToolRun run = ts::RunTool(
         {"env", "TMPDIR=" + dir.File("tmp"), "bash", "-c", "cd \"$0\" && " + command.text, root}, "",
         dir.File("stdout"));
-    EXPECT_EQ(run.status, 0) << run.errors << ReadText(dir.File("stdout"));
+    EXPECT_EQ(run.status, 0) << run.errors << ts::ReadTextFile(dir.File("stdout"));
   }
   // Nothing was written into the checkout's samples.
   EXPECT_EQ(ts::DirectoryEntries(root + "/samples"), ts::DirectoryEntries(ts::CheckoutFile("samples")));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testsupport/corpus.h"
+#include "testsupport/document_text.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/temp_dir.h"
@@ -16,11 +17,6 @@ namespace ts = testsupport;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const std::string& path) {
-  const std::vector<uint8_t> bytes = ts::ReadFileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 TEST(ScriptHints, SideBySideWithoutABuildPrintsItsUsage) {
   ts::TempDir dir;
@@ -32,7 +28,7 @@ TEST(ScriptHints, SideBySideWithoutABuildPrintsItsUsage) {
   EXPECT_NE(run.errors.find("cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF"),
             std::string::npos)
       << run.errors;
-  EXPECT_EQ(ReadText(dir.File("out")), "");
+  EXPECT_EQ(ts::ReadTextFile(dir.File("out")), "");
 }
 
 // make_demo.sh ends with the command that installs onto the machine it made.
@@ -49,15 +45,15 @@ TEST(ScriptHints, MakeDemoEndsWithACommandThatRuns) {
                    machine},
                   "", dir.File("made"));
   ASSERT_EQ(made.status, 0) << made.errors;
-  const std::string said = ReadText(dir.File("made"));
+  const std::string said = ts::ReadTextFile(dir.File("made"));
   const size_t hint = said.rfind("\n  ");
   ASSERT_NE(hint, std::string::npos) << said;
   std::string command = said.substr(hint + 3);
   if (!command.empty() && command.back() == '\n') command.pop_back();
   EXPECT_EQ(command.rfind("build/bin/setupmain --machine " + machine + " ", 0), 0u) << command;
   const ts::ToolRun installed = ts::RunTool({"bash", "-c", "cd \"$0\" && " + command, dir.path()}, "", dir.File("out"));
-  EXPECT_EQ(installed.status, 0) << installed.errors << ReadText(dir.File("out"));
-  EXPECT_TRUE(fs::is_directory(machine + "/c/DORVEL")) << ReadText(dir.File("out"));
+  EXPECT_EQ(installed.status, 0) << installed.errors << ts::ReadTextFile(dir.File("out"));
+  EXPECT_TRUE(fs::is_directory(machine + "/c/DORVEL")) << ts::ReadTextFile(dir.File("out"));
 }
 
 }  // namespace

@@ -87,6 +87,14 @@ class DocumentExportHost : public ::testing::Test {
     if (run.exitCode != 0 || testsupport::ReadFileBytes(wrapped).empty()) return "";
     return wrapped;
   }
+
+  // What antiword reads in the listing exported and wrapped.
+  void ReadWithAntiword(const std::string& listing, std::string* text) {
+    const std::string doc = ExportWrapped(listing);
+    ASSERT_FALSE(doc.empty());
+    const testsupport::ToolRun run = testsupport::RunToolCollecting({"antiword", doc}, text);
+    ASSERT_TRUE(run.ok()) << run.errors;
+  }
 };
 
 // --compound writes the flat file the translator made as the one stream of
@@ -128,11 +136,8 @@ TEST_F(DocumentExportHost, CompoundWrapsTheWordFileAsItsWordDocumentStream) {
 
 TEST_F(DocumentExportHost, AntiwordReadsTheLetter) {
   SKIP_WITHOUT_TOOL("antiword");
-  const std::string doc = ExportWrapped(kListing);
-  ASSERT_FALSE(doc.empty());
   std::string text;
-  const testsupport::ToolRun run = testsupport::RunToolCollecting({"antiword", doc}, &text);
-  ASSERT_TRUE(run.ok()) << run.errors;
+  ASSERT_NO_FATAL_FAILURE(ReadWithAntiword(kListing, &text));
   EXPECT_EQ(WordsOf(text), "Dear reader, Sales rose[1] in spring. Totals follow. ----------------------- [1] Figures are rounded.");
 }
 
@@ -177,11 +182,8 @@ constexpr char kTwoMarksInOneRun[] =
 
 TEST_F(DocumentExportHost, TwoReferencesInOneRunKeepTheirOwnMarksInAntiword) {
   SKIP_WITHOUT_TOOL("antiword");
-  const std::string doc = ExportWrapped(kTwoMarksInOneRun);
-  ASSERT_FALSE(doc.empty());
   std::string text;
-  const testsupport::ToolRun run = testsupport::RunToolCollecting({"antiword", doc}, &text);
-  ASSERT_TRUE(run.ok()) << run.errors;
+  ASSERT_NO_FATAL_FAILURE(ReadWithAntiword(kTwoMarksInOneRun, &text));
   EXPECT_EQ(WordsOf(text),
             "Text with a note again[1] after note one* and the end. ----------------------- "
             "[1] Automatic mark note body. *Custom mark note body.");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "testsupport/corpus.h"
+#include "testsupport/document_text.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/temp_dir.h"
 
@@ -18,10 +19,7 @@ namespace ts = testsupport;
 
 namespace {
 
-std::string CheckoutText(const char* name) {
-  const std::vector<uint8_t> bytes = ts::ReadFileBytes(ts::CheckoutFile(name));
-  return std::string(bytes.begin(), bytes.end());
-}
+std::string CheckoutText(const char* name) { return ts::ReadTextFile(ts::CheckoutFile(name)); }
 
 std::string Readme() { return CheckoutText("README.md"); }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/document_text.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/private_tmpdir.h"
 #include "testsupport/temp_dir.h"
@@ -168,10 +169,7 @@ struct Child {
     ended = true;
     return status;
   }
-  std::string Errors() const {
-    const std::vector<uint8_t> bytes = ts::ReadFileBytes(errPath);
-    return std::string(bytes.begin(), bytes.end());
-  }
+  std::string Errors() const { return ts::ReadTextFile(errPath); }
 };
 
 bool HasEntryStarting(const std::string& directory, const std::string& start) {
@@ -281,8 +279,7 @@ TEST_F(Interruption, AFileSizeLimitFailsTheWriteAndLeavesNothing) {
     close(devnull);
     int status = 0;
     ASSERT_EQ(waitpid(shell, &status, 0), shell);
-    const std::vector<uint8_t> err = ts::ReadFileBytes(logs.File("err"));
-    const std::string errors(err.begin(), err.end());
+    const std::string errors = ts::ReadTextFile(logs.File("err"));
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_TRUE(WEXITSTATUS(status) == 6 || WEXITSTATUS(status) == 7) << WEXITSTATUS(status) << ": " << errors;
     EXPECT_NE(errors.find("filterhost: "), std::string::npos);

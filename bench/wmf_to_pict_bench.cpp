@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "common/bmp_info_header.h"
+#include "common/byteorder.h"
 #include "hostif/filter_options.h"
 #include "kernel/kernel.h"
 #include "picture/entry/entry_points.h"
@@ -35,7 +37,6 @@ class MetafileBytes {
     for (int32_t w : words) U16(static_cast<uint32_t>(w) & 0xFFFF);
     largest_ = std::max<uint32_t>(largest_, static_cast<uint32_t>(3 + words.size()));
   }
-  const std::vector<uint8_t>& Bytes() const { return bytes_; }
   std::vector<uint8_t> Finish(uint16_t objects) {
     Record(0x0000, {});
     std::vector<uint8_t> file;
@@ -143,17 +144,17 @@ std::vector<uint8_t> GenerateSpooledMetafile(bool rle, bool bottomUp) {
     image.resize(static_cast<size_t>(stride) * height);
     for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 / 3);
   }
-  MetafileBytes dib;
-  dib.U32(40);
-  dib.U32(static_cast<uint32_t>(width));
-  dib.U32(static_cast<uint32_t>(height));
-  dib.U16(1);
-  dib.U16(bits);
-  dib.U32(rle ? 2 : 0);
-  dib.U32(static_cast<uint32_t>(image.size()));
-  for (int i = 0; i < 4; ++i) dib.U32(0);
-  for (uint32_t c = 0; c < colours; ++c) dib.U32(c * 0x111111u);
-  std::vector<uint8_t> bytes = dib.Bytes();
+  BitmapInfoHeader info{};
+  info.biSize = BMP_INFO_HEADER_SIZE;
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = bits;
+  info.biCompression = rle ? 2 : 0;
+  info.biSizeImage = static_cast<uint32_t>(image.size());
+  std::vector<uint8_t> bytes(BMP_INFO_HEADER_SIZE + 4 * colours);
+  PutBitmapInfoHeader(info, bytes.data());
+  for (uint32_t c = 0; c < colours; ++c) PutLE32(bytes.data() + BMP_INFO_HEADER_SIZE + 4 * c, c * 0x111111u);
   bytes.insert(bytes.end(), image.begin(), image.end());
   if (bytes.size() % 2 != 0) bytes.push_back(0);
 

@@ -71,7 +71,10 @@ InkCellReport CompareInkCells(const std::string& source, const std::string& ours
 
 ::testing::AssertionResult KeepsEveryInkedCell(const std::string& source, const std::string& ours,
                                                const std::string& workDir) {
-  const InkCellReport report = CompareInkCells(source, ours, workDir);
+  return KeepsEveryInkedCell(CompareInkCells(source, ours, workDir));
+}
+
+::testing::AssertionResult KeepsEveryInkedCell(const InkCellReport& report) {
   if (report.compared && report.lost.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << report.Describe();
 }

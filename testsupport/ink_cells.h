@@ -38,5 +38,7 @@ InkCellReport CompareInkCells(const std::string& source, const std::string& ours
 // compared and no inked cell of the source was lost; the report otherwise.
 ::testing::AssertionResult KeepsEveryInkedCell(const std::string& source, const std::string& ours,
                                                const std::string& workDir);
+// The same for a comparison already made.
+::testing::AssertionResult KeepsEveryInkedCell(const InkCellReport& report);
 
 }  // namespace testsupport

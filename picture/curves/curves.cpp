@@ -31,17 +31,23 @@ namespace {
 struct DoubledOffset {
   int64_t x, y;
 };
-DoubledOffset OffsetFromCentre(const SymbolRect& frame, SymbolPoint p) {
-  return {2 * static_cast<int64_t>(p.x) - frame.left - frame.right,
-          2 * static_cast<int64_t>(p.y) - frame.top - frame.bottom};
+DoubledOffset OffsetFromCentre(const SymbolRect& frame, int32_t x, int32_t y) {
+  return {2 * static_cast<int64_t>(x) - frame.left - frame.right,
+          2 * static_cast<int64_t>(y) - frame.top - frame.bottom};
 }
+
+DoubledOffset OffsetFromCentre(const SymbolRect& frame, SymbolPoint p) { return OffsetFromCentre(frame, p.x, p.y); }
 
 }  // namespace
 
-bool ArcEndsOnOneRay(const SymbolRect& frame, SymbolPoint start, SymbolPoint end) {
-  const DoubledOffset s = OffsetFromCentre(frame, start);
-  const DoubledOffset e = OffsetFromCentre(frame, end);
+bool ArcEndsOnOneRay(const SymbolRect& frame, int32_t startX, int32_t startY, int32_t endX, int32_t endY) {
+  const DoubledOffset s = OffsetFromCentre(frame, startX, startY);
+  const DoubledOffset e = OffsetFromCentre(frame, endX, endY);
   return s.x * e.y == s.y * e.x && s.x * e.x + s.y * e.y >= 0;
+}
+
+bool ArcEndsOnOneRay(const SymbolRect& frame, SymbolPoint start, SymbolPoint end) {
+  return ArcEndsOnOneRay(frame, start.x, start.y, end.x, end.y);
 }
 
 int64_t ArcRayTurn(const SymbolRect& frame, SymbolPoint start, SymbolPoint end) {

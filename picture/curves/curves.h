@@ -72,6 +72,8 @@ SymbolPoint RadialPointOnEllipse(const SymbolRect& frame, SymbolPoint p);
 // (equal points included), the one case in which Windows draws the whole
 // ellipse. Ends that are merely close make a short arc, however close.
 bool ArcEndsOnOneRay(const SymbolRect& frame, SymbolPoint start, SymbolPoint end);
+// The same for points whose coordinates may not fit a SymbolPoint.
+bool ArcEndsOnOneRay(const SymbolRect& frame, int32_t startX, int32_t startY, int32_t endX, int32_t endY);
 
 // The turn from the start's ray to the end's ray about the centre of the
 // frame (a cross product, in doubled units): negative when the end lies

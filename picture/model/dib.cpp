@@ -53,6 +53,17 @@ void GetColorTable(RgbQuad* entries, const uint8_t* in, uint16_t count) {
   }
 }
 
+void PutColorRefQuad(uint8_t* out, uint32_t colorRef) {
+  out[0] = static_cast<uint8_t>(colorRef >> 16);  // blue
+  out[1] = static_cast<uint8_t>(colorRef >> 8);   // green
+  out[2] = static_cast<uint8_t>(colorRef);        // red
+  out[3] = 0;
+}
+
+uint32_t ColorRefOfQuad(const uint8_t* quad) {
+  return static_cast<uint32_t>(quad[2]) | static_cast<uint32_t>(quad[1]) << 8 | static_cast<uint32_t>(quad[0]) << 16;
+}
+
 namespace {
 
 uint16_t ColoursForBitCount(uint16_t bitCount) {

@@ -74,6 +74,11 @@ void GetBitmapCoreHeader(BitmapCoreHeader& header, const uint8_t* in);
 void PutColorTable(const RgbQuad* entries, uint8_t* out, uint16_t count);
 void GetColorTable(RgbQuad* entries, const uint8_t* in, uint16_t count);
 
+// One 4-byte colour-table entry (blue, green, red, 0) made from a colour
+// held as 0x00BBGGRR, and the colour such an entry holds.
+void PutColorRefQuad(uint8_t* out, uint32_t colorRef);
+uint32_t ColorRefOfQuad(const uint8_t* quad);
+
 // Colour-table entries of a DIB: biClrUsed (its low 16 bits) when not 0,
 // else 2, 16 or 256 for 1, 4 or 8 bits per pixel and 0 for any other depth.
 // A core header always counts by its bit depth.

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "hostif/converter_codes.h"
+#include "picture/curves/curves.h"
 #include "picture/pict_reader/pict_read_shape_util.h"
 #include "picture/pict_reader/pict_reader.h"
 
@@ -27,15 +28,6 @@ int16_t ReadArc(bool sameArc) {
   return 0;
 }
 
-// Whether the two points lie in one direction from the frame's centre
-// (worked out in half units, so a centre between pixels is exact).
-bool OnOneRay(const SymbolRect& frame, int32_t h1, int32_t v1, int32_t h2, int32_t v2) {
-  const int64_t ch = static_cast<int64_t>(frame.left) + frame.right;
-  const int64_t cv = static_cast<int64_t>(frame.top) + frame.bottom;
-  const int64_t x1 = 2 * h1 - ch, y1 = 2 * v1 - cv, x2 = 2 * h2 - ch, y2 = 2 * v2 - cv;
-  return x1 * y2 - y1 * x2 == 0 && x1 * x2 + y1 * y2 >= 0;
-}
-
 int16_t ArcShape(bool sameArc, Verb verb, bool skip) {
   if (ReadArc(sameArc) != 0) return ERR_READ;
   if (verb == ERASE || skip) return 0;
@@ -57,7 +49,7 @@ int16_t ArcShape(bool sameArc, Verb verb, bool skip) {
   // directions. That is right for a sweep of half a turn or more, whose
   // points only met by rounding on a small ellipse; a smaller sweep is as
   // nothing.
-  if (OnOneRay(frame, sh, sv, eh, ev) && abs(r.arcSweep) < 180) return 0;
+  if (ArcEndsOnOneRay(frame, sh, sv, eh, ev) && abs(r.arcSweep) < 180) return 0;
 
   const int16_t created = NewPictSymbol();
   if (created != 0) return created;

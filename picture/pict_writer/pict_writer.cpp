@@ -125,27 +125,18 @@ void ChoosePictDivisors() {
   int64_t h = windowExt.y;
   int64_t absW = w < 0 ? -w : w;
   int64_t absH = h < 0 ? -h : h;
-  float divisor = 1.0f;
-  // A pen's width is a length in the same units as the coordinates: it is
-  // divided as they are, by magnitude whichever way the axes run (a
-  // negative extent would make pens hairlines or divide by zero).
+  // The sizes decide, whichever way the window's axes run: a negative
+  // extent would give a divisor too small for the picture to fit, or one
+  // of 0 or below that divides by zero or turns every coordinate's sign.
+  const float bySize = Larger(Quotient(absW + 719, 720.0), Quotient(absH + 539, 540.0));
+  float divisor = bySize;
   if (placeableHeader.key == WMF_PLACEABLE_KEY) {
-    if (absW > 720 || absH > 540) {
-      float dx = absW > 720 ? Quotient(absW + 719, 720.0) : 1.0f;
-      float dy = absH > 540 ? Quotient(absH + 539, 540.0) : 1.0f;
-      divisor = Larger(dx, dy);
-      penDivisor = static_cast<int16_t>(truncf(divisor));
-    } else {
-      // A placeable picture that fits keeps its coordinates; only the pens
-      // are divided.
-      float pen = Larger(Quotient(absW + 719, 720.0), Quotient(absH + 539, 540.0));
-      penDivisor = static_cast<int16_t>(truncf(pen));
-    }
-  } else {
-    // The sizes decide, whichever way the window's axes run: a negative
-    // extent would give a divisor too small for the picture to fit, or one
-    // of 0 or below that divides by zero or turns every coordinate's sign.
-    divisor = Larger(Quotient(absW + 719, 720.0), Quotient(absH + 539, 540.0));
+    // A pen's width is a length in the same units as the coordinates: it
+    // is divided as they are, by magnitude.
+    penDivisor = static_cast<int16_t>(truncf(bySize));
+    // A placeable picture that fits keeps its coordinates; only the pens
+    // are divided.
+    if (absW <= 720 && absH <= 540) divisor = 1.0f;
   }
   gPictWriter.divisorX = divisor;
   gPictWriter.divisorY = divisor;

@@ -12,13 +12,6 @@ namespace {
 
 constexpr int32_t kMaxPatternSide = 32767;
 
-void PutQuad(uint8_t* at, uint32_t colorRef) {
-  at[0] = static_cast<uint8_t>(colorRef >> 16);  // blue
-  at[1] = static_cast<uint8_t>(colorRef >> 8);   // green
-  at[2] = static_cast<uint8_t>(colorRef);        // red
-  at[3] = 0;
-}
-
 // The bytes of a packed DIB (header, colour table, rows) held in `available`
 // bytes, or 0 when it is not a plain DIB that fits.
 uint32_t PackedDibBytes(const BitmapInfoHeader& info, uint32_t available, uint16_t* colours,
@@ -86,9 +79,9 @@ int16_t MetaCreateDIBPatternBrush() {
       PutBitmapInfoHeader(info, copy);
       // A two-colour pattern of a bitmap, or of palette indices, paints in
       // the text and background colours; a DIB pattern keeps its own.
-      if (colours >= 2 && !(style == BRUSH_DIB_PATTERN && usage == DIB_RGB_COLOURS)) {
-        PutQuad(copy + BMP_INFO_HEADER_SIZE, gWmf.patternColor);
-        PutQuad(copy + BMP_INFO_HEADER_SIZE + 4, gWmf.backColor);
+      if (colours >= 2 && !PatternKeepsItsColours(style, usage)) {
+        PutColorRefQuad(copy + BMP_INFO_HEADER_SIZE, gWmf.patternColor);
+        PutColorRefQuad(copy + BMP_INFO_HEADER_SIZE + 4, gWmf.backColor);
       }
     }
   }
@@ -108,8 +101,8 @@ int16_t MetaCreatePatternBrush() {
     info.biBitCount = 1;
     info.biSizeImage = 32;
     PutBitmapInfoHeader(info, pattern);
-    PutQuad(pattern + BMP_INFO_HEADER_SIZE, 0xFFFFFF);
-    PutQuad(pattern + BMP_INFO_HEADER_SIZE + 4, 0x000000);
+    PutColorRefQuad(pattern + BMP_INFO_HEADER_SIZE, 0xFFFFFF);
+    PutColorRefQuad(pattern + BMP_INFO_HEADER_SIZE + 4, 0x000000);
   }
   // A bitmap pattern: it paints in the text and background colours.
   return AddBrush(BRUSH_PATTERN, 0, pattern, pattern != nullptr ? kBytes : 0);

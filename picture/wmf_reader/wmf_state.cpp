@@ -106,16 +106,8 @@ int16_t CopyPatternDib(Symbol* symbol) {
   return 0;
 }
 
-namespace {
-
-uint32_t ColorRefOfQuad(const uint8_t* quad) {
-  return static_cast<uint32_t>(quad[2]) | static_cast<uint32_t>(quad[1]) << 8 | static_cast<uint32_t>(quad[0]) << 16;
-}
-
-}  // namespace
-
-bool PatternKeepsItsColours(const WmfBrush& brush) {
-  return brush.style == BRUSH_DIB_PATTERN && brush.color == DIB_RGB_COLOURS;
+bool PatternKeepsItsColours(int32_t style, uint32_t usage) {
+  return style == BRUSH_DIB_PATTERN && usage == DIB_RGB_COLOURS;
 }
 
 int16_t ApplyWmfFill(Symbol* symbol, bool arcRecord) {
@@ -129,7 +121,7 @@ int16_t ApplyWmfFill(Symbol* symbol, bool arcRecord) {
     // its first colour, its 1 bits in its second, whatever the text and
     // background colours are; the symbol carries them where a bitmap
     // pattern's text and background colours go.
-    if (PatternKeepsItsColours(brush) && brush.pattern != nullptr &&
+    if (PatternKeepsItsColours(brush.style, brush.color) && brush.pattern != nullptr &&
         brush.patternSize >= BMP_INFO_HEADER_SIZE + 8 && GetLE16(brush.pattern + 14) == 1) {
       symbol->fill.fillColor = ColorRefOfQuad(brush.pattern + BMP_INFO_HEADER_SIZE);
       symbol->backColor = ColorRefOfQuad(brush.pattern + BMP_INFO_HEADER_SIZE + 4);

@@ -196,10 +196,11 @@ int16_t NewWmfSymbolOfType(uint8_t type, Symbol** out);
 // pattern fill the pattern colour, background mode and a copy of the brush's
 // pattern DIB. `arcRecord` also treats fill kind 128 as a pattern.
 int16_t ApplyWmfFill(Symbol* symbol, bool arcRecord);
-// Whether a pattern brush paints with its DIB's own colours (a DIB pattern
-// whose colour table holds colours), rather than the text and background
-// colours as a bitmap pattern does.
-bool PatternKeepsItsColours(const WmfBrush& brush);
+// Whether a pattern brush of the style and colour usage (as its create
+// record gives them; a brush holds the usage as its colour) paints with its
+// DIB's own colours (a DIB pattern whose colour table holds colours),
+// rather than the text and background colours as a bitmap pattern does.
+bool PatternKeepsItsColours(int32_t style, uint32_t usage);
 // A copy of the selected brush's pattern DIB into the symbol's extraData.
 // A brush without a DIB leaves extraData 0 (the shape draws without the
 // pattern). 0 or ERR_NO_MEMORY.

@@ -328,13 +328,7 @@ int16_t EmitCreateDIBPatternBrush(const uint8_t* dib, const uint32_t* twoColours
   if (int16_t rc = WmfWriteBytes(w, 4 + BMP_INFO_HEADER_SIZE)) return rc;
   if (twoColours != nullptr && count == 2) {
     uint8_t table[8];
-    for (int i = 0; i < 2; ++i) {
-      const uint32_t colour = ValidColor(twoColours[i]);
-      table[4 * i] = static_cast<uint8_t>(colour >> 16);     // blue
-      table[4 * i + 1] = static_cast<uint8_t>(colour >> 8);  // green
-      table[4 * i + 2] = static_cast<uint8_t>(colour);       // red
-      table[4 * i + 3] = 0;
-    }
+    for (int i = 0; i < 2; ++i) PutColorRefQuad(table + 4 * i, ValidColor(twoColours[i]));
     if (int16_t rc = WmfWriteBytes(table, sizeof table)) return rc;
   } else if (int16_t rc = WmfWriteBytes(dib + BMP_INFO_HEADER_SIZE, static_cast<int32_t>(4 * count))) {
     return rc;

@@ -197,6 +197,19 @@ int Claim(int fd, off_t start, off_t end) {
   return result;
 }
 
+// Claims the step [*start, *end) or, when that fails, only the bytes
+// [needFrom, needTo) within it (perhaps room for them, not the step), and
+// leaves the range tried last in *start and *end; 0 or -1.
+int ClaimStepOrBytes(int fd, off_t* start, off_t* end, off_t needFrom, off_t needTo) {
+  int result = Claim(fd, *start, *end);
+  if (result != 0 && (*start < needFrom || *end > needTo)) {
+    *start = needFrom;
+    *end = needTo;
+    result = Claim(fd, *start, *end);
+  }
+  return result;
+}
+
 // A claim that failed; a file system that cannot claim space ahead gets
 // every write directly from now on. Always false.
 bool ClaimFailed(HandleState& handle) {
@@ -210,12 +223,8 @@ bool ReserveBelow(HandleState& handle, off_t from) {
   off_t start = handle.reservedFrom - kReserveStep;
   if (start > from) start = from;
   if (start < 0) start = 0;
-  int result = Claim(handle.fd, start, handle.reservedFrom);
-  if (result != 0 && start < from) {  // perhaps room for these bytes, not the step
-    start = from;
-    result = Claim(handle.fd, start, handle.reservedFrom);
-  }
-  if (result != 0) return ClaimFailed(handle);
+  off_t end = handle.reservedFrom;
+  if (ClaimStepOrBytes(handle.fd, &start, &end, from, end) != 0) return ClaimFailed(handle);
   handle.reservedFrom = start;
   return true;
 }
@@ -233,15 +242,10 @@ bool Reserve(HandleState& handle, off_t from, off_t to) {
   if (handle.reservedTo > 0 && from < handle.reservedFrom && to >= handle.reservedFrom && to <= handle.reservedTo)
     return ReserveBelow(handle, from);
   const bool extends = from >= handle.reservedFrom && from <= handle.reservedTo && handle.reservedTo > 0;
-  const off_t start = extends ? handle.reservedTo : from;
+  off_t start = extends ? handle.reservedTo : from;
   off_t end = to - start < kReserveStep ? start + kReserveStep : to;
   if (end > limit) end = limit;
-  int result = Claim(handle.fd, start, end);
-  if (result != 0 && end > to) {  // perhaps room for these bytes, not the step
-    end = to;
-    result = Claim(handle.fd, start, end);
-  }
-  if (result != 0) return ClaimFailed(handle);
+  if (ClaimStepOrBytes(handle.fd, &start, &end, start, to) != 0) return ClaimFailed(handle);
   if (!extends) handle.reservedFrom = start;
   handle.reservedTo = end;
   if (end > handle.claimedEnd) handle.claimedEnd = end;
@@ -265,7 +269,7 @@ long long BufferedWrite(HandleState& handle, const char* bytes, unsigned long lo
   // only the gathered bytes need space claimed ahead.
   const bool direct = count >= kWriteDirectFrom;
   const bool reserved = !direct && Reserve(handle, from, to);
-  if (!reserved || direct) {
+  if (!reserved) {
     if (!Flush(handle)) return -1;
     const long long written = WriteThrough(handle.fd, bytes, count);
     if (written > 0) handle.position += static_cast<off_t>(written);

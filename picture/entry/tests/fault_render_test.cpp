@@ -241,8 +241,8 @@ TEST(FaultRender, ConversionsDrawLikeTheirSources) {
       const double difference = ts::RenderingDifference(drawn, source, dir.path(), ts::RENDER_COLOURS, "120x80!");
       ASSERT_GE(difference, 0.0);
       EXPECT_LT(difference, 0.12);
-      EXPECT_TRUE(ts::KeepsEveryInkedCell(source, drawn, dir.path()));
       const ts::InkCellReport cells = ts::CompareInkCells(source, drawn, dir.path());
+      EXPECT_TRUE(ts::KeepsEveryInkedCell(cells));
       EXPECT_GE(cells.oursInk, c.inkKept * cells.sourceInk) << "ink of the source: " << cells.sourceInk;
     }
   }

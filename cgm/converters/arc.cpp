@@ -63,10 +63,7 @@ int16_t WriteArcAsPoints(const HostObject& object, ExportContext& c, const IntBo
                        &points) != CGM_OK)
     return CGM_NO_MEMORY;
   const Rotation rotation = FindRotation(object);
-  for (int32_t i = 0; i < points.count(); ++i) {
-    ApplyRotation(rotation, &points[i]);
-    FlipY(c, &points[i].y);
-  }
+  RotateAndFlip(rotation, c, points.points(), points.count());
   // An arc whose points all round to one or two has no area to fill.
   if (!c.hollowFill && points.count() < 3) return CGM_OK;
   const int16_t status = c.hollowFill ? WritePolyline(c, points.points(), points.count())

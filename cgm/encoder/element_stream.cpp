@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int32_t kCellArrayParameters = 20;
 // The longest even partition: partitions other than the last keep the
 // data that follows on a word boundary.
 constexpr int32_t kEvenPartitionMax = kPartitionMax - 1;

@@ -54,7 +54,7 @@ constexpr int32_t kLongVector = 16384;
 // the centre. Used where LibreOffice draws the element wrongly: rotated
 // arcs (it refuses the file) and sweeps of a degree (it may fill the whole
 // ellipse).
-int16_t WriteArcAsPoints(const HostObject& object, ExportContext& c, const IntBounds& box, int32_t begin,
+int16_t WriteArcAsPoints(const Rotation& rotation, ExportContext& c, const IntBounds& box, int32_t begin,
                          int32_t sweep) {
   const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
   PointList points;
@@ -62,11 +62,7 @@ int16_t WriteArcAsPoints(const HostObject& object, ExportContext& c, const IntBo
   if (EllipseArcPoints(cx, cy, (box.right - box.left) / 2.0, (box.bottom - box.top) / 2.0, begin, sweep,
                        &points) != CGM_OK)
     return CGM_NO_MEMORY;
-  const Rotation rotation = FindRotation(object);
-  for (int32_t i = 0; i < points.count(); ++i) {
-    ApplyRotation(rotation, &points[i]);
-    FlipY(c, &points[i].y);
-  }
+  RotateAndFlip(rotation, c, points.points(), points.count());
   // An arc whose points all round to one or two has no area to fill.
   if (!c.hollowFill && points.count() < 3) return CGM_OK;
   const int16_t status = c.hollowFill ? WritePolyline(c, points.points(), points.count())
@@ -101,7 +97,7 @@ int16_t ConvertArc(const HostObject& object, ExportContext& c) {
   if (WriteShapeAttributes(object, c) != CGM_OK) return CGM_WRITE_FAILED;
 
   const Rotation rotation = FindRotation(object);
-  if ((rotation.active && rotation.angle != 0) || sweep <= 1) return WriteArcAsPoints(object, c, box, begin, sweep);
+  if ((rotation.active && rotation.angle != 0) || sweep <= 1) return WriteArcAsPoints(rotation, c, box, begin, sweep);
   CgmPoint startVector, endVector;
   for (int32_t radius : {aR - centre.x + 1, kLongVector}) {
     startVector = Minus(PointAtAngle(centre, radius, s), centre);

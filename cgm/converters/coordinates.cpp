@@ -32,6 +32,13 @@ IntBounds OrderedBox(IntBounds box) {
   return box;
 }
 
+void RotateAndFlip(const Rotation& rotation, const ExportContext& context, CgmPoint* points, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    ApplyRotation(rotation, &points[i]);
+    FlipY(context, &points[i].y);
+  }
+}
+
 Rotation FindRotation(const HostObject& object) {
   Rotation rotation;
   const RecordView record = object.FindAttribute(ATTR_ROTATION);

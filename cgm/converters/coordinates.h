@@ -39,3 +39,5 @@ void RotateAboutBoxCentre(CgmPoint centre, CgmPoint* point, int32_t angle);
 inline void ApplyRotation(const Rotation& rotation, CgmPoint* point) {
   if (rotation.active) RotateAboutBoxCentre(rotation.centre, point, rotation.angle);
 }
+// Each of the points rotated by ApplyRotation, then its y flipped by FlipY.
+void RotateAndFlip(const Rotation& rotation, const ExportContext& context, CgmPoint* points, int32_t count);

@@ -59,10 +59,7 @@ int16_t ConvertLine(const HostObject& object, ExportContext& c) {
   if ((status = WriteLineWidth(c, (pen.width + pen.height) / 2))) return status;
   if ((status = WriteLineColour(c, colour))) return status;
   CgmPoint line[2] = {start, end};
-  for (CgmPoint& point : line) {
-    ApplyRotation(rotation, &point);
-    FlipY(c, &point.y);
-  }
+  RotateAndFlip(rotation, c, line, 2);
   if ((status = WritePolyline(c, line, 2))) return status;
 
   if (hasHead[0] || hasHead[1]) {
@@ -75,10 +72,7 @@ int16_t ConvertLine(const HostObject& object, ExportContext& c) {
     if ((status = WriteEdgeVisibility(c, 0))) return status;
     for (int h = 0; h < 2; ++h) {
       if (!hasHead[h]) continue;
-      for (CgmPoint& point : heads[h]) {
-        ApplyRotation(rotation, &point);
-        FlipY(c, &point.y);
-      }
+      RotateAndFlip(rotation, c, heads[h], 4);
       if ((status = WritePolygon(c, heads[h], 4))) return status;
     }
   }

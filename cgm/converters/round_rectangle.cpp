@@ -90,9 +90,6 @@ int16_t ConvertRoundRectangle(const HostObject& object, ExportContext& c) {
   PointList outline;
   if (BuildOutline(data, ObjectBounds(object.block), &outline) != CGM_OK) return CGM_NO_MEMORY;
   const Rotation rotation = FindRotation(object);
-  for (int32_t i = 0; i < outline.count(); ++i) {
-    ApplyRotation(rotation, &outline[i]);
-    FlipY(c, &outline[i].y);
-  }
+  RotateAndFlip(rotation, c, outline.points(), outline.count());
   return WritePolygon(c, outline.points(), outline.count()) == CGM_OK ? CGM_OK : CGM_WRITE_FAILED;
 }

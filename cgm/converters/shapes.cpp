@@ -11,10 +11,7 @@ int16_t ConvertRectangle(const HostObject& object, ExportContext& c) {
   int16_t status;
   if (rotation.active) {
     CgmPoint corners[4] = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
-    for (CgmPoint& corner : corners) {
-      ApplyRotation(rotation, &corner);
-      FlipY(c, &corner.y);
-    }
+    RotateAndFlip(rotation, c, corners, 4);
     status = WritePolygon(c, corners, 4);
   } else {
     int32_t bottom = b.bottom, top = b.top;
@@ -38,10 +35,7 @@ int16_t ConvertOval(const HostObject& object, ExportContext& c) {
     if (EllipseArcPoints((b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0, (b.right - b.left) / 2.0,
                          (b.bottom - b.top) / 2.0, 0, 360, &outline) != CGM_OK)
       return CGM_NO_MEMORY;
-    for (int32_t i = 0; i < outline.count(); ++i) {
-      ApplyRotation(rotation, &outline[i]);
-      FlipY(c, &outline[i].y);
-    }
+    RotateAndFlip(rotation, c, outline.points(), outline.count());
     if (outline.count() < 3) return CGM_OK;  // a box of no size: nothing to draw
     return WritePolygon(c, outline.points(), outline.count()) == CGM_OK ? CGM_OK : CGM_WRITE_FAILED;
   }

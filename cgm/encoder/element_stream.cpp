@@ -7,14 +7,13 @@
 
 namespace {
 
-constexpr int32_t kCellArrayParameters = 20;
 // The longest even partition: partitions other than the last keep the
 // data that follows on a word boundary.
 constexpr int32_t kEvenPartitionMax = kPartitionMax - 1;
 
 int16_t WriteWordTo(ExportContext& context, uint16_t word) {
   context.writeCount = 2;
-  return FileWriteWord(context.fileHandle, context, word);
+  return FileWriteWord(context, word);
 }
 
 }  // namespace
@@ -74,7 +73,7 @@ int16_t ElementOut::Put(const uint8_t* bytes, int32_t count) {
     }
     const int32_t chunk = count < left_ ? count : left_;
     context_.writeCount = chunk;
-    if (int16_t status = FileWriteBytes(context_.fileHandle, context_, bytes)) return status;
+    if (int16_t status = FileWriteBytes(context_, bytes)) return status;
     bytes += chunk;
     count -= chunk;
     left_ -= chunk;
@@ -131,5 +130,5 @@ int16_t ElementOut::End() {
   const uint8_t pad = 0;
   context_.writeCount = 1;
   active_ = false;
-  return FileWriteBytes(context_.fileHandle, context_, &pad);
+  return FileWriteBytes(context_, &pad);
 }

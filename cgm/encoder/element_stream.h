@@ -11,6 +11,8 @@
 inline constexpr int32_t kShortFormMax = 30;
 inline constexpr int32_t kPartitionMax = 32767;
 inline constexpr uint16_t kPartitionFollows = 0x8000;
+// The bytes of a CELL ARRAY's parameters before its rows.
+inline constexpr int32_t kCellArrayParameters = 20;
 
 class ElementOut {
  public:

@@ -246,7 +246,7 @@ namespace {
 // the band's share of the whole image's.
 int16_t WriteCellBand(ExportContext& c, const int32_t corners[4], int32_t nx, int32_t ny, int32_t precision,
                       CellRowSource rowAt, void* source, int32_t rowBytes, int32_t first, int32_t count) {
-  const int32_t length = 20 + count * rowBytes;
+  const int32_t length = kCellArrayParameters + count * rowBytes;
   ElementOut out(c);
   if (int16_t status = out.BeginCellArray(length, rowBytes)) return status;
   const int32_t left = ClampVdc(corners[0]), right = ClampVdc(corners[2]);
@@ -269,13 +269,14 @@ int16_t WriteCellBand(ExportContext& c, const int32_t corners[4], int32_t nx, in
 int16_t WriteCellArrayRows(ExportContext& c, const int32_t corners[4], int32_t nx, int32_t ny, int32_t precision,
                            CellRowSource rowAt, void* source, int32_t rowBytes) {
   if (ny <= 0 || rowBytes <= 0) return CGM_OK;
-  const int64_t length = 20 + static_cast<int64_t>(ny) * rowBytes;
+  const int64_t length = kCellArrayParameters + static_cast<int64_t>(ny) * rowBytes;
   if (length > INT32_MAX) return CGM_WRITE_FAILED;
   // An image is written as bands of whole rows, each a CELL ARRAY of one
   // partition: readers such as LibreOffice lose a partitioned element and
   // everything after it. Only a row too long for any partition is left to
   // the partitioned form.
-  const int32_t bandRows = rowBytes <= kPartitionMax - 20 ? (kPartitionMax - 20) / rowBytes : ny;
+  const int32_t rowRoom = kPartitionMax - kCellArrayParameters;
+  const int32_t bandRows = rowBytes <= rowRoom ? rowRoom / rowBytes : ny;
   for (int32_t first = 0; first < ny; first += bandRows) {
     const int32_t count = ny - first < bandRows ? ny - first : bandRows;
     if (int16_t status = WriteCellBand(c, corners, nx, ny, precision, rowAt, source, rowBytes, first, count))

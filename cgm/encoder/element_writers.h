@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "cgm/encoder/element_stream.h"
 #include "cgm/encoder/export_context.h"
 
 // A point in CGM coordinates; written as two 16-bit words.
@@ -56,8 +57,8 @@ int16_t WriteAuxiliaryColour(ExportContext& c, HostColour colour);
 int16_t WriteBackgroundColour(ExportContext& c, HostColour colour);
 int16_t WriteTransparency(ExportContext& c, int32_t on);
 // The most points one POLYLINE or POLYGON holds within a single partition
-// (4 bytes a point, at most 32767 bytes).
-inline constexpr int32_t kMostPolylinePoints = 8191;
+// (4 bytes a point).
+inline constexpr int32_t kMostPolylinePoints = kPartitionMax / 4;
 int16_t WritePolyline(ExportContext& c, const CgmPoint* points, int32_t count);
 int16_t WritePolymarker(ExportContext& c, const CgmPoint* points, int32_t count);
 int16_t WritePolygon(ExportContext& c, const CgmPoint* points, int32_t count);

@@ -29,37 +29,33 @@ int16_t FileFlush(ExportContext& context) {
   return WriteThrough(context.fileHandle, context.pending, count, &written);
 }
 
-int16_t FileWriteBytes(int16_t file, ExportContext& context, const void* bytes) {
+int16_t FileWriteBytes(ExportContext& context, const void* bytes) {
   const int32_t wanted = context.writeCount;
   const uint8_t* from = static_cast<const uint8_t*>(bytes);
   if (wanted <= 0) {
     context.writeCount = 0;
     return CGM_OK;
   }
-  if (file == context.fileHandle && wanted <= kPendingBytes - context.pendingCount) {
-    memcpy(context.pending + context.pendingCount, from, static_cast<size_t>(wanted));
-    context.pendingCount += wanted;
-    return CGM_OK;
+  if (wanted > kPendingBytes - context.pendingCount) {
+    // A full buffer, or more than it holds: what it holds goes first, and
+    // what would fill it on its own goes straight to the file.
+    if (int16_t status = FileFlush(context)) {
+      context.writeCount = 0;
+      return status;
+    }
+    if (wanted >= kPendingBytes) return WriteThrough(context.fileHandle, from, wanted, &context.writeCount);
   }
-  // A full buffer, or more than it holds: what it holds goes first.
-  if (int16_t status = FileFlush(context)) {
-    context.writeCount = 0;
-    return status;
-  }
-  if (wanted < kPendingBytes) {
-    memcpy(context.pending, from, static_cast<size_t>(wanted));
-    context.pendingCount = wanted;
-    return CGM_OK;
-  }
-  return WriteThrough(file, from, wanted, &context.writeCount);
+  memcpy(context.pending + context.pendingCount, from, static_cast<size_t>(wanted));
+  context.pendingCount += wanted;
+  return CGM_OK;
 }
 
-int16_t FileWriteWord(int16_t file, ExportContext& context, uint16_t word) {
+int16_t FileWriteWord(ExportContext& context, uint16_t word) {
   // The host order swaps into the file's big-endian order on this host.
   const uint16_t swapped = HostOrder16(word);
   uint8_t bytes[2];
   PutLE16(bytes, swapped);
-  return FileWriteBytes(file, context, bytes);
+  return FileWriteBytes(context, bytes);
 }
 
 int16_t FileSeek(ExportContext& context, int mode, int32_t offset) {

@@ -7,12 +7,13 @@
 
 #include "cgm/encoder/export_context.h"
 
-// Writes context.writeCount bytes; writeCount becomes the bytes taken.
+// Writes context.writeCount bytes to the context's file; writeCount becomes
+// the bytes taken.
 // 0, or CGM_SHORT_WRITE when the file took fewer (of these or of earlier
 // bytes the buffer held).
-int16_t FileWriteBytes(int16_t file, ExportContext& context, const void* bytes);
+int16_t FileWriteBytes(ExportContext& context, const void* bytes);
 // Writes the 16-bit value most significant byte first (writeCount bytes of it).
-int16_t FileWriteWord(int16_t file, ExportContext& context, uint16_t word);
+int16_t FileWriteWord(ExportContext& context, uint16_t word);
 
 // Hands the buffered bytes to the file: 0, or CGM_SHORT_WRITE when it took
 // fewer (the rest are dropped, and the export has failed).

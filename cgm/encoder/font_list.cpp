@@ -71,10 +71,10 @@ int16_t FindOrAddFont(ExportContext& context, const char* name, int32_t* index) 
   if (FileSeek(context, SEEK_FROM_START, context.fontNamesEnd) == 0) {
     const uint8_t count = static_cast<uint8_t>(length);
     context.writeCount = 1;
-    status = FileWriteBytes(context.fileHandle, context, &count);
+    status = FileWriteBytes(context, &count);
     if (status == CGM_OK) {
       context.writeCount = static_cast<int32_t>(length);
-      status = FileWriteBytes(context.fileHandle, context, name);
+      status = FileWriteBytes(context, name);
     }
     if (status == CGM_OK) {
       context.fontNamesEnd += static_cast<int32_t>(length) + 1;

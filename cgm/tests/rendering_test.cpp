@@ -59,6 +59,14 @@ bool LibreOfficeReadsCgm() {
   return !testsupport::FindTool("soffice").empty() && testsupport::FileExists("/usr/lib/libreoffice/program/simpress");
 }
 
+// The colour of a rendered pixel at picture point (x, y) of a 480-unit
+// wide picture, as 0xRRGGBB.
+int ColourAt(const testsupport::RgbImage& image, double x, double y) {
+  const double scale = image.width / 480.0;
+  const size_t offset = (static_cast<size_t>(y * scale) * image.width + static_cast<size_t>(x * scale)) * 3;
+  return (image.rgb[offset] << 16) | (image.rgb[offset + 1] << 8) | image.rgb[offset + 2];
+}
+
 class CgmRendering : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -170,27 +178,13 @@ TEST_F(CgmRendering, APictureShowsOnAWhiteGround) {
       "text 40 200 200 240 text=\"black text\" size=20 colour=#000000\n");
   const testsupport::RgbImage image = Rendered(cgm);
   ASSERT_GT(image.width, 0);
-  auto at = [&](double x, double y) {
-    const double scale = image.width / 480.0;
-    const size_t offset =
-        (static_cast<size_t>(y * scale) * image.width + static_cast<size_t>(x * scale)) * 3;
-    return (image.rgb[offset] << 16) | (image.rgb[offset + 1] << 8) | image.rgb[offset + 2];
-  };
   for (const auto& [x, y] : {std::pair{20.0, 20.0}, {240.0, 60.0}, {400.0, 135.0}, {240.0, 250.0}})
-    EXPECT_EQ(at(x, y), 0xFFFFFF) << x << "," << y;
-  EXPECT_EQ(at(240, 135), 0x000000);
+    EXPECT_EQ(ColourAt(image, x, y), 0xFFFFFF) << x << "," << y;
+  EXPECT_EQ(ColourAt(image, 240, 135), 0x000000);
   int dark = 0;
   for (size_t i = 0; i < image.rgb.size(); i += 3) dark += image.rgb[i] < 128 && image.rgb[i + 1] < 128;
   // The square, the marks and the text: a small part of the picture.
   EXPECT_LT(dark, static_cast<int>(image.rgb.size() / 3 / 10));
-}
-
-// The colour of a rendered pixel at picture point (x, y) of a 480-unit
-// wide picture, as 0xRRGGBB.
-int ColourAt(const testsupport::RgbImage& image, double x, double y) {
-  const double scale = image.width / 480.0;
-  const size_t offset = (static_cast<size_t>(y * scale) * image.width + static_cast<size_t>(x * scale)) * 3;
-  return (image.rgb[offset] << 16) | (image.rgb[offset + 1] << 8) | image.rgb[offset + 2];
 }
 
 // A picture whose top and left are not 0 is drawn where its extent says:

@@ -117,6 +117,13 @@ std::map<std::string, PendingFile>& PendingFiles() {
   return pending;
 }
 
+// A pending file that will never be complete: removed, and reported as
+// not installed.
+void GiveUp(const PendingFile& file, const std::string& why) {
+  RemoveFile(file.partial);
+  Skipped(file.shown, why.c_str());
+}
+
 // Targets given up because an append into them failed: later appends to
 // them are left out with them.
 std::set<std::string>& DroppedFiles() {
@@ -214,10 +221,7 @@ void ForgetKeptFiles() {
 }
 
 void GiveUpPendingFiles() {
-  for (auto& [name, file] : PendingFiles()) {
-    RemoveFile(file.partial);
-    Skipped(file.shown, "not every file appended to it was installed");
-  }
+  for (auto& [name, file] : PendingFiles()) GiveUp(file, "not every file appended to it was installed");
   PendingFiles().clear();
 }
 
@@ -357,9 +361,10 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
   open.source = LZOpenFileA(source.data(), &info, OF_READ);
   if (open.source < 0) {
     CopyMessage(IDS_CANNOT_OPEN_SOURCE, MB_OK | MB_ICONSTOP, source.c_str());
-    const char* why = open.source == LZERROR_UNKNOWNALG ? "the compressed file is damaged" : "its source does not open for expansion";
+    const std::string why = open.source == LZERROR_UNKNOWNALG ? CopyFailureReason(open.source, 0, source)
+                                                               : "its source does not open for expansion";
     if (vital) return Aborted(source, why);
-    Skipped(shown, why);
+    Skipped(shown, why.c_str());
     return COPY_FILE_NOT_OPENED;
   }
 
@@ -409,8 +414,7 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
       case FailureChoice::Ignore:
         if (pending != nullptr) {
           // The file it goes into is never complete: it is not installed.
-          RemoveFile(pending->partial);
-          Skipped(pending->shown, ("a file appended to it was not installed: " + why).c_str());
+          GiveUp(*pending, "a file appended to it was not installed: " + why);
           DroppedFiles().insert(Upper(target));
           PendingFiles().erase(Upper(target));
         }

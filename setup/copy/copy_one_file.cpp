@@ -299,13 +299,14 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
   const std::string shown = append ? std::string(file.sourceName) + " appended to " + target : finalPath;
 
   while (!FileExists(source)) {
+    const char* const missing = "the file is missing from the distribution";
     if (vital) {
       CopyMessage(IDS_REQUIRED_MISSING, MB_OK | MB_ICONSTOP, Upper(source).c_str());
-      return Aborted(source, "the file is missing from the distribution");
+      return Aborted(source, missing);
     }
     switch (AskAboutFailure(IDS_SOURCE_MISSING, false, source.c_str())) {
       case FailureChoice::Ignore: return Skipped(shown, "its source is missing");
-      case FailureChoice::Abort: return Aborted(source, "the file is missing from the distribution");
+      case FailureChoice::Abort: return Aborted(source, missing);
       case FailureChoice::Retry: RetryPause(); break;
     }
   }
@@ -324,14 +325,14 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
       dest = pending->partial;
     } else {
       while (!FileExists(target)) {
+        const std::string missing = "the file to append " + std::string(file.sourceName) + " to is missing";
         if (vital) {
           CopyMessage(IDS_APPEND_MISSING, MB_OK | MB_ICONSTOP, Upper(target).c_str());
-          return Aborted(target, "the file to append " + std::string(file.sourceName) + " to is missing");
+          return Aborted(target, missing);
         }
         switch (AskAboutFailure(IDS_CANNOT_APPEND, false, source.c_str(), target.c_str())) {
           case FailureChoice::Ignore: return Skipped(shown, "the file it is appended to is missing");
-          case FailureChoice::Abort:
-            return Aborted(target, "the file to append " + std::string(file.sourceName) + " to is missing");
+          case FailureChoice::Abort: return Aborted(target, missing);
           case FailureChoice::Retry: RetryPause(); break;
         }
       }

@@ -92,9 +92,9 @@ bool Changeable() {
   return true;
 }
 
-bool Save(const std::string& path, const advapi::Registry& registry, std::string& problem) {
+// Writes `text` beside the file, then renames it over the file.
+bool Save(const std::string& path, const std::string& text, std::string& problem) {
   std::string scratch = path + ".new";
-  std::string text = advapi::FormatRegistry(registry);
   int descriptor = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (descriptor < 0) {
     problem = path + " could not be saved: " + scratch + ": " + strerror(errno);
@@ -130,7 +130,7 @@ bool Flush(Handles& handles) {
     handles.changed = false;
     return true;
   }
-  if (!Save(handles.file, handles.registry, handles.problem)) return false;
+  if (!Save(handles.file, text, handles.problem)) return false;
   handles.changed = false;
   // What is on disk now is the text read: later changes are made on it.
   handles.text = text;

@@ -34,7 +34,6 @@ struct Block {
   std::atomic<Block*> next{nullptr};
 };
 Block g_first;
-std::atomic<int> g_blocks{1};
 void (*g_last)(int) = nullptr;
 std::atomic<pid_t> g_child{0};
 
@@ -48,21 +47,27 @@ void ForEachSlot(Visit visit) {
 }
 
 // A new block at the end of the chain; false when there may be no more.
+// A block is only ever linked after the last one, so the position of the
+// block it follows is the length of the chain.
 bool AddBlock() {
-  if (g_blocks.fetch_add(1) >= kMostBlocks) {
-    g_blocks.fetch_sub(1);
-    return false;
-  }
-  Block* added = new (std::nothrow) Block;
-  if (added == nullptr) {
-    g_blocks.fetch_sub(1);
-    return false;
-  }
   Block* tail = &g_first;
+  int blocks = 1;
+  for (Block* next = tail->next.load(); next != nullptr; next = next->next.load()) {
+    tail = next;
+    ++blocks;
+  }
+  if (blocks >= kMostBlocks) return false;
+  Block* added = new (std::nothrow) Block;
+  if (added == nullptr) return false;
   for (;;) {
     Block* expected = nullptr;
     if (tail->next.compare_exchange_strong(expected, added)) return true;
+    // Another thread linked one first: go on from it.
     tail = expected;
+    if (++blocks >= kMostBlocks) {
+      delete added;
+      return false;
+    }
   }
 }
 

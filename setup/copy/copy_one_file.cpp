@@ -117,6 +117,13 @@ std::map<std::string, PendingFile>& PendingFiles() {
   return pending;
 }
 
+// A pending file that will never be complete: removed, and reported as
+// not installed.
+void GiveUp(const PendingFile& file, const std::string& why) {
+  RemoveFile(file.partial);
+  Skipped(file.shown, why.c_str());
+}
+
 // Targets given up because an append into them failed: later appends to
 // them are left out with them.
 std::set<std::string>& DroppedFiles() {
@@ -214,10 +221,7 @@ void ForgetKeptFiles() {
 }
 
 void GiveUpPendingFiles() {
-  for (auto& [name, file] : PendingFiles()) {
-    RemoveFile(file.partial);
-    Skipped(file.shown, "not every file appended to it was installed");
-  }
+  for (auto& [name, file] : PendingFiles()) GiveUp(file, "not every file appended to it was installed");
   PendingFiles().clear();
 }
 
@@ -295,13 +299,14 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
   const std::string shown = append ? std::string(file.sourceName) + " appended to " + target : finalPath;
 
   while (!FileExists(source)) {
+    const char* const missing = "the file is missing from the distribution";
     if (vital) {
       CopyMessage(IDS_REQUIRED_MISSING, MB_OK | MB_ICONSTOP, Upper(source).c_str());
-      return Aborted(source, "the file is missing from the distribution");
+      return Aborted(source, missing);
     }
     switch (AskAboutFailure(IDS_SOURCE_MISSING, false, source.c_str())) {
       case FailureChoice::Ignore: return Skipped(shown, "its source is missing");
-      case FailureChoice::Abort: return Aborted(source, "the file is missing from the distribution");
+      case FailureChoice::Abort: return Aborted(source, missing);
       case FailureChoice::Retry: RetryPause(); break;
     }
   }
@@ -320,14 +325,14 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
       dest = pending->partial;
     } else {
       while (!FileExists(target)) {
+        const std::string missing = "the file to append " + std::string(file.sourceName) + " to is missing";
         if (vital) {
           CopyMessage(IDS_APPEND_MISSING, MB_OK | MB_ICONSTOP, Upper(target).c_str());
-          return Aborted(target, "the file to append " + std::string(file.sourceName) + " to is missing");
+          return Aborted(target, missing);
         }
         switch (AskAboutFailure(IDS_CANNOT_APPEND, false, source.c_str(), target.c_str())) {
           case FailureChoice::Ignore: return Skipped(shown, "the file it is appended to is missing");
-          case FailureChoice::Abort:
-            return Aborted(target, "the file to append " + std::string(file.sourceName) + " to is missing");
+          case FailureChoice::Abort: return Aborted(target, missing);
           case FailureChoice::Retry: RetryPause(); break;
         }
       }
@@ -357,9 +362,10 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
   open.source = LZOpenFileA(source.data(), &info, OF_READ);
   if (open.source < 0) {
     CopyMessage(IDS_CANNOT_OPEN_SOURCE, MB_OK | MB_ICONSTOP, source.c_str());
-    const char* why = open.source == LZERROR_UNKNOWNALG ? "the compressed file is damaged" : "its source does not open for expansion";
+    const std::string why = open.source == LZERROR_UNKNOWNALG ? CopyFailureReason(open.source, 0, source)
+                                                               : "its source does not open for expansion";
     if (vital) return Aborted(source, why);
-    Skipped(shown, why);
+    Skipped(shown, why.c_str());
     return COPY_FILE_NOT_OPENED;
   }
 
@@ -409,8 +415,7 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
       case FailureChoice::Ignore:
         if (pending != nullptr) {
           // The file it goes into is never complete: it is not installed.
-          RemoveFile(pending->partial);
-          Skipped(pending->shown, ("a file appended to it was not installed: " + why).c_str());
+          GiveUp(*pending, "a file appended to it was not installed: " + why);
           DroppedFiles().insert(Upper(target));
           PendingFiles().erase(Upper(target));
         }

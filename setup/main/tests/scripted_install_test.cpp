@@ -881,7 +881,12 @@ TEST_F(DamagedInstall, AnswersItDoesNotTakeStopTheSetupNamingThem) {
     std::string machine = Machine("answers" + std::to_string(index++));
     testsupport::ToolRun run = Program(machine, c.responses, 0, c.options);
     EXPECT_EQ(run.status, c.status) << run.errors;
-    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+    // A case that says nothing on standard error must say nothing there.
+    if (c.said.empty()) {
+      EXPECT_EQ(run.errors, "");
+    } else {
+      EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+    }
     std::string summary = Text(ReadFileBytes(machine + ".summary"));
     EXPECT_NE(summary.find(c.summary), std::string::npos) << summary;
     if (c.status != 0) {

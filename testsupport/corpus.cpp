@@ -24,7 +24,7 @@ std::vector<std::string> Candidates(const char* kind) {
   const char* corpus = getenv("CORPUS_DIR");
   if (corpus != nullptr && *corpus != '\0') dirs.push_back(std::string(corpus) + "/" + kind);
   const std::string source = SourceDir();
-  if (!source.empty()) dirs.push_back(source + "/../shared/corpus/" + kind);
+  if (!source.empty()) dirs.push_back(source + "/testdata/corpus/" + kind);
   return dirs;
 }
 

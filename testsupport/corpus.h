@@ -1,7 +1,7 @@
-// Sample files wherever the checkout lies: the shared corpus of real
-// pictures and metafiles from other programs beside it (a test whose
-// samples are missing skips and says where it looked), and the samples
-// bundled in the checkout itself.
+// Sample files of the checkout: the corpus of real pictures, images and
+// documents made by other programs (testdata/corpus, or $CORPUS_DIR; a test
+// whose samples are missing skips and says where it looked), and the
+// samples bundled for the demo.
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@
 namespace testsupport {
 
 // The directory of one kind of sample ("pict", "wmf", ...): the first that
-// exists of $CORPUS_DIR/<kind> and <source tree>/../shared/corpus/<kind>
+// exists of $CORPUS_DIR/<kind> and <source tree>/testdata/corpus/<kind>
 // (the source tree from $SOURCE_DIR, else the one this was built from).
 // "" when there is none.
 std::string CorpusDir(const char* kind);

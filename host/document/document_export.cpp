@@ -6,7 +6,7 @@
 // and finishes with the page setup in the block. The translator writes to
 // a handle the host opened for reading and writing (a writer may read its
 // notes back), on a temporary file beside the output that replaces it only
-// on success. With --compound the flat Word file the translator wrote is
+// on success (or, for a pipe, a device or a descriptor, is copied to it). With --compound the flat Word file the translator wrote is
 // wrapped as the WordDocument stream of a compound file before it replaces
 // the output.
 #include <errno.h>
@@ -83,13 +83,6 @@ int RunDocumentExport(int argc, char** argv) {
   const char* listingPath = positional[1];
   const char* outputPath = positional[2];
   if (int refused = CheckSourceAndOutput(listingPath, outputPath)) return refused;
-  // The wrapping reads back what the translator wrote, which a device or a
-  // FIFO cannot give.
-  if (compound && WrittenInPlace(outputPath)) {
-    fprintf(stderr, "%s: cannot write output %s: --compound rewrites the file the translator wrote, and %s is not "
-            "a regular file\n", kHostProgramName, outputPath, outputPath);
-    return HOST_EXIT_FILE;
-  }
 
   std::string text;
   if (!ReadWholeFile(listingPath, &text)) {
@@ -111,7 +104,7 @@ int RunDocumentExport(int argc, char** argv) {
   if (exportEntry == nullptr) return HOST_EXIT_NO_ENTRY;
 
   ReplacingOutput output;
-  const HFILE handle = OpenReplacingOutput(&output, outputPath, OF_READWRITE);
+  const HFILE handle = OpenReplacingOutput(&output, outputPath, OF_READWRITE, OutputWriting::kGoesBackOver);
   if (handle == HFILE_ERROR) return HOST_EXIT_FILE;
 
   DocumentExportDriver driver(exportEntry, text, listing);
@@ -154,7 +147,7 @@ int RunDocumentExport(int argc, char** argv) {
   // place for).
   if (!said.empty()) printf("translator:   %s\n", said.c_str());
   printf("result:       OK\n");
-  printf("output:       %s\n", OutputSummary(outputPath).c_str());
+  printf("output:       %s\n", OutputSummary(outputPath, output).c_str());
   fflush(stdout);
   return HOST_EXIT_OK;
 }

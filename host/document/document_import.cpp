@@ -158,6 +158,7 @@ class ImportOutput {
     return Failed(errno);
   }
   FILE* file() const { return file_; }
+  const ReplacingOutput& replacing() const { return replacing_; }
 
   // Writes out what the printer left pending and puts the output in place;
   // false with the reason printed.
@@ -269,13 +270,13 @@ int RunProtocol(HostSession& session, DocumentPrintForm form, ImportOutput* outp
 
 // The lines every command prints when it is done; on stderr when the text
 // itself went to stdout, so a pipe gets the text alone.
-void PrintSummary(const ImportArguments& args) {
+void PrintSummary(const ImportArguments& args, const ImportOutput& output) {
   FILE* out = args.output != nullptr ? stdout : stderr;
   fprintf(out, "library:      %s\n", args.library);
   fprintf(out, "document:     %s\n", args.document);
   fprintf(out, "result:       OK\n");
   if (args.output != nullptr)
-    fprintf(out, "output:       %s\n", OutputSummary(args.output).c_str());
+    fprintf(out, "output:       %s\n", OutputSummary(args.output, output.replacing()).c_str());
   else
     fprintf(out, "output:       standard output\n");
   fflush(out);
@@ -350,6 +351,6 @@ int RunDocumentImport(int argc, char** argv) {
   if (result == HOST_EXIT_IMPORT_FAILED) ExplainMissingCompoundHelper(libraryPath, args.document);
   if (result != HOST_EXIT_OK) return result;
   if (!output.Finish(&printer)) return HOST_EXIT_FILE;
-  PrintSummary(args);
+  PrintSummary(args, output);
   return HOST_EXIT_OK;
 }

@@ -116,9 +116,11 @@ int RunDrawingExport(int argc, char** argv) {
   if (exportEntry == nullptr) return HOST_EXIT_NO_ENTRY;
 
   // The temporary file beside the output, made empty and held open by the
-  // host, as the protocol hands the translator a handle and a path.
+  // host, as the protocol hands the translator a handle and a path. The
+  // translator goes back to finish its font list, so a pipe or a device
+  // gets the metafile copied once it is whole.
   ReplacingOutput output;
-  const HFILE handle = OpenReplacingOutput(&output, outputPath.c_str(), OF_READWRITE);
+  const HFILE handle = OpenReplacingOutput(&output, outputPath.c_str(), OF_READWRITE, OutputWriting::kGoesBackOver);
   if (handle == HFILE_ERROR) return HOST_EXIT_FILE;
   const std::string& working = output.temporaryPath();
   if (working.size() > 255 || handle > 255) {
@@ -171,6 +173,6 @@ int RunDrawingExport(int argc, char** argv) {
     fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath.c_str(), strerror(errno));
     return HOST_EXIT_FILE;
   }
-  printf("output:       %s\n", OutputSummary(outputPath.c_str()).c_str());
+  printf("output:       %s\n", OutputSummary(outputPath.c_str(), output).c_str());
   return HOST_EXIT_OK;
 }

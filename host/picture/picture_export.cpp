@@ -92,7 +92,7 @@ int RunPictureExport(int argc, char** argv) {
   // temporary one beside the output, so a failed export leaves a file that
   // stood at the output untouched.
   ReplacingOutput output;
-  const HFILE destination = OpenReplacingOutput(&output, outputPath, OF_WRITE);
+  const HFILE destination = OpenReplacingOutput(&output, outputPath, OF_WRITE, OutputWriting::kGoesBackOver);
   if (destination == HFILE_ERROR) return HOST_EXIT_FILE;
   const std::string& working = output.temporaryPath();
   if (working.size() >= sizeof block.destPath) {
@@ -107,7 +107,9 @@ int RunPictureExport(int argc, char** argv) {
   block.pictLength = static_cast<int32_t>(file.size() - skipped);
   memcpy(block.destPath, working.c_str(), working.size() + 1);
 
+  errno = 0;
   const int32_t returned = exportEntry(&block);
+  const int systemError = errno;  // a failed write's reason, for the message
 
   printf("library:      %s\n", libraryPath);
   printf("source:       %s (%zu bytes%s)\n", sourcePath, file.size(),
@@ -119,7 +121,7 @@ int RunPictureExport(int argc, char** argv) {
     // What a failed conversion left is no metafile: the temporary file goes
     // with `output`, and the output path was never touched.
     fprintf(stderr, "%s: export of %s failed: %s%s\n", kHostProgramName, sourcePath,
-            ConverterFailureText(block.resultCode).c_str(), EmptyFileNote(sourcePath).c_str());
+            ConverterFailureText(block.resultCode, systemError).c_str(), EmptyFileNote(sourcePath).c_str());
     return HOST_EXIT_EXPORT_FAILED;
   }
   if (!output.Commit()) {
@@ -127,7 +129,7 @@ int RunPictureExport(int argc, char** argv) {
     fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
     return HOST_EXIT_FILE;
   }
-  printf("output:       %s\n", OutputSummary(outputPath).c_str());
+  printf("output:       %s\n", OutputSummary(outputPath, output).c_str());
   fflush(stdout);
   return HOST_EXIT_OK;
 }

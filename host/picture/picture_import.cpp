@@ -119,7 +119,9 @@ int RunPictureImport(int argc, char** argv) {
   block.selector = 1;
   memcpy(block.sourcePath, args.source, sourceLength + 1);
 
+  errno = 0;
   const int32_t returned = import(&block);
+  const int systemError = errno;  // a failed write's reason, for the message
 
   printf("library:      %s\n", args.library);
   printf("source:       %s\n", args.source);
@@ -129,7 +131,7 @@ int RunPictureImport(int argc, char** argv) {
     // With 350 the library may hand over an unlocked block: it is ours to free.
     if (block.resultHandle != 0) GlobalFree(reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(block.resultHandle)));
     fprintf(stderr, "%s: import of %s failed: %s%s\n", kHostProgramName, args.source,
-            ConverterFailureText(block.resultCode).c_str(), EmptyFileNote(args.source).c_str());
+            ConverterFailureText(block.resultCode, systemError).c_str(), EmptyFileNote(args.source).c_str());
     return HOST_EXIT_IMPORT_FAILED;
   }
   printf("frame:        left %d, top %d, right %d, bottom %d\n", block.frameLeft, block.frameTop, block.frameRight,

@@ -1,7 +1,10 @@
 #include "host/shared/converter_result.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +18,29 @@ std::string ConverterCodeText(int code) {
   return text;
 }
 
-std::string ConverterFailureText(int code) {
+namespace {
+
+// Why a write failed, when `error` is what a failed write leaves; empty
+// for anything else, which may be left over from a lookup that was
+// allowed to fail.
+std::string WriteFailure(int error) {
+  if (error == EFBIG) {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+      return std::string(strerror(error)) + ": the file-size limit (ulimit -f) is " +
+             std::to_string(static_cast<unsigned long long>(limit.rlim_cur)) + " bytes";
+    return strerror(error);
+  }
+  if (error == ENOSPC || error == EDQUOT || error == EIO || error == EROFS) return strerror(error);
+  return "";
+}
+
+}  // namespace
+
+std::string ConverterFailureText(int code, int systemError) {
   std::string text = ConverterCodeText(code);
+  const std::string failure = WriteFailure(systemError);
+  if ((code == ERR_WRITE || code == ERR_CLOSE) && !failure.empty()) return text + ": " + failure;
   if (code != ERR_TEMP_FILE) return text;
   char directory[MAX_PATH + 1] = "";
   const DWORD length = GetTempPathA(sizeof directory, directory);
@@ -24,6 +48,7 @@ std::string ConverterFailureText(int code) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   const char* setting = getenv("TMPDIR");
   const char* from = setting != nullptr && *setting != '\0' ? "set by TMPDIR" : "TMPDIR is unset";
+  if (!failure.empty()) return text + ": writing in the temporary directory " + path + " (" + from + ") failed: " + failure;
   struct stat info {};
   const char* state = stat(path.c_str(), &info) != 0  ? "does not exist"
                       : !S_ISDIR(info.st_mode)        ? "is not a directory"

@@ -141,26 +141,15 @@ bool ReadWholeFile(const char* path, std::string* bytes) { return ReadInto(path,
 
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) { return ReadInto(path, bytes); }
 
-long FileLength(const char* path) {
-  // A FIFO opened to be measured would wait for a writer.
-  struct stat info {};
-  if (stat(path, &info) == 0 && !S_ISREG(info.st_mode)) return -1;
-  FILE* file = fopen(path, "rb");
-  if (file == nullptr) return -1;
-  const long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
-  fclose(file);
-  return length;
-}
-
-std::string OutputSummary(const char* path) {
-  const long length = FileLength(path);
-  if (length < 0 && WrittenInPlace(path)) return std::string(path) + " (written in place)";
+std::string OutputSummary(const char* path, const ReplacingOutput& output) {
+  const long long length = output.resultLength();
+  if (length < 0) return std::string(path) + " (written in place)";
   return std::string(path) + " (" + std::to_string(length) + " bytes)";
 }
 
-HFILE OpenReplacingOutput(ReplacingOutput* output, const char* outputPath, int mode) {
+HFILE OpenReplacingOutput(ReplacingOutput* output, const char* outputPath, int mode, OutputWriting writing) {
   HFILE handle = HFILE_ERROR;
-  if (output->Create(outputPath)) handle = _lopen(output->temporaryPath().c_str(), mode);
+  if (output->Create(outputPath, writing)) handle = _lopen(output->temporaryPath().c_str(), mode);
   if (handle == HFILE_ERROR) {
     fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
   }

@@ -60,15 +60,13 @@ std::string EmptyFileNote(const char* path);
 bool ReadWholeFile(const char* path, std::string* bytes);
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes);
 
-// The file's length in bytes; -1 when it cannot be opened or is not a
-// regular file.
-long FileLength(const char* path);
-
-// The output as the summary line names it: "PATH (N bytes)", or
-// "PATH (written in place)" for a device or a FIFO, which has no length.
-std::string OutputSummary(const char* path);
+// The committed output as the summary line names it: "PATH (N bytes)",
+// the result's length, or "PATH (written in place)" for a device or a pipe
+// written straight through, which no one measured.
+std::string OutputSummary(const char* path, const ReplacingOutput& output);
 
 // Creates the temporary file beside `outputPath` that `output` renames
 // over it on success, and opens it with the OF_* `mode`; HFILE_ERROR after
 // saying why on stderr.
-HFILE OpenReplacingOutput(ReplacingOutput* output, const char* outputPath, int mode);
+HFILE OpenReplacingOutput(ReplacingOutput* output, const char* outputPath, int mode,
+                          OutputWriting writing = OutputWriting::kFrontToBack);

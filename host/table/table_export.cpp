@@ -97,7 +97,7 @@ int RunTableExport(int argc, char** argv) {
     fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));
     return HOST_EXIT_FILE;
   }
-  printf("output:       %s\n", OutputSummary(outputPath).c_str());
+  printf("output:       %s\n", OutputSummary(outputPath, output).c_str());
   fflush(stdout);
   return HOST_EXIT_OK;
 }

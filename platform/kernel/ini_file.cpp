@@ -9,6 +9,7 @@
 
 #include <string_view>
 
+#include "kernel/file_mode.h"
 #include "kernel/kernel_internal.h"
 
 namespace winkernel {
@@ -138,21 +139,14 @@ bool SaveIniFile(const std::string& path, const IniFile& ini) {
   // Written beside the file and renamed over it, new or not: a failure (a
   // full disk, a file-size limit) or a kill leaves the old file, or none.
   struct stat existing;
-  mode_t mode;
-  if (stat(target.c_str(), &existing) == 0) {
-    mode = existing.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
+  const bool exists = stat(target.c_str(), &existing) == 0;
 
   size_t slash = target.rfind('/');
   std::string scratch = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   scratch += ".ini-XXXXXX";
   int fd = mkostemp(scratch.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, text) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+  bool ok = WriteAll(fd, text) && TakeOverFileMode(fd, exists ? &existing : nullptr) && fsync(fd) == 0;
   int error = ok ? 0 : errno;
   ok = close(fd) == 0 && ok;
   if (!ok && error == 0) error = errno;

@@ -3,87 +3,32 @@
 #include <errno.h>
 #include <limits.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <new>
 #include <string>
 
 namespace interrupt_cleanup {
 namespace {
 
-// A slot is free, being written (the handler skips it) or holds a path.
-enum SlotState : int { kFree = 0, kWriting = 1, kReady = 2 };
-
-struct Slot {
-  std::atomic<int> state{kFree};
-  size_t length = 0;
-  char path[PATH_MAX];
+// One tracked file: its absolute path follows the entry in an allocation
+// of its own length, so the list costs what its names cost however many
+// there are.
+struct Entry {
+  Entry* next;
+  size_t length;
+  char* path() { return reinterpret_cast<char*>(this + 1); }  // `length` bytes and a zero
 };
 
-// Slots come in blocks: the first is static, more are chained on when a
-// conversion holds many files at once (a picture spools every true-colour
-// bitmap to a file of its own). Blocks are never freed, so the handler can
-// walk the chain at any moment without a lock.
-constexpr int kSlotsPerBlock = 64;
-constexpr int kMostBlocks = 64;
-struct Block {
-  Slot slots[kSlotsPerBlock];
-  std::atomic<Block*> next{nullptr};
-};
-Block g_first;
+// The list is changed only with every signal held, and the programs that
+// use it run one thread, so the handler never meets it half changed: it
+// walks the list and unlinks, touching no heap.
+std::atomic<Entry*> g_tracked{nullptr};
 void (*g_last)(int) = nullptr;
 std::atomic<pid_t> g_child{0};
-
-template <typename Visit>
-void ForEachSlot(Visit visit) {
-  for (Block* block = &g_first; block != nullptr; block = block->next.load()) {
-    for (Slot& slot : block->slots) {
-      if (visit(slot)) return;
-    }
-  }
-}
-
-// A new block at the end of the chain; false when there may be no more.
-// A block is only ever linked after the last one, so the position of the
-// block it follows is the length of the chain.
-bool AddBlock() {
-  Block* tail = &g_first;
-  int blocks = 1;
-  for (Block* next = tail->next.load(); next != nullptr; next = next->next.load()) {
-    tail = next;
-    ++blocks;
-  }
-  if (blocks >= kMostBlocks) return false;
-  Block* added = new (std::nothrow) Block;
-  if (added == nullptr) return false;
-  for (;;) {
-    Block* expected = nullptr;
-    if (tail->next.compare_exchange_strong(expected, added)) return true;
-    // Another thread linked one first: go on from it.
-    tail = expected;
-    if (++blocks >= kMostBlocks) {
-      delete added;
-      return false;
-    }
-  }
-}
-
-bool TakeSlot(const std::string& absolute) {
-  bool taken = false;
-  ForEachSlot([&](Slot& slot) {
-    int expected = kFree;
-    if (!slot.state.compare_exchange_strong(expected, kWriting)) return false;
-    memcpy(slot.path, absolute.c_str(), absolute.size() + 1);
-    slot.length = absolute.size();
-    slot.state.store(kReady);
-    taken = true;
-    return true;
-  });
-  return taken;
-}
 
 std::string Absolute(const char* path) {
   if (path[0] == '/') return path;
@@ -119,29 +64,39 @@ bool Track(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;
   const std::string absolute = Absolute(path);
   if (absolute.size() >= PATH_MAX) return false;
-  while (!TakeSlot(absolute)) {
-    if (!AddBlock()) return false;
-  }
+  void* room = malloc(sizeof(Entry) + absolute.size() + 1);
+  if (room == nullptr) return false;
+  Entry* entry = static_cast<Entry*>(room);
+  entry->length = absolute.size();
+  memcpy(entry->path(), absolute.c_str(), absolute.size() + 1);
+  SignalsHeld held;
+  entry->next = g_tracked.load();
+  g_tracked.store(entry);
   return true;
 }
 
 void Untrack(const char* path) {
   if (path == nullptr || path[0] == '\0') return;
   const std::string absolute = Absolute(path);
-  ForEachSlot([&](Slot& slot) {
-    if (slot.state.load() != kReady || slot.length != absolute.size() ||
-        memcmp(slot.path, absolute.c_str(), absolute.size()) != 0)
-      return false;
-    slot.state.store(kFree);
-    return true;
-  });
+  Entry* found = nullptr;
+  {
+    SignalsHeld held;
+    Entry* previous = nullptr;
+    for (Entry* entry = g_tracked.load(); entry != nullptr; previous = entry, entry = entry->next) {
+      if (entry->length != absolute.size() || memcmp(entry->path(), absolute.c_str(), absolute.size()) != 0) continue;
+      if (previous == nullptr)
+        g_tracked.store(entry->next);
+      else
+        previous->next = entry->next;
+      found = entry;
+      break;
+    }
+  }
+  free(found);
 }
 
 void RemoveTracked() {
-  ForEachSlot([](Slot& slot) {
-    if (slot.state.load() == kReady) unlink(slot.path);
-    return false;
-  });
+  for (Entry* entry = g_tracked.load(); entry != nullptr; entry = entry->next) unlink(entry->path());
 }
 
 void TrackChild(pid_t child) { g_child.store(child); }

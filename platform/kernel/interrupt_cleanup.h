@@ -3,10 +3,10 @@
 // host programs and the modules they load share one list (this library is
 // shared), so a module's own temporary file is removed too.
 //
-// The list is a chain of tables of paths, grown outside the handler and
-// never shrunk, so the signal handler touches no heap and calls nothing but
-// unlink; a file is tracked from its creation until it is renamed into
-// place or deleted.
+// The list holds one entry per file, however many, each the size of its
+// name; it is changed with every signal held, so the signal handler only
+// walks it and calls unlink. A file is tracked from its creation until it
+// is renamed into place or deleted.
 #pragma once
 
 #include <signal.h>
@@ -30,8 +30,8 @@ class SignalsHeld {
 
 // Starts tracking `path` (made absolute against the current directory now,
 // so a later chdir does not redirect the removal). False when the path is
-// too long or the tables are full (thousands of files): the file is then
-// simply not tracked.
+// too long or no memory is left for it: a file that cannot be tracked must
+// not be kept.
 bool Track(const char* path);
 // Stops tracking `path` (the same spelling or absolute form Track was given);
 // call it once the file is renamed away or deleted.

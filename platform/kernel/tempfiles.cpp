@@ -88,7 +88,14 @@ UINT GetTempFileNameA(LPCSTR dir, LPCSTR prefix, UINT unique, LPSTR name) {
       do {
         fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       } while (fd < 0 && errno == EINTR);
-      if (fd >= 0) interrupt_cleanup::Track(path.c_str());
+      // A file that cannot be tracked would be left by a signal: it is not
+      // kept.
+      if (fd >= 0 && !interrupt_cleanup::Track(path.c_str())) {
+        close(fd);
+        unlink(path.c_str());
+        errno = ENOMEM;
+        return 0;
+      }
     }
     if (fd >= 0) {
       close(fd);

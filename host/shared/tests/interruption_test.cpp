@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/corpus.h"
 #include "testsupport/document_text.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/private_tmpdir.h"
@@ -241,15 +242,20 @@ TEST_F(Interruption, AClosedPipeEndsTheRunSilentlyAndLeavesNothing) {
 
 // `ulimit -f` in the shell that starts filterhost: a write past the limit
 // fails like a full disk instead of killing the process, and the usual
-// failure path reports it and removes what it made.
+// failure path reports it, naming the limit, and removes what it made.
 TEST_F(Interruption, AFileSizeLimitFailsTheWriteAndLeavesNothing) {
   const struct {
     std::vector<std::string> head;
     std::string output;
+    std::string says;  // what the failure names ("": not checked)
   } cases[] = {
-      {{"import", Module("wmffilter"), Input("big.wmf")}, "keep.pct"},
-      {{"export", Module("cgmexport"), Input("drawing.txt")}, "keep.cgm"},
-      {{"import", Module("word6trans"), Input("flat.doc")}, "out.wp"},
+      {{"import", Module("wmffilter"), Input("big.wmf")}, "keep.pct",
+       "22 ERR_CLOSE: File too large: the file-size limit (ulimit -f) is "},
+      {{"export", Module("cgmexport"), Input("drawing.txt")}, "keep.cgm", ""},
+      {{"import", Module("word6trans"), Input("flat.doc")}, "out.wp", "File too large"},
+      // The picture the metafile export converts is itself past the limit.
+      {{"export", Module("wmffilter"), ts::CorpusDir("pict") + "/tm_CatDV-2.0-1.pict"}, "keep.wmf",
+       "(set by TMPDIR) failed: File too large: the file-size limit (ulimit -f) is "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
@@ -283,6 +289,9 @@ TEST_F(Interruption, AFileSizeLimitFailsTheWriteAndLeavesNothing) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_TRUE(WEXITSTATUS(status) == 6 || WEXITSTATUS(status) == 7) << WEXITSTATUS(status) << ": " << errors;
     EXPECT_NE(errors.find("filterhost: "), std::string::npos);
+    if (!c.says.empty()) {
+      EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+    }
     EXPECT_EQ(ts::ReadFileBytes(output), Bytes("kept\n"));
     EXPECT_EQ(ts::DirectoryEntries(work.path()), std::vector<std::string>{c.output});
     EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});

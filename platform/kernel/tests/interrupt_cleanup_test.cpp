@@ -1,11 +1,14 @@
 // Tracked files removed when a signal ends the process, in a real child
 // process, which must then end by that same signal.
+#include <dirent.h>
 #include <signal.h>
+#include <string.h>
 #include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -114,15 +117,28 @@ TEST(InterruptCleanup, TemporaryFilesAreTrackedUntilDeleted) {
   EXPECT_TRUE(Exists(deleted));
 }
 
-TEST(InterruptCleanup, AFullTableRefusesAndUntrackFreesASlot) {
+// A large picture holds thousands of spool files at once: every one goes
+// on a signal, however many, and one deleted meanwhile is tracked no more.
+TEST(InterruptCleanup, ThousandsOfTemporaryFilesAreAllRemoved) {
   ScratchDir dir;
-  int tracked = 0;
-  while (interrupt_cleanup::Track((dir / std::to_string(tracked)).c_str())) ++tracked;
-  EXPECT_GT(tracked, 8);
-  interrupt_cleanup::Untrack((dir / "0").c_str());
-  EXPECT_TRUE(interrupt_cleanup::Track((dir / "again").c_str()));
-  for (int i = 1; i < tracked; ++i) interrupt_cleanup::Untrack((dir / std::to_string(i)).c_str());
-  interrupt_cleanup::Untrack((dir / "again").c_str());
+  const int made = 6000, deleted = 500;
+  const int status = RunChild(SIGTERM, [&] {
+    char name[MAX_PATH] = {};
+    for (int i = 0; i < made; ++i) {
+      if (GetTempFileNameA(dir.path().c_str(), "pct", 0, name) == 0) _exit(3);
+      if (i < deleted && !DeleteFileA(name)) _exit(4);
+    }
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  std::vector<std::string> left;
+  if (DIR* listing = opendir(dir.path().c_str())) {
+    while (const dirent* entry = readdir(listing)) {
+      if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) left.push_back(entry->d_name);
+    }
+    closedir(listing);
+  }
+  EXPECT_EQ(left.size(), 0u) << "first left: " << (left.empty() ? "" : left.front());
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ struct InstallReport {
   // What else the install could not do (a settings file or the registry
   // not written), each naming the file and the reason.
   std::vector<std::string> problems;
+  // What a complete install still notes (an installed file whose size is
+  // not the one SETUP.INF gives).
+  std::vector<std::string> notes;
   // Why the setup stopped, when a file or a step stopped it: the file and
   // the reason.
   std::string stopReason;

@@ -52,6 +52,7 @@ std::string SetupSummary(int status) {
     text += "  nothing selected: no files copied\n";
   }
   for (const std::string& problem : report.problems) text += "  " + problem + "\n";
+  for (const std::string& note : report.notes) text += "  note: " + note + "\n";
   std::string log = StandInEngineLogFile();
   if (log.empty()) {
     text += "  engine log: none written\n";

@@ -16,6 +16,9 @@ constexpr int ERR_COPY_ABORTED = 1;
 // A settings file (an INI file, AUTOEXEC.BAT) could not be written after
 // the copy; the report's stopReason names it and why.
 constexpr int ERR_SETTINGS_NOT_WRITTEN = 2;
+// SETUP.INF lacks entries the file list needs, or has them cut short: the
+// setup stops before it copies anything.
+constexpr int ERR_DAMAGED_DISTRIBUTION = 3;
 constexpr int ERR_TOOLKIT = 1024;
 constexpr int ERR_QUIT_MESSAGE = 1025;
 
@@ -87,6 +90,10 @@ struct SetupState {
   int filesWithoutMedia = 0;
   // Files of the list refused because a name would leave its directory.
   int filesRefused = 0;
+  // Entries of SETUP.INF the file list needs that are missing, or whose
+  // line ends before the fields read ("[SECTION] \"KEY\"" each).
+  std::vector<std::string> infEntriesMissing;
+  std::vector<std::string> infEntriesCut;
   InstallReport report;
 };
 

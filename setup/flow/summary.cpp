@@ -21,7 +21,9 @@ std::string Outcome(int status, const SetupState& state) {
       if (!report.finished) return "quit by the user; nothing was installed";
       return state.sourceMissingIgnored || !report.problems.empty() ? "the installation is not complete"
                                                                      : "the installation is complete";
-    case 2: return "stopped: the setup could not start, read its configuration or have a dialog answered";
+    case 2:
+      if (!report.stopReason.empty()) return "stopped: " + report.stopReason + "; nothing was installed";
+      return "stopped: the setup could not start, read its configuration or have a dialog answered";
     case 3: return "stopped by a quit message";
     case 4:
       if (report.stopReason.empty())

@@ -71,6 +71,13 @@ int RunInstallPhase(int) {
   if (!CreateCopyLists()) ErrorExit(ERR_TOOLKIT);
   ReadSourceMedia();
   BuildFileList();
+  // A damaged distribution installs nothing: a cut entry could make a vital
+  // file one that may be left out.
+  const std::string damage = InfDamage();
+  if (!damage.empty()) {
+    state.report.stopReason = damage;
+    ErrorExit(ERR_DAMAGED_DISTRIBUTION);
+  }
 
   if (CheckDiskSpace()) {
     int answer = AskAboutDiskSpace();

@@ -1030,6 +1030,59 @@ TEST_F(DamagedInstall, DistributionFilesThatAreNotWhatTheyShouldBe) {
   }
 }
 
+// A SETUP.INF cut short, or lacking an entry SETUP.CFG names: the setup
+// stops before it copies anything or makes a directory, naming SETUP.INF
+// and each entry.
+TEST_F(DamagedInstall, ADamagedSetupInfInstallsNothing) {
+  auto editInf = [](std::function<void(std::string&)> change) {
+    return [change](const std::string& m) {
+      std::string inf = Text(ReadFileBytes(m + "/d/DIST/SETUP.INF"));
+      change(inf);
+      Write(m + "/d/DIST/SETUP.INF", inf);
+    };
+  };
+  const std::string damaged = "setupmain: stopped: the distribution is damaged: SETUP.INF D:\\DIST\\SETUP.INF: ";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& machine)> damage;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"cut to 30%", editInf([](std::string& inf) { inf.resize(inf.size() * 3 / 10); }),
+       {damaged + "it lacks the entries [APPLICATION] \"README.TXT\", ",
+        "[QUENDRL1] \"QUENDRAL.DAT\", [FILTERS] \"WMFFILTER.G32\"; its lines end before their fields in [APPLICATION] "
+        "\"DORVELD.EXE\"; nothing was installed\n"}},
+      {"cut inside the vital field of its last line",
+       editInf([](std::string& inf) {
+         size_t vital = inf.find(",VITAL");
+         inf = inf.substr(inf.find("[Source"), vital + 3 - inf.find("[Source"));
+       }),
+       {damaged + "it lacks the entries [APPLICATION] \"README.TXT\"",
+        "its lines end before their fields in [APPLICATION] \"DORVELD.EXE\"; nothing was installed\n"}},
+      {"an entry missing", editInf([](std::string& inf) {
+         size_t line = inf.find("\"TT0055M_.TTF\" = ");
+         inf.erase(line, inf.find('\n', line) + 1 - line);
+       }),
+       {damaged + "it lacks the entries [FONTS] \"TT0055M_.TTF\"; nothing was installed\n"}},
+      {"a line cut before its size", editInf([](std::string& inf) {
+         size_t line = inf.find("\"README.TXT\" = ");
+         inf.erase(line + 40, inf.find('\n', line) - line - 40);
+       }),
+       {damaged + "its lines end before their fields in [APPLICATION] \"README.TXT\"; nothing was installed\n"}},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string machine = Machine("inf" + std::to_string(index++));
+    c.damage(machine);
+    testsupport::ToolRun run = Program(machine, kTypical);
+    EXPECT_EQ(run.status, 2) << run.errors;
+    std::string summary = Text(ReadFileBytes(machine + ".summary"));
+    for (const std::string& said : c.said) EXPECT_NE(summary.find(said), std::string::npos) << said << "\n" << summary;
+    for (const char* made : {"c/DORVEL", "c/WINDOWS/SYSTEM/TT0037M_.TTF", "c/WINDOWS/VARNOK.INI"})
+      EXPECT_FALSE(FileExists(machine + "/" + made)) << made;
+  }
+}
+
 // A read-only Windows directory (a read-only mount, which stops root too)
 // is reported with the system's reason.
 TEST_F(DamagedInstall, AReadOnlyWindowsDirectorySaysWhy) {

@@ -54,6 +54,10 @@ struct InstallReport {
   // What a complete install still notes (an installed file whose size is
   // not the one SETUP.INF gives).
   std::vector<std::string> notes;
+  // The settings files the install writes once its copy begins, and those
+  // written so far (upper-cased).
+  std::vector<std::string> settingsPlanned;
+  std::vector<std::string> settingsWritten;
   // Why the setup stopped, when a file or a step stopped it: the file and
   // the reason.
   std::string stopReason;

@@ -1,6 +1,7 @@
 #include "flow/summary.h"
 
 #include "flow/setup_state.h"
+#include "install/settings_stage.h"
 #include "kernel/machine_paths.h"
 #include "nx/engine_state.h"
 
@@ -55,6 +56,9 @@ std::string SetupSummary(int status) {
   }
   for (const std::string& problem : report.problems) text += "  " + problem + "\n";
   for (const std::string& note : report.notes) text += "  note: " + note + "\n";
+  std::string unwritten;
+  for (const std::string& file : SettingsFilesNotWritten()) unwritten += (unwritten.empty() ? "" : ", ") + file;
+  if (!unwritten.empty()) text += "  settings not written (each left as it was): " + unwritten + "\n";
   std::string log = StandInEngineLogFile();
   if (log.empty()) {
     text += "  engine log: none written\n";

@@ -8,6 +8,7 @@
 
 #include "flow/error_exit.h"
 #include "flow/setup_state.h"
+#include "install/settings_stage.h"
 #include "user/user.h"
 #include "setupkit/setupkit.h"
 
@@ -75,14 +76,20 @@ namespace {
 
 }  // namespace
 
+// The change goes into the file's staged copy; the copy takes the file's
+// name with the others at the end of the settings steps.
 void WriteIniValue(const char* file, const char* section, const char* key, const char* value, int mode) {
   errno = 0;
-  if (!FCreateIniKeyValue(file, section, key, value, mode)) SettingsNotWritten(file, errno);
+  std::string staged = StagedIniFile(file);
+  if (staged.empty()) SettingsNotWritten(file, errno);
+  errno = 0;
+  if (!FCreateIniKeyValue(staged.c_str(), section, key, value, mode)) SettingsNotWritten(file, errno);
 }
 
 void AddDirToPath(const char* sourceFile, const char* destFile, const char* directory, int mode) {
   errno = 0;
   if (!FPrependToPath(sourceFile, destFile, directory, mode)) SettingsNotWritten(destFile, errno);
+  SettingsFileWritten(destFile);
 }
 
 void PumpMessages() {

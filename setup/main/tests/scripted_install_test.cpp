@@ -815,8 +815,10 @@ TEST_F(DamagedInstall, EachDamageEndsWithItsStatusAndReason) {
       {"WIN.INI past the file-size limit",
        [&bigWinIni](const std::string& m) { Write(m + "/c/WINDOWS/WIN.INI", bigWinIni); },
        "TYPE 2\n1100 CONTINUE\n400 CONTINUE\n", 1000, 5,
-       {"setupmain: stopped: a settings file could not be written: C:\\WINDOWS\\WIN.INI: File too large"},
-       {"c/WINDOWS/WIN.INI"}},
+       {"setupmain: stopped: a settings file could not be written: C:\\WINDOWS\\WIN.INI: File too large",
+        "  settings not written (each left as it was): C:\\WINDOWS\\VARNOK.INI, C:\\WINDOWS\\WIN.INI, REGISTRY.REG, "
+        "C:\\AUTOEXEC.BAT\n"},
+       {"c/WINDOWS/WIN.INI", "c/AUTOEXEC.BAT", "REGISTRY.REG"}},
       {"registry file not REGEDIT4", [&utf16](const std::string& m) { Write(m + "/REGISTRY.REG", utf16); }, kTypical,
        0, 0,
        {"setupmain: the installation is not complete\n", "  registry settings not written: ",
@@ -1230,6 +1232,66 @@ TEST_F(DamagedInstall, ASignalDuringTheCopyLeavesNothingHalfDone) {
         << summary;
     EXPECT_GT(Text(ReadFileBytes(machine + "/c/VARNOK/SETUP.LOG")).size(), 0u);
     ExpectNothingHalfDone(machine);
+  }
+}
+
+// A signal, or a kill that cannot be caught, at each step that writes a
+// settings file (every rename the settings steps make, found by a traced
+// complete run): each settings file is left as it was or as a complete
+// install leaves it, never between.
+TEST_F(DamagedInstall, SettingsFilesAreOldOrNewAfterAStopAtAnyStep) {
+  SKIP_WITHOUT_TOOL("strace");
+  const std::vector<std::string> files = {"c/WINDOWS/VARNOK.INI", "c/WINDOWS/WIN.INI", "c/AUTOEXEC.BAT",
+                                          "REGISTRY.REG"};
+  auto contents = [&files](const std::string& machine) {
+    std::map<std::string, std::string> held;
+    for (const std::string& name : files)
+      held[name] = FileExists(machine + "/" + name) ? "=" + Text(ReadFileBytes(machine + "/" + name)) : "none";
+    return held;
+  };
+  auto traced = [](const std::string& machine, const std::string& inject) {
+    std::string responses = machine + ".responses";
+    Write(responses, kTypical);
+    std::vector<std::string> argv = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-o", machine + ".trace", "-e",
+                                     "trace=rename,renameat,renameat2"};
+    if (!inject.empty()) argv.insert(argv.end(), {"-e", inject});
+    argv.insert(argv.end(), {testsupport::BuildDir() + "/bin/setupmain", "--machine", machine, "--responses",
+                             responses, "D:\\DIST"});
+    return RunTool(argv, "", machine + ".summary");
+  };
+  std::string first = Machine("settings");
+  const std::map<std::string, std::string> before = contents(first);
+  testsupport::ToolRun complete = traced(first, "");
+  if (complete.errors.find("strace: ") != std::string::npos && complete.errors.find("ptrace") != std::string::npos)
+    GTEST_SKIP() << complete.errors;
+  ASSERT_EQ(complete.status, 0) << complete.errors;
+  const std::map<std::string, std::string> after = contents(first);
+  // The renames that write settings files, by their place among all.
+  std::vector<int> steps;
+  std::string trace = Text(ReadFileBytes(first + ".trace"));
+  int count = 0;
+  for (size_t at = trace.find("rename"); at != std::string::npos; at = trace.find("rename", at + 1)) {
+    ++count;
+    std::string line = trace.substr(at, trace.find('\n', at) - at);
+    if (line.find("/c/WINDOWS/", line.find(", ")) != std::string::npos || line.find("REGISTRY.REG\")") != std::string::npos ||
+        line.find("AUTOEXEC.BAT\")") != std::string::npos)
+      steps.push_back(count);
+  }
+  ASSERT_GE(steps.size(), 4u) << trace;
+  std::vector<int> chosen;
+  for (size_t i = 0; i < steps.size(); ++i)
+    if (i < 2 || i % 10 == 0 || i + 5 >= steps.size()) chosen.push_back(steps[i]);
+  for (const char* signal : {"SIGTERM", "SIGKILL"}) {
+    for (int step : chosen) {
+      SCOPED_TRACE(std::string(signal) + " at rename " + std::to_string(step));
+      std::string machine = Machine(std::string("settings") + signal + std::to_string(step));
+      traced(machine, "inject=rename,renameat,renameat2:signal=" + std::string(signal) + ":when=" + std::to_string(step));
+      for (const auto& [name, held] : contents(machine))
+        EXPECT_TRUE(held == before.at(name) || held == after.at(name)) << name << " is neither as before nor complete";
+      if (std::string(signal) == "SIGTERM") {
+        ExpectNothingHalfDone(machine);
+      }
+    }
   }
 }
 

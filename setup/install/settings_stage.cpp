@@ -115,7 +115,7 @@ std::vector<std::string> SettingsFilesNotWritten() {
   return missing;
 }
 
-std::string StagedIniFile(const char* file) {
+std::string StagedIniFile(const char* file, std::string& why) {
   std::string path = file != nullptr ? file : "";
   if (path.find_first_of("\\:") == std::string::npos) {
     char windows[MAX_PATH];
@@ -127,28 +127,27 @@ std::string StagedIniFile(const char* file) {
 
   std::string target = winkernel::HostPath(path.c_str());
   if (target.empty()) {
-    errno = ENOENT;
+    why = strerror(ENOENT);
     return "";
   }
   // Only a file is replaced; Windows refuses to write a read-only one.
   const std::string kind = SpecialFileKind(path);
   if (!kind.empty()) {
-    errno = kind == "a directory" ? EISDIR : EINVAL;
+    why = "it is " + kind + ", not a file";
     return "";
   }
   Staged staged{path, path + ".$$$", target + ".$$$"};
   struct stat info;
   const bool exists = stat(target.c_str(), &info) == 0;
   if (exists && (info.st_mode & S_IWUSR) == 0) {
-    errno = EACCES;
+    why = strerror(EACCES);
     return "";
   }
   interrupt_cleanup::Track(staged.host.c_str());
   unlink(staged.host.c_str());  // a copy a killed run left
   if (exists && !CopyInto(target, staged.host, info.st_mode & 07777)) {
-    int error = errno;
+    why = strerror(errno != 0 ? errno : EIO);
     Drop(staged);
-    errno = error;
     return "";
   }
   StagedFiles()[Upper(path)] = staged;

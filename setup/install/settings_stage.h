@@ -25,9 +25,9 @@ std::vector<std::string> SettingsFilesNotWritten();
 
 // The staged copy (a Windows path) that stands for the INI file `file` (a
 // bare name is in the Windows directory) until the commit, made on the
-// first call; empty with errno set when it cannot be made (a read-only or
-// special file, no space).
-std::string StagedIniFile(const char* file);
+// first call; empty when it cannot be made, `why` then saying why (a
+// read-only file, one that is not a regular file, no space).
+std::string StagedIniFile(const char* file, std::string& why);
 // Renames every staged copy over its file; false when one could not be,
 // `failure` then naming the first with the system's reason. Each copy that
 // takes its name is marked written.

@@ -704,13 +704,14 @@ class DamagedInstall : public ScriptedInstall {
     return path;
   }
   // setupmain on a machine; `limit` 512-byte blocks of file size (0: none).
+  // A run that hangs is stopped, first by TERM, then for good.
   testsupport::ToolRun Program(const std::string& machine, const std::string& responses, int limit = 0,
                                const std::vector<std::string>& options = {}) {
     std::string file = machine + ".responses";
     EXPECT_TRUE(WriteFileBytes(file, {responses.begin(), responses.end()}));
     std::vector<std::string> argv = {"sh", "-c",
                                      (limit > 0 ? "ulimit -f " + std::to_string(limit) + "; " : std::string()) +
-                                         "exec \"$0\" \"$@\"",
+                                         "exec timeout -s TERM -k 5 120 \"$0\" \"$@\"",
                                      testsupport::BuildDir() + "/bin/setupmain", "--machine", machine, "--responses",
                                      file};
     argv.insert(argv.end(), options.begin(), options.end());
@@ -819,6 +820,19 @@ TEST_F(DamagedInstall, EachDamageEndsWithItsStatusAndReason) {
         "  settings not written (each left as it was): C:\\WINDOWS\\VARNOK.INI, C:\\WINDOWS\\WIN.INI, REGISTRY.REG, "
         "C:\\AUTOEXEC.BAT\n"},
        {"c/WINDOWS/WIN.INI", "c/AUTOEXEC.BAT", "REGISTRY.REG"}},
+      {"VARNOK.INI a FIFO", [](const std::string& m) { mkfifo((m + "/c/WINDOWS/VARNOK.INI").c_str(), 0666); },
+       "TYPE 2\n1100 CONTINUE\n400 CONTINUE\n", 0, 5,
+       {"setupmain: stopped: a settings file could not be written: C:\\WINDOWS\\VARNOK.INI: it is a FIFO, not a file"},
+       {}},
+      {"AUTOEXEC.BAT a FIFO",
+       [](const std::string& m) {
+         remove((m + "/c/AUTOEXEC.BAT").c_str());
+         mkfifo((m + "/c/AUTOEXEC.BAT").c_str(), 0666);
+       },
+       "TYPE 2\n1100 CONTINUE\n400 CONTINUE\n", 0, 5,
+       {"setupmain: stopped: a settings file could not be written: C:\\AUTOEXEC.BAT: it is a FIFO, not a file",
+        "  settings not written (each left as it was): C:\\AUTOEXEC.BAT\n"},
+       {}},
       {"registry file not REGEDIT4", [&utf16](const std::string& m) { Write(m + "/REGISTRY.REG", utf16); }, kTypical,
        0, 0,
        {"setupmain: the installation is not complete\n", "  registry settings not written: ",

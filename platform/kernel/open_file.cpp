@@ -43,9 +43,15 @@ bool ParentMissing(LPCSTR path) {
 }
 
 HFILE Fail(OFSTRUCT* info, int error, LPCSTR path = nullptr) {
-  if (info == nullptr) return HFILE_ERROR;
+  if (info == nullptr) {
+    errno = error;
+    return HFILE_ERROR;
+  }
   info->nErrCode = DosErrorFor(error);
   if (error == ENOENT && path != nullptr && ParentMissing(path)) info->nErrCode = 3;
+  // The caller's reason stays the system's, whatever the path lookups on
+  // the way set errno to.
+  errno = error;
   return HFILE_ERROR;
 }
 

@@ -2,6 +2,7 @@
 // or appended, dated, renamed and protected, with the user asked about
 // every failure.
 #include <errno.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <map>
@@ -21,6 +22,7 @@
 #include "records/record_array.h"
 #include "install/join_path.h"
 #include "lz/lz.h"
+#include "lz/szdd_decoder.h"
 #include "machine/machine.h"
 #include "progress/progress_window.h"
 
@@ -153,6 +155,27 @@ void RetryPause() {
   PumpStatusMessages();
 }
 
+// Whether the source starts with the compressed format's signature (a file
+// cut inside its header included); any other source is copied as it is.
+bool IsCompressed(const std::string& source) {
+  HFILE file = _lopen(source.c_str(), OF_READ);
+  if (file == HFILE_ERROR) return false;
+  uint8_t head[winlz::kSzddHeaderSize];
+  UINT got = _lread(file, head, sizeof head);
+  _lclose(file);
+  winlz::SzddHeader header;
+  return got != static_cast<UINT>(-1) && winlz::ParseSzddHeader(head, got, header) != winlz::HeaderCheck::NotSzdd;
+}
+
+// A source copied as it is carries no check of its own: one whose length is
+// not the size its line gives (when the line gives one) is damaged, as a
+// compressed file whose data disagrees with its header is.
+std::string PlainSizeDamage(long long copied, int32_t size) {
+  if (size <= 0 || copied == size) return "";
+  return "the file is damaged: it is not compressed and holds " + std::to_string(copied) +
+         " bytes where SETUP.INF gives " + std::to_string(size);
+}
+
 // TakeName's result when the file has its name.
 constexpr int kNamed = -1;
 
@@ -240,8 +263,9 @@ namespace {
 
 // AppendCopy, telling a damaged source (LZERROR_READ) from a failed write
 // (LZERROR_WRITE, errno kept).
-int AppendCopyFault(int source, HFILE destination, int& fault) {
+int AppendCopyFault(int source, HFILE destination, int& fault, long long& appended) {
   fault = 0;
+  appended = 0;
   DWORD size = (GetVersion() & 0xFF) == 4 ? 32000 : 64000;
   HGLOBAL block = nullptr;
   while ((block = GlobalAlloc(GMEM_MOVEABLE, size)) == nullptr) {
@@ -273,6 +297,7 @@ int AppendCopyFault(int source, HFILE destination, int& fault) {
       result = -1;
       break;
     }
+    appended += got;
     if (static_cast<DWORD>(got) < size) break;
   }
   GlobalUnlock(block);
@@ -285,7 +310,8 @@ int AppendCopyFault(int source, HFILE destination, int& fault) {
 
 int AppendCopy(int source, HFILE destination) {
   int fault;
-  return AppendCopyFault(source, destination, fault);
+  long long appended;
+  return AppendCopyFault(source, destination, fault, appended);
 }
 
 int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
@@ -309,6 +335,17 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
       case FailureChoice::Abort: return Aborted(source, missing);
       case FailureChoice::Retry: RetryPause(); break;
     }
+  }
+  // A source that is not a file (a FIFO, a device) is never opened: the
+  // open could wait for ever, and its bytes are not the distribution's.
+  const std::string kind = SpecialFileKind(source);
+  if (!kind.empty()) {
+    const std::string why = "its source is " + kind + ", not a file";
+    fprintf(stderr, "setup: %s is %s, not a file; it is not opened\n", source.c_str(), kind.c_str());
+    CopyMessage(IDS_CANNOT_OPEN_SOURCE, MB_OK | MB_ICONSTOP, source.c_str());
+    if (vital) return Aborted(source, why);
+    Skipped(shown, why.c_str());
+    return COPY_FILE_NOT_OPENED;
   }
 
   // An append into a file copied by this setup goes into its partial file.
@@ -359,6 +396,7 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
   OpenFiles open;
   open.append = append;
   OFSTRUCT info;
+  const bool compressed = IsCompressed(source);
   open.source = LZOpenFileA(source.data(), &info, OF_READ);
   if (open.source < 0) {
     CopyMessage(IDS_CANNOT_OPEN_SOURCE, MB_OK | MB_ICONSTOP, source.c_str());
@@ -399,18 +437,30 @@ int CopyOneFile(const MediaRecord& media, const FileRecord& file) {
     LZSeek(open.source, 0, 0);
     int fault = 0;
     errno = 0;
-    LONG copied = append ? AppendCopyFault(open.source, open.dest, fault) : LZCopy(open.source, open.dest);
+    long long appended = 0;
+    LONG copied = append ? AppendCopyFault(open.source, open.dest, fault, appended) : LZCopy(open.source, open.dest);
     int writeError = errno;
     if (!append) fault = copied < 0 ? static_cast<int>(copied) : 0;
+    const long long length = append ? appended : copied;
+    const std::string damage = copied >= 0 && !compressed ? PlainSizeDamage(length, file.size) : std::string();
+    if (!damage.empty()) copied = -1;
     if (copied >= 0 && !open.CloseDest()) {
       copied = -1;
       fault = LZERROR_WRITE;
       writeError = errno;
     }
-    if (copied >= 0) break;
+    if (copied >= 0) {
+      // A stale size in SETUP.INF is no damage: the expanded file passed
+      // its own checks. The summary notes the difference.
+      if (file.size > 0 && length != file.size)
+        State().report.notes.push_back(shown + ": expanded to " + std::to_string(length) + " bytes where SETUP.INF gives " +
+                                       std::to_string(file.size));
+      break;
+    }
     open.Discard();
     if (PendingSignal() != 0) StopIfInterrupted();
-    const std::string why = CopyFailureReason(fault, writeError, append ? target : finalPath);
+    const std::string why =
+        !damage.empty() ? damage : CopyFailureReason(fault, writeError, append ? target : finalPath);
     switch (AskAboutFailure(IDS_CANNOT_EXPAND, vital, source.c_str(), (append ? target : dest).c_str())) {
       case FailureChoice::Ignore:
         if (pending != nullptr) {

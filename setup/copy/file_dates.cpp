@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "copy/copy_engine.h"
+#include "install/file_presence.h"
 #include "machine/machine.h"
 
 namespace setup {
@@ -23,7 +24,10 @@ int Number(const char* text, int from, int count) {
   return value;
 }
 
+// A path that is not a regular file has no time to compare, and is never
+// opened: a FIFO would wait for a writer.
 bool ModifiedTime(const char* path, FILETIME* time) {
+  if (!SpecialFileKind(path).empty()) return false;
   HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   bool got = GetFileTime(file, nullptr, nullptr, time) != FALSE;

@@ -7,10 +7,12 @@
 #include <string.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flow/setup_state.h"
 #include "flow/toolkit_wrappers.h"
+#include "kernel/machine_paths.h"
 #include "machine/machine.h"
 #include "nx/nx.h"
 #include "records/record_array.h"
@@ -58,6 +60,56 @@ int32_t SizeOf(const char* text) {
 }
 
 void Field(const char* line, int number, char* out, int width) { NXGetField(line, number, out, width); }
+
+// The last field read of a file line is its size (field 16); the fields
+// after it are optional (a line that is not vital may end at its size).
+constexpr int kFieldsRead = 16;
+
+int FieldCount(const char* line) {
+  int fields = 1;
+  bool quoted = false;
+  for (const char* p = line; *p != '\0'; ++p) {
+    if (*p == '"') quoted = !quoted;
+    if (*p == ',' && !quoted) ++fields;
+  }
+  return fields;
+}
+
+std::string Trimmed(const std::string& text) {
+  size_t begin = text.find_first_not_of(" \t\r");
+  if (begin == std::string::npos) return "";
+  return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
+}
+
+// A SETUP.INF that ends without a line end was cut inside its last line:
+// that line's section and key, when it is an entry; else empty.
+std::pair<std::string, std::string> UnendedLastEntry(const char* infPath) {
+  std::string host = winkernel::HostPath(infPath);
+  std::string text;
+  if (FILE* file = host.empty() ? nullptr : fopen(host.c_str(), "rb")) {
+    char chunk[4096];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+    fclose(file);
+  }
+  if (text.empty() || text.back() == '\n') return {};
+  size_t start = text.rfind('\n');
+  std::string last = text.substr(start == std::string::npos ? 0 : start + 1);
+  size_t equals = last.find('=');
+  if (equals == std::string::npos) return {};
+  std::string section;
+  for (size_t at = start; at != std::string::npos && at > 0;) {
+    size_t begin = text.rfind('\n', at - 1);
+    std::string line = Trimmed(text.substr(begin == std::string::npos ? 0 : begin + 1,
+                                           at - (begin == std::string::npos ? 0 : begin + 1)));
+    if (!line.empty() && line[0] == '[') {
+      section = line.substr(1, line.find(']') == std::string::npos ? std::string::npos : line.find(']') - 1);
+      break;
+    }
+    at = begin;
+  }
+  return {Trimmed(section), Trimmed(last.substr(0, equals))};
+}
 
 // Makes each level of a directory, ignoring failures: the part up to and
 // with the first backslash, then up to each further one, then the whole.
@@ -117,6 +169,8 @@ void FreeCopyLists() {
   state.mediaList = 0;
   state.filesWithoutMedia = 0;
   state.filesRefused = 0;
+  state.infEntriesMissing.clear();
+  state.infEntriesCut.clear();
 }
 
 int AddFileRecord(const char* section, const char* fileName, const char* sourceDir, const char* destDir) {
@@ -130,8 +184,22 @@ int AddFileRecord(const char* section, const char* fileName, const char* sourceD
   std::string key = std::string("\"") + fileName + "\"";
   char line[255];
   GetPrivateProfileStringA(section, key.c_str(), "", line, sizeof line, state.infPath);
-  if (line[0] == '\0')
+  const std::string entry = "[" + std::string(section) + "] " + key;
+  if (line[0] == '\0') {
     ShowError("Missing Entry:  Section %s - Key %s - File %s", section, key.c_str(), state.infPath);
+    state.infEntriesMissing.push_back(entry);
+  } else {
+    // A line cut short loses the fields that say how to install the file
+    // (a vital file would go in as one that is not): the distribution is
+    // damaged.
+    const auto unended = UnendedLastEntry(state.infPath);
+    if (FieldCount(line) < kFieldsRead ||
+        (SameText(unended.first.c_str(), section) && SameText(unended.second.c_str(), key.c_str()))) {
+      ShowError("Damaged Entry:  Section %s - Key %s - File %s (its line is cut short)", section, key.c_str(),
+                state.infPath);
+      state.infEntriesCut.push_back(entry);
+    }
+  }
 
   Field(line, 1, record.diskText, sizeof record.diskText);
   Field(line, 2, record.sourceName, sizeof record.sourceName);
@@ -197,13 +265,15 @@ void BuildFileList() {
   // The compound-document files are added, and charged, once however many
   // filters need them.
   bool compoundFilesAdded = false;
+  // Made once every entry was read: a damaged SETUP.INF makes none.
+  std::vector<std::string> directories;
   for (const char* name = names; *name != '\0'; name += strlen(name) + 1) {
     if (SameText(name, "LOGNAME") || SameText(name, "VARNOKDIR") || SameText(name, "APPDIR")) continue;
     if (NXIsSelected(name) != NX_SELECTED) continue;
     char destDir[255];
     NXGetDestDir(name, destDir, sizeof destDir);
     int count = NXGetFileCount(name);
-    if (count != 0) CreateDirectoryLevels(destDir);
+    if (count != 0) directories.push_back(destDir);
     for (int i = 1; i <= count; ++i) {
       char file[255];
       if (NXGetFileName(name, file, sizeof file, i) != NX_SELECTED) continue;
@@ -219,7 +289,25 @@ void BuildFileList() {
   }
   if (NXIsSelected("APPLICATION") == NX_SELECTED && !ListHasSourceName("WMFFILTER.G32"))
     AddFileRecord("FILTERS", "WMFFILTER.G32", sourceDir, sharedDir);
+  if (!state.infEntriesMissing.empty() || !state.infEntriesCut.empty()) return;
+  for (const std::string& directory : directories) CreateDirectoryLevels(directory);
   state.filesWithoutMedia = ReportFilesWithoutMedia();
+}
+
+std::string InfDamage() {
+  const SetupState& state = State();
+  auto list = [](const std::vector<std::string>& entries) {
+    std::string text;
+    for (const std::string& entry : entries) text += (text.empty() ? "" : ", ") + entry;
+    return text;
+  };
+  std::string damage;
+  if (!state.infEntriesMissing.empty()) damage = "it lacks the entries " + list(state.infEntriesMissing);
+  if (!state.infEntriesCut.empty())
+    damage += (damage.empty() ? "" : "; ") + std::string("its lines end before their fields in ") +
+              list(state.infEntriesCut);
+  if (damage.empty()) return "";
+  return "the distribution is damaged: SETUP.INF " + std::string(state.infPath) + ": " + damage;
 }
 
 int ReportFilesWithoutMedia() {

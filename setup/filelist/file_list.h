@@ -15,9 +15,13 @@ int CreateCopyLists();
 void FreeCopyLists();
 // Fills the media list from [Source Media Descriptions] and sorts it.
 void ReadSourceMedia();
-// Fills the file list from every selected component, then reports files
-// whose disk the media list does not describe.
+// Fills the file list from every selected component, then makes their
+// directories and reports files whose disk the media list does not
+// describe; a damaged SETUP.INF (see InfDamage) stops it before that.
 void BuildFileList();
+// What is wrong with SETUP.INF for the list just built: the entries it
+// lacks and those whose lines end early; empty when nothing is.
+std::string InfDamage();
 // Reads a file's line and appends its record; 0 when the record was
 // refused (a name that would leave its directory) or not stored.
 int AddFileRecord(const char* section, const char* fileName, const char* sourceDir, const char* destDir);

@@ -22,6 +22,7 @@ int ErrorExitStatus(int code) {
     case ERR_QUIT_MESSAGE: return 3;
     case ERR_COPY_ABORTED: return 4;
     case ERR_SETTINGS_NOT_WRITTEN: return 5;
+    case ERR_DAMAGED_DISTRIBUTION: return 2;
     default: return 7;
   }
 }

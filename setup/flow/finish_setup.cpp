@@ -3,6 +3,7 @@
 // start of the application.
 #include <string>
 
+#include "flow/interruption.h"
 #include "flow/process_end.h"
 #include "flow/setup_flow.h"
 #include "flow/setup_state.h"
@@ -80,6 +81,9 @@ void FinishSetup() {
     dir += !dir.empty() && dir.back() == '\\' ? "QUENDRAL" : "\\QUENDRAL";
     AddDirToPath("C:\\AUTOEXEC.BAT", "C:\\AUTOEXEC.BAT", dir.c_str(), 0);
   }
+  // The last settings file is written: a signal held since the settings
+  // steps began ends the setup now.
+  DeferInterrupts(false);
   RecordComponentDirectories();
 
   int dialog = state.sourceMissingIgnored ? DLG_EXIT_FAILURE : DLG_EXIT_SUCCESS;

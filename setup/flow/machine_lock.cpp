@@ -32,7 +32,10 @@ bool LockMachine(const std::string& machineFolder, std::string& why) {
   }
   char pid[32];
   int length = snprintf(pid, sizeof pid, "%ld\n", static_cast<long>(getpid()));
-  if (ftruncate(fd, 0) != 0 || pwrite(fd, pid, static_cast<size_t>(length), 0) != length) {
+  // The pid goes in first and the file is cut to its length after: a run
+  // that reads the note meanwhile finds this pid, perhaps followed by the
+  // tail of a longer old one, but never an empty file.
+  if (pwrite(fd, pid, static_cast<size_t>(length), 0) != length || ftruncate(fd, length) != 0) {
     // The lock holds without the note: a second run then names no process.
   }
   // The descriptor stays open until the process ends: that is the lock.

@@ -16,6 +16,9 @@ constexpr int ERR_COPY_ABORTED = 1;
 // A settings file (an INI file, AUTOEXEC.BAT) could not be written after
 // the copy; the report's stopReason names it and why.
 constexpr int ERR_SETTINGS_NOT_WRITTEN = 2;
+// SETUP.INF lacks entries the file list needs, or has them cut short: the
+// setup stops before it copies anything.
+constexpr int ERR_DAMAGED_DISTRIBUTION = 3;
 constexpr int ERR_TOOLKIT = 1024;
 constexpr int ERR_QUIT_MESSAGE = 1025;
 
@@ -48,6 +51,13 @@ struct InstallReport {
   // What else the install could not do (a settings file or the registry
   // not written), each naming the file and the reason.
   std::vector<std::string> problems;
+  // What a complete install still notes (an installed file whose size is
+  // not the one SETUP.INF gives).
+  std::vector<std::string> notes;
+  // The settings files the install writes once its copy begins, and those
+  // written so far (upper-cased).
+  std::vector<std::string> settingsPlanned;
+  std::vector<std::string> settingsWritten;
   // Why the setup stopped, when a file or a step stopped it: the file and
   // the reason.
   std::string stopReason;
@@ -84,6 +94,10 @@ struct SetupState {
   int filesWithoutMedia = 0;
   // Files of the list refused because a name would leave its directory.
   int filesRefused = 0;
+  // Entries of SETUP.INF the file list needs that are missing, or whose
+  // line ends before the fields read ("[SECTION] \"KEY\"" each).
+  std::vector<std::string> infEntriesMissing;
+  std::vector<std::string> infEntriesCut;
   InstallReport report;
 };
 

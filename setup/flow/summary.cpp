@@ -1,6 +1,7 @@
 #include "flow/summary.h"
 
 #include "flow/setup_state.h"
+#include "install/settings_stage.h"
 #include "kernel/machine_paths.h"
 #include "nx/engine_state.h"
 
@@ -21,7 +22,9 @@ std::string Outcome(int status, const SetupState& state) {
       if (!report.finished) return "quit by the user; nothing was installed";
       return state.sourceMissingIgnored || !report.problems.empty() ? "the installation is not complete"
                                                                      : "the installation is complete";
-    case 2: return "stopped: the setup could not start, read its configuration or have a dialog answered";
+    case 2:
+      if (!report.stopReason.empty()) return "stopped: " + report.stopReason + "; nothing was installed";
+      return "stopped: the setup could not start, read its configuration or have a dialog answered";
     case 3: return "stopped by a quit message";
     case 4:
       if (report.stopReason.empty())
@@ -52,6 +55,10 @@ std::string SetupSummary(int status) {
     text += "  nothing selected: no files copied\n";
   }
   for (const std::string& problem : report.problems) text += "  " + problem + "\n";
+  for (const std::string& note : report.notes) text += "  note: " + note + "\n";
+  std::string unwritten;
+  for (const std::string& file : SettingsFilesNotWritten()) unwritten += (unwritten.empty() ? "" : ", ") + file;
+  if (!unwritten.empty()) text += "  settings not written (each left as it was): " + unwritten + "\n";
   std::string log = StandInEngineLogFile();
   if (log.empty()) {
     text += "  engine log: none written\n";

@@ -8,6 +8,8 @@
 
 #include "flow/error_exit.h"
 #include "flow/setup_state.h"
+#include "install/file_presence.h"
+#include "install/settings_stage.h"
 #include "user/user.h"
 #include "setupkit/setupkit.h"
 
@@ -62,27 +64,42 @@ namespace {
 // A settings file that cannot be written ends the setup with its own
 // status; the summary names the file (a bare name is in the Windows
 // directory) and the system's reason.
-[[noreturn]] void SettingsNotWritten(const char* file, int error) {
+[[noreturn]] void SettingsNotWritten(const char* file, const std::string& why) {
   std::string path = file != nullptr ? file : "";
   if (path.find_first_of("\\:") == std::string::npos) {
     char windows[MAX_PATH];
     UINT length = GetWindowsDirectoryA(windows, sizeof windows);
     if (length > 0 && length < sizeof windows) path = std::string(windows) + (windows[length - 1] == '\\' ? "" : "\\") + path;
   }
-  State().report.stopReason = path + ": " + (error != 0 ? strerror(error) : "it could not be written");
+  State().report.stopReason = path + ": " + why;
   ErrorExit(ERR_SETTINGS_NOT_WRITTEN);
+}
+
+[[noreturn]] void SettingsNotWritten(const char* file, int error) {
+  SettingsNotWritten(file, error != 0 ? strerror(error) : "it could not be written");
 }
 
 }  // namespace
 
+// The change goes into the file's staged copy; the copy takes the file's
+// name with the others at the end of the settings steps.
 void WriteIniValue(const char* file, const char* section, const char* key, const char* value, int mode) {
+  std::string why;
+  std::string staged = StagedIniFile(file, why);
+  if (staged.empty()) SettingsNotWritten(file, why);
   errno = 0;
-  if (!FCreateIniKeyValue(file, section, key, value, mode)) SettingsNotWritten(file, errno);
+  if (!FCreateIniKeyValue(staged.c_str(), section, key, value, mode)) SettingsNotWritten(file, errno);
 }
 
 void AddDirToPath(const char* sourceFile, const char* destFile, const char* directory, int mode) {
+  // Reading a FIFO would wait for a writer that may never come.
+  for (const char* file : {sourceFile, destFile}) {
+    const std::string kind = SpecialFileKind(file != nullptr ? file : "");
+    if (!kind.empty()) SettingsNotWritten(file, "it is " + kind + ", not a file");
+  }
   errno = 0;
   if (!FPrependToPath(sourceFile, destFile, directory, mode)) SettingsNotWritten(destFile, errno);
+  SettingsFileWritten(destFile);
 }
 
 void PumpMessages() {

@@ -11,6 +11,7 @@
 #include "flow/windows_info.h"
 #include "install/install_steps.h"
 #include "install/join_path.h"
+#include "install/settings_stage.h"
 #include "machine/machine.h"
 #include "nx/nx.h"
 #include "progress/progress_window.h"
@@ -71,6 +72,13 @@ int RunInstallPhase(int) {
   if (!CreateCopyLists()) ErrorExit(ERR_TOOLKIT);
   ReadSourceMedia();
   BuildFileList();
+  // A damaged distribution installs nothing: a cut entry could make a vital
+  // file one that may be left out.
+  const std::string damage = InfDamage();
+  if (!damage.empty()) {
+    state.report.stopReason = damage;
+    ErrorExit(ERR_DAMAGED_DISTRIBUTION);
+  }
 
   if (CheckDiskSpace()) {
     int answer = AskAboutDiskSpace();
@@ -79,13 +87,20 @@ int RunInstallPhase(int) {
 
   HideStatus();
   UpdateFrame();
-  // From here a signal stops the install at its next step, not in the
-  // middle of a file.
+  // From here a signal stops the copy at its next step, not in the middle
+  // of a file; once the settings steps begin it waits until they are all
+  // done (FinishSetup), so that no settings file is left half changed.
   DeferInterrupts(true);
+  std::vector<std::string> settings = {JoinPath(install.windowsDir, "VARNOK.INI"),
+                                       JoinPath(install.windowsDir, "WIN.INI")};
+  if (IsSelected("APPLICATION")) settings.push_back(kRegistryFile);
+  if (IsSelected("QUENDRL1")) settings.push_back("C:\\AUTOEXEC.BAT");
+  PlanSettingsFiles(settings);
   CreateStatusWindow(HwndFrame());
   int copied = CopyFiles();
   DestroyStatusWindow();
   if (copied == COPY_CANCELLED || copied == COPY_ABORT) ErrorExit(ERR_COPY_ABORTED);
+  StopIfInterrupted();
 
   if (IsSelected("APPLICATION")) {
     install.applicationDir = DestDir("APPLICATION");
@@ -99,17 +114,19 @@ int RunInstallPhase(int) {
   WriteApplicationSettings();
   HideStatus();
 
-  StopIfInterrupted();
   if (IsSelected("FONTS")) InstallFonts();
-  StopIfInterrupted();
   CreateProgramGroup();
+  std::string failure;
+  if (!CommitStagedIniFiles(failure)) {
+    state.report.stopReason = failure;
+    ErrorExit(ERR_SETTINGS_NOT_WRITTEN);
+  }
 
   // The host rebuilds its translator list from what is installed now.
   std::string translatorList = JoinPath(install.sharedDir, "ZEPHGRTR.L32");
   OFSTRUCT info;
   OpenFile(translatorList.c_str(), &info, OF_DELETE);
   state.report.finished = true;
-  DeferInterrupts(false);
   return INSTALL_DONE;
 }
 

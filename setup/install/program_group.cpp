@@ -5,6 +5,7 @@
 #include "install/install_phase.h"
 #include "install/install_steps.h"
 #include "install/join_path.h"
+#include "install/settings_stage.h"
 #include "nx/nx.h"
 #include "setupkit/dialog_calls.h"
 #include "setupkit/setupkit.h"
@@ -44,12 +45,19 @@ bool WriteDocumentKeys(const char* applicationPath, const std::string& className
 void RegisterDocumentTypes(const char* applicationPath) {
   std::string className = SetupString(IDS_GROUP_TITLE);
   std::string description = SetupString(IDS_DOC_DESCRIPTION);
-  if (className.empty() || description.empty()) return;
+  if (className.empty() || description.empty()) {
+    SettingsFileWritten(kRegistryFile);  // nothing to write there
+    return;
+  }
   bool written = WriteDocumentKeys(applicationPath, className, description);
   // One flush writes the registry file once, whatever number of keys.
   const RegistryLibrary& registry = Registry();
   if (registry.module != nullptr && registry.flushKey(HKEY_CLASSES_ROOT) != ERROR_SUCCESS) written = false;
-  if (!written) ReportRegistryNotWritten();
+  if (!written) {
+    ReportRegistryNotWritten();
+    return;
+  }
+  SettingsFileWritten(kRegistryFile);
 }
 
 void CreateProgramGroup() {

@@ -70,16 +70,18 @@ const char kUsage[] =
     "The installed application is a Windows program: starting it at the end\n"
     "is recorded in the installer's log, and nothing is run.\n"
     "Exit status: 0 installed (the summary says whether completely), or quit by\n"
-    "the user; 2 the setup could not start or read its configuration, or a\n"
-    "dialog before the final one had no answer; 3 a quit message ended it; 4 the\n"
-    "copy was cancelled or could not go on (the summary names the file and why);\n"
-    "5 a settings file (WIN.INI, an INI file, AUTOEXEC.BAT) could not be written\n"
-    "after the copy (the summary names it and why; the old file stays); 6 another\n"
-    "setup is installing onto the same machine (its process id is named);\n"
-    "128+N stopped by signal N (INT, TERM, HUP: the file being written is\n"
-    "removed and the summary lists what was installed). A final dialog without\n"
-    "an answer leaves the status as the install went; so does dialog 400 after\n"
-    "a cancelled copy (4).\n";
+    "the user; 2 the setup could not start or read its configuration (a\n"
+    "SETUP.INF that lacks entries or has lines cut short: nothing is copied), or\n"
+    "a dialog before the final one had no answer; 3 a quit message ended it; 4\n"
+    "the copy was cancelled or could not go on (the summary names the file and\n"
+    "why); 5 a settings file (WIN.INI, an INI file, AUTOEXEC.BAT) could not be\n"
+    "written after the copy (the summary names it and why, and the settings\n"
+    "files not written, each as it was); 6 another setup is installing onto the\n"
+    "same machine (its process id is named); 128+N stopped by signal N (INT,\n"
+    "TERM, HUP: the file being written is removed and the summary lists what was\n"
+    "installed; once the settings files are being written, the signal waits\n"
+    "until all are). A final dialog without an answer leaves the status as the\n"
+    "install went; so does dialog 400 after a cancelled copy (4).\n";
 
 // Another setup holds the machine, or its lock cannot be taken.
 constexpr int kStatusMachineBusy = 6;

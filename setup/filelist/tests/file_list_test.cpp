@@ -244,13 +244,31 @@ TEST_F(FileList, RecordsOfTheSelectedComponents) {
   EXPECT_EQ(Boxes(), (std::vector<std::string>{
                          "Error: Missing Entry:  Section APPLICATION - Key \"MISSING.TXT\" - File D:\\DIST\\SETUP.INF",
                          "Error: Invalid Entry:  Section FILTERS - Key \"EVIL.DLL\" - File D:\\DIST\\SETUP.INF",
+                     }));
+  // A missing entry is a damaged distribution: no directory is made.
+  EXPECT_EQ(InfDamage(), "the distribution is damaged: SETUP.INF D:\\DIST\\SETUP.INF: it lacks the entries "
+                         "[APPLICATION] \"MISSING.TXT\"");
+  struct stat info;
+  EXPECT_NE(stat(root_.File("c/DORVEL").c_str(), &info), 0);
+
+  // With its line, and a file on no disk.
+  std::string inf = kSetupInf;
+  size_t after = inf.find("\r\n", inf.find("\"README.TXT\" = ")) + 2;
+  inf.insert(after, "\"MISSING.TXT\" = 1,MISSING.TXT,,,,,,,,,,,,,,10\r\n");
+  ASSERT_TRUE(WriteFileBytes(root_.File("d/DIST/SETUP.INF"), Bytes(inf)));
+  StandInClearMessageBoxes();
+  ASSERT_EQ(CreateCopyLists(), 1);
+  ReadSourceMedia();
+  BuildFileList();
+  EXPECT_EQ(InfDamage(), "");
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                         "Error: Invalid Entry:  Section FILTERS - Key \"EVIL.DLL\" - File D:\\DIST\\SETUP.INF",
                          "Error: File ORPHAN.TXT of section APPLICATION is on disk \"3\", which no source media line "
                          "describes; it is not installed.",
                      }));
-  EXPECT_EQ(State().filesWithoutMedia, 2);
+  EXPECT_EQ(State().filesWithoutMedia, 1);
 
   // Destination directories are made level by level; unselected components get none.
-  struct stat info;
   EXPECT_EQ(stat(root_.File("c/DORVEL/HELP/EN").c_str(), &info), 0);
   EXPECT_EQ(stat(root_.File("c/VARNOK").c_str(), &info), 0);
   EXPECT_NE(stat(root_.File("c/TUTOR").c_str(), &info), 0);

@@ -704,13 +704,14 @@ class DamagedInstall : public ScriptedInstall {
     return path;
   }
   // setupmain on a machine; `limit` 512-byte blocks of file size (0: none).
+  // A run that hangs is stopped, first by TERM, then for good.
   testsupport::ToolRun Program(const std::string& machine, const std::string& responses, int limit = 0,
                                const std::vector<std::string>& options = {}) {
     std::string file = machine + ".responses";
     EXPECT_TRUE(WriteFileBytes(file, {responses.begin(), responses.end()}));
     std::vector<std::string> argv = {"sh", "-c",
                                      (limit > 0 ? "ulimit -f " + std::to_string(limit) + "; " : std::string()) +
-                                         "exec \"$0\" \"$@\"",
+                                         "exec timeout -s TERM -k 5 120 \"$0\" \"$@\"",
                                      testsupport::BuildDir() + "/bin/setupmain", "--machine", machine, "--responses",
                                      file};
     argv.insert(argv.end(), options.begin(), options.end());
@@ -815,8 +816,23 @@ TEST_F(DamagedInstall, EachDamageEndsWithItsStatusAndReason) {
       {"WIN.INI past the file-size limit",
        [&bigWinIni](const std::string& m) { Write(m + "/c/WINDOWS/WIN.INI", bigWinIni); },
        "TYPE 2\n1100 CONTINUE\n400 CONTINUE\n", 1000, 5,
-       {"setupmain: stopped: a settings file could not be written: C:\\WINDOWS\\WIN.INI: File too large"},
-       {"c/WINDOWS/WIN.INI"}},
+       {"setupmain: stopped: a settings file could not be written: C:\\WINDOWS\\WIN.INI: File too large",
+        "  settings not written (each left as it was): C:\\WINDOWS\\VARNOK.INI, C:\\WINDOWS\\WIN.INI, REGISTRY.REG, "
+        "C:\\AUTOEXEC.BAT\n"},
+       {"c/WINDOWS/WIN.INI", "c/AUTOEXEC.BAT", "REGISTRY.REG"}},
+      {"VARNOK.INI a FIFO", [](const std::string& m) { mkfifo((m + "/c/WINDOWS/VARNOK.INI").c_str(), 0666); },
+       "TYPE 2\n1100 CONTINUE\n400 CONTINUE\n", 0, 5,
+       {"setupmain: stopped: a settings file could not be written: C:\\WINDOWS\\VARNOK.INI: it is a FIFO, not a file"},
+       {}},
+      {"AUTOEXEC.BAT a FIFO",
+       [](const std::string& m) {
+         remove((m + "/c/AUTOEXEC.BAT").c_str());
+         mkfifo((m + "/c/AUTOEXEC.BAT").c_str(), 0666);
+       },
+       "TYPE 2\n1100 CONTINUE\n400 CONTINUE\n", 0, 5,
+       {"setupmain: stopped: a settings file could not be written: C:\\AUTOEXEC.BAT: it is a FIFO, not a file",
+        "  settings not written (each left as it was): C:\\AUTOEXEC.BAT\n"},
+       {}},
       {"registry file not REGEDIT4", [&utf16](const std::string& m) { Write(m + "/REGISTRY.REG", utf16); }, kTypical,
        0, 0,
        {"setupmain: the installation is not complete\n", "  registry settings not written: ",
@@ -928,6 +944,207 @@ TEST_F(DamagedInstall, OneSetupAtATimeOnAMachine) {
               std::string::npos);
 }
 
+// Distribution files damaged so that they no longer look compressed, or
+// that are not files at all: none is installed under its name, a vital one
+// stops the setup with its reason, and the summary names each. A valid
+// compressed file whose size SETUP.INF gives wrongly installs, noted.
+TEST_F(DamagedInstall, DistributionFilesThatAreNotWhatTheyShouldBe) {
+  const std::string vitalStop = "TYPE 2\n1100 CONTINUE\n400 CONTINUE\n";
+  const std::string ignoreOne = "TYPE 2\n1100 CONTINUE\nBOX IGNORE\n401 CONTINUE\n";
+  const std::string okOnly = "TYPE 2\n1100 CONTINUE\n401 CONTINUE\n";
+  auto cut = [](const char* file, size_t length) {
+    return [file, length](const std::string& m) {
+      std::vector<uint8_t> bytes = ReadFileBytes(m + "/d/DIST/" + file);
+      bytes.resize(length);
+      ASSERT_TRUE(WriteFileBytes(m + "/d/DIST/" + file, bytes));
+    };
+  };
+  auto flipFirst = [](const char* file) {
+    return [file](const std::string& m) {
+      std::vector<uint8_t> bytes = ReadFileBytes(m + "/d/DIST/" + file);
+      bytes[0] ^= 0x01;
+      ASSERT_TRUE(WriteFileBytes(m + "/d/DIST/" + file, bytes));
+    };
+  };
+  auto fifo = [](const char* file) {
+    return [file](const std::string& m) {
+      ASSERT_EQ(remove((m + "/d/DIST/" + file).c_str()), 0);
+      ASSERT_EQ(mkfifo((m + "/d/DIST/" + file).c_str(), 0666), 0);
+    };
+  };
+  const std::string vitalDamage =
+      "setupmain: stopped: the copy could not go on: D:\\DIST\\DISK1\\DORVELD.EX_: the file is damaged: it is not "
+      "compressed and holds ";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& machine)> damage;
+    std::string responses;
+    int status;
+    std::vector<std::string> said;    // in the summary
+    std::vector<std::string> absent;  // not installed under these names
+  } cases[] = {
+      {"vital file emptied", cut("DISK1/DORVELD.EX_", 0), vitalStop, 4, {vitalDamage + "0 bytes where SETUP.INF gives "},
+       {"c/DORVEL/DORVELD.EXE"}},
+      {"vital file cut to 4 bytes", cut("DISK1/DORVELD.EX_", 4), vitalStop, 4, {vitalDamage + "4 bytes"},
+       {"c/DORVEL/DORVELD.EXE"}},
+      {"vital file cut to 7 bytes", cut("DISK1/DORVELD.EX_", 7), vitalStop, 4, {vitalDamage + "7 bytes"},
+       {"c/DORVEL/DORVELD.EXE"}},
+      {"vital file with its signature flipped", flipFirst("DISK1/DORVELD.EX_"), vitalStop, 4, {vitalDamage},
+       {"c/DORVEL/DORVELD.EXE"}},
+      {"vital file a FIFO", fifo("DISK1/DORVELD.EX_"), vitalStop, 4,
+       {"setupmain: stopped: the copy could not go on: D:\\DIST\\DISK1\\DORVELD.EX_: its source is a FIFO, not a "
+        "file"},
+       {"c/DORVEL/DORVELD.EXE"}},
+      {"data file emptied", cut("DISK1/QUENDRAL.DA_", 0), ignoreOne, 0,
+       {"setupmain: the installation is not complete\n",
+        "    C:\\DORVEL\\QUENDRAL\\QUENDRAL.DAT (the file is damaged: it is not compressed and holds 0 bytes where "
+        "SETUP.INF gives "},
+       {"c/DORVEL/QUENDRAL/QUENDRAL.DAT"}},
+      {"read-me with its signature flipped", flipFirst("DISK1/README.TX_"), ignoreOne, 0,
+       {"    C:\\DORVEL\\README.TXT (the file is damaged: it is not compressed and holds "}, {"c/DORVEL/README.TXT"}},
+      {"read-me cut to 4 bytes", cut("DISK1/README.TX_", 4), ignoreOne, 0,
+       {"    C:\\DORVEL\\README.TXT (the file is damaged: it is not compressed and holds 4 bytes"},
+       {"c/DORVEL/README.TXT"}},
+      {"appended file emptied", cut("DISK2/SAMPLES.IN_", 0), ignoreOne, 0,
+       {"    SAMPLES.INI appended to C:\\DORVEL\\DORVEL.INI (the file is damaged: it is not compressed and holds 0 "
+        "bytes",
+        "    C:\\DORVEL\\DORVEL.INI (a file appended to it was not installed: the file is damaged"},
+       {"c/DORVEL/DORVEL.INI"}},
+      {"read-me a FIFO", fifo("DISK1/README.TX_"), okOnly, 0,
+       {"setupmain: the installation is not complete\n", "    C:\\DORVEL\\README.TXT (its source is a FIFO, not a file)\n"},
+       {"c/DORVEL/README.TXT"}},
+      {"a stale size for a compressed file",
+       [](const std::string& m) {
+         std::string inf = Text(ReadFileBytes(m + "/d/DIST/SETUP.INF"));
+         size_t line = inf.find("\"README.TXT\" = ");
+         size_t end = inf.find('\n', line);
+         inf.replace(inf.rfind(',', end) + 1, end - inf.rfind(',', end) - 1, "999");
+         Write(m + "/d/DIST/SETUP.INF", inf);
+       },
+       kTypical, 0,
+       {"setupmain: the installation is complete\n",
+        "  note: C:\\DORVEL\\README.TXT: expanded to 238 bytes where SETUP.INF gives 999\n"},
+       {}},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string machine = Machine("source" + std::to_string(index++));
+    c.damage(machine);
+    std::string responses = machine + ".responses";
+    Write(responses, c.responses);
+    // A run that hangs is stopped: first by TERM, then for good.
+    testsupport::ToolRun run =
+        RunTool({"timeout", "-s", "TERM", "-k", "5", "60", testsupport::BuildDir() + "/bin/setupmain", "--machine",
+                 machine, "--responses", responses, "D:\\DIST"},
+                "", machine + ".summary");
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    std::string summary = Text(ReadFileBytes(machine + ".summary"));
+    for (const std::string& said : c.said) EXPECT_NE(summary.find(said), std::string::npos) << said << "\n" << summary;
+    for (const std::string& name : c.absent) EXPECT_FALSE(FileExists(machine + "/" + name)) << name;
+    ExpectNothingHalfDone(machine);
+  }
+}
+
+// A SETUP.INF cut short, or lacking an entry SETUP.CFG names: the setup
+// stops before it copies anything or makes a directory, naming SETUP.INF
+// and each entry.
+TEST_F(DamagedInstall, ADamagedSetupInfInstallsNothing) {
+  auto editInf = [](std::function<void(std::string&)> change) {
+    return [change](const std::string& m) {
+      std::string inf = Text(ReadFileBytes(m + "/d/DIST/SETUP.INF"));
+      change(inf);
+      Write(m + "/d/DIST/SETUP.INF", inf);
+    };
+  };
+  const std::string damaged = "setupmain: stopped: the distribution is damaged: SETUP.INF D:\\DIST\\SETUP.INF: ";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& machine)> damage;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"cut to 30%", editInf([](std::string& inf) { inf.resize(inf.size() * 3 / 10); }),
+       {damaged + "it lacks the entries [APPLICATION] \"README.TXT\", ",
+        "[QUENDRL1] \"QUENDRAL.DAT\", [FILTERS] \"WMFFILTER.G32\"; its lines end before their fields in [APPLICATION] "
+        "\"DORVELD.EXE\"; nothing was installed\n"}},
+      {"cut inside the vital field of its last line",
+       editInf([](std::string& inf) {
+         size_t vital = inf.find(",VITAL");
+         inf = inf.substr(inf.find("[Source"), vital + 3 - inf.find("[Source"));
+       }),
+       {damaged + "it lacks the entries [APPLICATION] \"README.TXT\"",
+        "its lines end before their fields in [APPLICATION] \"DORVELD.EXE\"; nothing was installed\n"}},
+      {"an entry missing", editInf([](std::string& inf) {
+         size_t line = inf.find("\"TT0055M_.TTF\" = ");
+         inf.erase(line, inf.find('\n', line) + 1 - line);
+       }),
+       {damaged + "it lacks the entries [FONTS] \"TT0055M_.TTF\"; nothing was installed\n"}},
+      {"a line cut before its size", editInf([](std::string& inf) {
+         size_t line = inf.find("\"README.TXT\" = ");
+         inf.erase(line + 40, inf.find('\n', line) - line - 40);
+       }),
+       {damaged + "its lines end before their fields in [APPLICATION] \"README.TXT\"; nothing was installed\n"}},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string machine = Machine("inf" + std::to_string(index++));
+    c.damage(machine);
+    testsupport::ToolRun run = Program(machine, kTypical);
+    EXPECT_EQ(run.status, 2) << run.errors;
+    std::string summary = Text(ReadFileBytes(machine + ".summary"));
+    for (const std::string& said : c.said) EXPECT_NE(summary.find(said), std::string::npos) << said << "\n" << summary;
+    for (const char* made : {"c/DORVEL", "c/WINDOWS/SYSTEM/TT0037M_.TTF", "c/WINDOWS/VARNOK.INI"})
+      EXPECT_FALSE(FileExists(machine + "/" + made)) << made;
+  }
+}
+
+// A read-only Windows directory (a read-only mount, which stops root too)
+// is reported with the system's reason.
+TEST_F(DamagedInstall, AReadOnlyWindowsDirectorySaysWhy) {
+  SKIP_WITHOUT_TOOL("unshare");
+  std::string machine = Machine("readonly");
+  std::string responses = machine + ".responses";
+  Write(responses, "TYPE 2\n1100 CONTINUE\n400 CONTINUE\n");
+  std::string windows = machine + "/c/WINDOWS";
+  testsupport::ToolRun run = RunTool(
+      {"unshare", "-m", "sh", "-c",
+       "mount --bind \"$1\" \"$1\" && mount -o remount,ro,bind \"$1\" || exit 99; shift; exec \"$@\"", "sh", windows,
+       testsupport::BuildDir() + "/bin/setupmain", "--machine", machine, "--responses", responses, "D:\\DIST"},
+      "", machine + ".summary");
+  if (run.status == 99 || run.errors.find("unshare: ") != std::string::npos)
+    GTEST_SKIP() << "no read-only mount here: " << run.errors;
+  EXPECT_EQ(run.status, 4) << run.errors;
+  std::string summary = Text(ReadFileBytes(machine + ".summary"));
+  EXPECT_NE(summary.find("its destination does not open: Read-only file system"), std::string::npos) << summary;
+}
+
+// The lock file gets the new pid before it is cut to the pid's length, so
+// a second setup reading it never finds it empty (seen by strace).
+TEST_F(DamagedInstall, TheLockNamesItsHolderWhateverTheMoment) {
+  SKIP_WITHOUT_TOOL("strace");
+  std::string machine = Machine("lockorder");
+  Write(machine + "/.setupmain.lock", "123456789012\n");
+  std::string trace = machine + ".trace";
+  testsupport::ToolRun run =
+      RunTool({"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-e", "trace=ftruncate,ftruncate64,pwrite64", "-o", trace,
+               testsupport::BuildDir() + "/bin/setupmain", "--quiet", "--machine", machine, "--responses",
+               SourceDir() + "/setup/demo/typical.txt", "D:\\DIST"});
+  if (run.errors.find("strace: ") != std::string::npos && run.errors.find("ptrace") != std::string::npos)
+    GTEST_SKIP() << run.errors;
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::string lines = Text(ReadFileBytes(trace));
+  size_t wrote = lines.find("pwrite64(");
+  size_t cut = lines.find("ftruncate");
+  ASSERT_NE(wrote, std::string::npos) << lines;
+  ASSERT_NE(cut, std::string::npos) << lines;
+  EXPECT_LT(wrote, cut) << lines;
+  std::string note = Text(ReadFileBytes(machine + "/.setupmain.lock"));
+  EXPECT_TRUE(note.size() > 1 && note.back() == '\n' && note.find_first_not_of("0123456789\n") == std::string::npos)
+      << note;
+  EXPECT_NE(note, "123456789012\n");
+}
+
 // The registry file is read once and written once per run (seen by strace
 // from outside the program).
 TEST_F(DamagedInstall, TheRegistryIsReadOnceAndWrittenOnce) {
@@ -1029,6 +1246,66 @@ TEST_F(DamagedInstall, ASignalDuringTheCopyLeavesNothingHalfDone) {
         << summary;
     EXPECT_GT(Text(ReadFileBytes(machine + "/c/VARNOK/SETUP.LOG")).size(), 0u);
     ExpectNothingHalfDone(machine);
+  }
+}
+
+// A signal, or a kill that cannot be caught, at each step that writes a
+// settings file (every rename the settings steps make, found by a traced
+// complete run): each settings file is left as it was or as a complete
+// install leaves it, never between.
+TEST_F(DamagedInstall, SettingsFilesAreOldOrNewAfterAStopAtAnyStep) {
+  SKIP_WITHOUT_TOOL("strace");
+  const std::vector<std::string> files = {"c/WINDOWS/VARNOK.INI", "c/WINDOWS/WIN.INI", "c/AUTOEXEC.BAT",
+                                          "REGISTRY.REG"};
+  auto contents = [&files](const std::string& machine) {
+    std::map<std::string, std::string> held;
+    for (const std::string& name : files)
+      held[name] = FileExists(machine + "/" + name) ? "=" + Text(ReadFileBytes(machine + "/" + name)) : "none";
+    return held;
+  };
+  auto traced = [](const std::string& machine, const std::string& inject) {
+    std::string responses = machine + ".responses";
+    Write(responses, kTypical);
+    std::vector<std::string> argv = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-o", machine + ".trace", "-e",
+                                     "trace=rename,renameat,renameat2"};
+    if (!inject.empty()) argv.insert(argv.end(), {"-e", inject});
+    argv.insert(argv.end(), {testsupport::BuildDir() + "/bin/setupmain", "--machine", machine, "--responses",
+                             responses, "D:\\DIST"});
+    return RunTool(argv, "", machine + ".summary");
+  };
+  std::string first = Machine("settings");
+  const std::map<std::string, std::string> before = contents(first);
+  testsupport::ToolRun complete = traced(first, "");
+  if (complete.errors.find("strace: ") != std::string::npos && complete.errors.find("ptrace") != std::string::npos)
+    GTEST_SKIP() << complete.errors;
+  ASSERT_EQ(complete.status, 0) << complete.errors;
+  const std::map<std::string, std::string> after = contents(first);
+  // The renames that write settings files, by their place among all.
+  std::vector<int> steps;
+  std::string trace = Text(ReadFileBytes(first + ".trace"));
+  int count = 0;
+  for (size_t at = trace.find("rename"); at != std::string::npos; at = trace.find("rename", at + 1)) {
+    ++count;
+    std::string line = trace.substr(at, trace.find('\n', at) - at);
+    if (line.find("/c/WINDOWS/", line.find(", ")) != std::string::npos || line.find("REGISTRY.REG\")") != std::string::npos ||
+        line.find("AUTOEXEC.BAT\")") != std::string::npos)
+      steps.push_back(count);
+  }
+  ASSERT_GE(steps.size(), 4u) << trace;
+  std::vector<int> chosen;
+  for (size_t i = 0; i < steps.size(); ++i)
+    if (i < 2 || i % 10 == 0 || i + 5 >= steps.size()) chosen.push_back(steps[i]);
+  for (const char* signal : {"SIGTERM", "SIGKILL"}) {
+    for (int step : chosen) {
+      SCOPED_TRACE(std::string(signal) + " at rename " + std::to_string(step));
+      std::string machine = Machine(std::string("settings") + signal + std::to_string(step));
+      traced(machine, "inject=rename,renameat,renameat2:signal=" + std::string(signal) + ":when=" + std::to_string(step));
+      for (const auto& [name, held] : contents(machine))
+        EXPECT_TRUE(held == before.at(name) || held == after.at(name)) << name << " is neither as before nor complete";
+      if (std::string(signal) == "SIGTERM") {
+        ExpectNothingHalfDone(machine);
+      }
+    }
   }
 }
 

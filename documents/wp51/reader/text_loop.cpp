@@ -106,8 +106,17 @@ int32_t ReadWpRun(WpImportView* view) {
       if (s->noteStartPending) StartNote(s, view);
     }
     if (s->storyMode && s->position >= s->story.end) {
-      EndStory(view, run);
-      break;
+      if (s->storyNext.start == 0 || run.count > 0) {
+        EndStory(view, run);
+        break;
+      }
+      // A's last paragraph ends before B's text begins.
+      if (!s->atParagraphStart) {
+        EndWpParagraph(s, view, &run);
+        break;
+      }
+      StartNextWpStoryPart(s, view);
+      continue;
     }
     if (s->indentGroupRestorePending) {
       if (view->paragraph != nullptr) {

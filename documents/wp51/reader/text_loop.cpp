@@ -45,6 +45,29 @@ void StartNote(WpReaderState* s, WpImportView* view) {
   }
 }
 
+// A hard page in columns ends the column, as WordPerfect prints it: the
+// paragraph it stands in ends (the hard page is read again at the next
+// paragraph's start), then the host gets its column break. The page-end
+// group WordPerfect writes after it (0xD4 0) is the same break.
+void ColumnEnd(WpReaderState* s, WpImportView* view, WpRun* run) {
+  if (!s->atParagraphStart) {
+    EndWpParagraph(s, view, run);
+    UngetWpByte(s);
+    return;
+  }
+  PutWpChar(run, DOC_TXT_COLUMN_BREAK);
+  RestoreTabs(s, view);
+  const int32_t after = s->position;
+  if (ReadWpByte(s) == 0xD4) {
+    WpGroup group = ReadWpGroupHead(s, 0xD4);
+    if (group.sub == 0) {
+      EndWpGroup(s, group);
+      return;
+    }
+  }
+  SeekWpReader(s, after);
+}
+
 // A return code in a run of its own; true when the run ends. WordPerfect
 // replaces the soft return that ends a page by its page-end form, 0x0B, so
 // it reads as the return.
@@ -56,8 +79,11 @@ bool HandleControl(WpReaderState* s, WpImportView* view, uint8_t c, WpRun* run) 
     case 0x0A:  // hard return
       EndWpParagraph(s, view, run);
       return true;
-    case 0x0C:  // hard page; columns have their own break code
-      if (s->columnMode) return false;
+    case 0x0C:  // hard page
+      if (s->columnMode) {
+        ColumnEnd(s, view, run);
+        return true;
+      }
       PutWpChar(run, DOC_TXT_PAGE_BREAK);
       RestoreTabs(s, view);
       return true;

@@ -57,6 +57,35 @@ class Wp51WriterRoundTrip : public ::testing::Test {
   testsupport::TempDir dir_;
 };
 
+// In columns the host's page break is written as a hard page, which
+// WordPerfect takes as the column's end: it reads back as a paragraph end
+// and a column break, and so does the host's own column break. A second
+// trip changes nothing.
+TEST_F(Wp51WriterRoundTrip, BreaksInColumnsPartTheWordsAndSettleAfterOneTrip) {
+  ExportSetup columns;
+  columns.columns = 2;
+  struct Case {
+    const char* written;
+    const char* readBack;
+  };
+  const Case kCases[] = {
+      {"Page break next\x0CSize 36\r", "Page break next\r\x0BSize 36\r"},
+      {"Column\x0B" "break\r", "Column\r\x0B" "break\r"},
+      {"Ended\r\x0Bparagraph\r", "Ended\r\x0Bparagraph\r"},
+  };
+  for (const Case& c : kCases) {
+    std::string text = c.written;
+    for (int trip = 1; trip <= 2; ++trip) {
+      std::string path = dir_.File("columns.wp");
+      ASSERT_EQ(wp51test::ExportWpFile(path, {ExportStory{DOC_STORY_MAIN, {TextRun(text)}}}, columns), 0);
+      RecordedDocument doc = wp51test::ImportWpFile(path);
+      ASSERT_NE(doc.Find(DOC_STORY_MAIN), nullptr);
+      text = doc.Find(DOC_STORY_MAIN)->Text();
+      EXPECT_EQ(text, c.readBack) << c.written << " trip " << trip;
+    }
+  }
+}
+
 TEST_F(Wp51WriterRoundTrip, OwnReaderKeepsTextFormatsNotesAndStories) {
   RecordedDocument doc = wp51test::ImportWpFile(Write(SampleDocument()));
   ASSERT_EQ(doc.openError, 0);

@@ -92,6 +92,9 @@ void ScanGroup(WpReaderState* s, const WpGroup& group, bool inText) {
 void ScanWpDocument(WpReaderState* s) {
   bool inText = false;
   while (!AtWpEnd(s)) {
+    // Once the text has begun only the function codes count: the bytes
+    // between them are passed over in the window.
+    if (inText && !FindWpByteIn(s, 0xC0, 0xDF)) break;
     uint8_t c = ReadWpByte(s);
     if (c >= 0x20 && c <= 0x7F) {
       inText = true;

@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-#include "user/user.h"
 #include "documents/wp51/reader/document.h"
 #include "documents/wp51/reader/read_window.h"
 
@@ -175,10 +174,9 @@ int32_t ReadWpRun(WpImportView* view) {
       }
       if (HandleControl(s, view, c, &run)) break;
     } else if (c >= 0x20 && c <= 0x7F) {
-      char oem[2] = {static_cast<char>(c), 0};
-      char ansi[2] = {0, 0};
-      OemToCharBuffA(oem, ansi, 1);
-      PutWpChar(&run, static_cast<uint8_t>(ansi[0]));
+      // The OEM code page and Windows-1252 agree below 0x80: the character
+      // goes as it is.
+      PutWpChar(&run, c);
       s->atParagraphStart = 0;
     } else if (c == 0x8D) {
       if (!inNote) continue;

@@ -24,14 +24,19 @@ constexpr int kSecondPadPacked = 84;  // host +85, after the first removal
 
 }  // namespace
 
+// Entry i's seven bytes move from 8 i to 7 i (and back), in one pass each
+// way: each request packs and unpacks the array.
 void PackTabArray(uint8_t* tabs) {
-  for (int i = 1; i < kDocTabCount; ++i) RemoveByte(tabs, kWpTabArrayBytes, kWpPackedTabBytes * i);
+  for (int i = 1; i < kDocTabCount; ++i) memmove(tabs + kWpPackedTabBytes * i, tabs + 8 * i, kWpPackedTabBytes);
   // What lies past the packed entries is no entry's.
   memset(tabs + kDocTabCount * kWpPackedTabBytes, 0, kWpTabArrayBytes - kDocTabCount * kWpPackedTabBytes);
 }
 
 void UnpackTabArray(uint8_t* tabs) {
-  for (int n = kDocTabCount - 1; n >= 1; --n) InsertZero(tabs, kWpTabArrayBytes, kWpPackedTabBytes * n);
+  for (int i = kDocTabCount - 1; i >= 0; --i) {
+    memmove(tabs + 8 * i, tabs + kWpPackedTabBytes * i, kWpPackedTabBytes);
+    tabs[8 * i + kWpPackedTabBytes] = 0;
+  }
 }
 
 void UnpackImportBlock(const DocumentImportBlock* host, WpImportView* view) {

@@ -17,6 +17,8 @@ void OpenWpHeaderFooter(WpImportView* view);
 void StartWpMainText(WpImportView* view);
 void OpenNextWpNote(WpImportView* view);
 void RewindWpDocument(WpImportView* view);
+// Reading goes on with the B part of the header or footer being read.
+void StartNextWpStoryPart(WpReaderState* s, WpImportView* view);
 void CloseWpDocument();
 // DOC_IMPORT_CLOSE: a message tells how many characters the host could not
 // be given, then the document is released.

@@ -192,14 +192,40 @@ void OpenWpDocument(WpImportView* view) {
   view->selector = DOC_SELECTOR_DONE;
 }
 
+namespace {
+
+constexpr char kMessageTitle[] = "WordPerfect 5.1 Translator";
+
+// Names each header and footer whose later definition for the same pages
+// was left out: "header A on every page", ...
+void SayRedefinitions(uint32_t redefined) {
+  static const char* const kNames[4] = {"header A", "header B", "footer A", "footer B"};
+  static const char* const kPages[kWpStorySlots] = {"", "every page", "odd pages", "even pages"};
+  char text[512] = "a later definition of ";
+  size_t used = strlen(text);
+  int named = 0;
+  for (int bit = 0; bit < 4 * kWpStorySlots; ++bit) {
+    if (!(redefined & (1u << bit))) continue;
+    int n = snprintf(text + used, sizeof text - used, "%s%s on %s", named > 0 ? ", " : "", kNames[bit / kWpStorySlots],
+                     kPages[bit % kWpStorySlots]);
+    if (n > 0) used += static_cast<size_t>(n);
+    ++named;
+  }
+  snprintf(text + used, sizeof text - used, " was left out (the first definition for the same pages is kept)");
+  MessageBoxA(nullptr, text, kMessageTitle, MB_ICONINFORMATION);
+}
+
+}  // namespace
+
 void FinishWpImport() {
   WpReaderState* s = gWpReader;
   if (s != nullptr && s->charactersLeftOut > 0) {
     char text[96];
     snprintf(text, sizeof text, "%d %s no Windows-1252 form and %s left out", static_cast<int>(s->charactersLeftOut),
              s->charactersLeftOut == 1 ? "character has" : "characters have", s->charactersLeftOut == 1 ? "was" : "were");
-    MessageBoxA(nullptr, text, "WordPerfect 5.1 Translator", MB_ICONINFORMATION);
+    MessageBoxA(nullptr, text, kMessageTitle, MB_ICONINFORMATION);
   }
+  if (s != nullptr && s->redefined != 0) SayRedefinitions(s->redefined);
   CloseWpDocument();
 }
 

@@ -28,7 +28,7 @@ bool FillWpWindow(WpReaderState* s) {
 
 bool AtWpEnd(const WpReaderState* s) { return s->endOfFile != 0 || s->position >= s->fileLength; }
 
-uint8_t ReadWpByte(WpReaderState* s) {
+uint8_t ReadWpByteSlowly(WpReaderState* s) {
   if (s->endOfFile || s->position >= s->fileLength) {
     s->endOfFile = 1;
     return 0;
@@ -40,6 +40,26 @@ uint8_t ReadWpByte(WpReaderState* s) {
   }
   ++s->position;
   return s->window[at];
+}
+
+bool FindWpByteIn(WpReaderState* s, uint8_t low, uint8_t high) {
+  while (!AtWpEnd(s)) {
+    int32_t at = s->position - s->windowStart;
+    if (s->windowCount == 0 || at < 0 || at >= s->windowCount) {
+      if (!FillWpWindow(s)) return false;
+      at = 0;
+    }
+    const int32_t count = s->windowCount < s->fileLength - s->windowStart ? s->windowCount : s->fileLength - s->windowStart;
+    for (; at < count; ++at) {
+      const uint8_t c = s->window[at];
+      if (c >= low && c <= high) {
+        s->position = s->windowStart + at;
+        return true;
+      }
+    }
+    s->position = s->windowStart + count;
+  }
+  return false;
 }
 
 uint16_t ReadWpU16(WpReaderState* s) {

@@ -7,7 +7,21 @@
 
 #include "documents/wp51/reader/reader_state.h"
 
-uint8_t ReadWpByte(WpReaderState* s);
+// The window's refill and the end of the file, for ReadWpByte.
+uint8_t ReadWpByteSlowly(WpReaderState* s);
+
+inline uint8_t ReadWpByte(WpReaderState* s) {
+  const int32_t at = s->position - s->windowStart;
+  if (s->endOfFile == 0 && s->position < s->fileLength && at >= 0 && at < s->windowCount) {
+    ++s->position;
+    return s->window[at];
+  }
+  return ReadWpByteSlowly(s);
+}
+
+// Moves the position to the next byte from `low` to `high` (not read);
+// false, at the end of the file, when none is left.
+bool FindWpByteIn(WpReaderState* s, uint8_t low, uint8_t high);
 uint16_t ReadWpU16(WpReaderState* s);
 // Reads up to n bytes into the work buffer (no more than it holds); the
 // bytes it cannot hold are passed over. Returns the number stored.

@@ -88,9 +88,13 @@ struct WpReaderState {
   int32_t fontNumber;
   int32_t relativeSize[WP_SIZE_COUNT];
 
-  WpStorySlot header[kWpStorySlots];
-  WpStorySlot footer[kWpStorySlots];
-  WpStorySlot story;     // the header or footer being read
+  // Indexed by occurrence, then A (0) or B (1): WordPerfect prints A and B
+  // on the same pages, and the host's story holds A's text, then B's.
+  WpStorySlot header[kWpStorySlots][2];
+  WpStorySlot footer[kWpStorySlots][2];
+  WpStorySlot story;     // the header or footer part being read
+  WpStorySlot storyNext; // the B part read after it (start 0: none)
+  uint32_t redefined;    // bit (subfunction * 4 + occurrence): a later definition left out
   int32_t storyMode;
   int32_t facingPages;
 

@@ -46,10 +46,14 @@ void ScanHeaderFooter(WpReaderState* s, const WpGroup& group) {
   if (occurrence == kEvenPagesBit) occurrence = kEvenPagesSlot;
   if (occurrence >= kWpStorySlots || group.end - kWpGroupTail < s->position) return;  // not a slot
   WpStorySlot slot = {s->position, group.end - kWpGroupTail};
-  // A kind defined again later keeps its first definition: the host takes
-  // one story of each kind.
-  WpStorySlot& taken = group.sub <= 1 ? s->header[occurrence] : s->footer[occurrence];
-  if (taken.start == 0) taken = slot;
+  // A and B keep their first definitions: the host takes one story for the
+  // same pages. A later one is named when the import closes.
+  WpStorySlot& taken = (group.sub <= 1 ? s->header : s->footer)[occurrence][group.sub & 1];
+  if (taken.start == 0) {
+    taken = slot;
+  } else if (occurrence > 0) {
+    s->redefined |= 1u << (group.sub * kWpStorySlots + occurrence);
+  }
   if (occurrence >= 2) s->facingPages = 1;
 }
 
@@ -88,6 +92,9 @@ void ScanGroup(WpReaderState* s, const WpGroup& group, bool inText) {
 void ScanWpDocument(WpReaderState* s) {
   bool inText = false;
   while (!AtWpEnd(s)) {
+    // Once the text has begun only the function codes count: the bytes
+    // between them are passed over in the window.
+    if (inText && !FindWpByteIn(s, 0xC0, 0xDF)) break;
     uint8_t c = ReadWpByte(s);
     if (c >= 0x20 && c <= 0x7F) {
       inText = true;

@@ -95,10 +95,18 @@ void OpenWpHeaderFooter(WpImportView* view) {
   if (s == nullptr) return;
   int16_t kind = view->storyKind;
   // Kinds 1, 2, 3 are the headers of occurrences 3, 2, 1; 4, 5, 6 the footers.
+  const WpStorySlot* parts = nullptr;
   if (kind >= DOC_STORY_HEADER_FIRST && kind <= DOC_STORY_HEADER_LAST) {
-    s->story = s->header[4 - kind];
+    parts = s->header[4 - kind];
   } else if (kind >= DOC_STORY_FOOTER_FIRST && kind <= DOC_STORY_FOOTER_LAST) {
-    s->story = s->footer[7 - kind];
+    parts = s->footer[7 - kind];
+  }
+  s->story = WpStorySlot{0, 0};
+  s->storyNext = WpStorySlot{0, 0};
+  if (parts != nullptr) {
+    // A's text, then B's; B alone when there is no A.
+    s->story = parts[0].start != 0 ? parts[0] : parts[1];
+    if (parts[0].start != 0) s->storyNext = parts[1];
   }
   if (s->story.start == 0) {
     s->storyMode = 0;
@@ -111,6 +119,20 @@ void OpenWpHeaderFooter(WpImportView* view) {
   SeekWpReader(s, s->story.start);
   SetWpParagraphDefaults(s, view);
   StartStory(s, view);
+}
+
+void StartNextWpStoryPart(WpReaderState* s, WpImportView* view) {
+  s->story = s->storyNext;
+  s->storyNext = WpStorySlot{0, 0};
+  SeekWpReader(s, s->story.start);
+  // B starts from the defaults, as every story does; the request's
+  // selector is the run's own.
+  SetWpParagraphDefaults(s, view);
+  SetWpDefaultFont(s);
+  view->charFlags = 0;
+  view->colorIndex = DOC_COLOR_BLACK;
+  s->tableOpen = 0;
+  s->tableRowStart = 0;
 }
 
 void RewindWpDocument(WpImportView*) {

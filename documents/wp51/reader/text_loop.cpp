@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-#include "user/user.h"
 #include "documents/wp51/reader/document.h"
 #include "documents/wp51/reader/read_window.h"
 
@@ -45,6 +44,29 @@ void StartNote(WpReaderState* s, WpImportView* view) {
   }
 }
 
+// A hard page in columns ends the column, as WordPerfect prints it: the
+// paragraph it stands in ends (the hard page is read again at the next
+// paragraph's start), then the host gets its column break. The page-end
+// group WordPerfect writes after it (0xD4 0) is the same break.
+void ColumnEnd(WpReaderState* s, WpImportView* view, WpRun* run) {
+  if (!s->atParagraphStart) {
+    EndWpParagraph(s, view, run);
+    UngetWpByte(s);
+    return;
+  }
+  PutWpChar(run, DOC_TXT_COLUMN_BREAK);
+  RestoreTabs(s, view);
+  const int32_t after = s->position;
+  if (ReadWpByte(s) == 0xD4) {
+    WpGroup group = ReadWpGroupHead(s, 0xD4);
+    if (group.sub == 0) {
+      EndWpGroup(s, group);
+      return;
+    }
+  }
+  SeekWpReader(s, after);
+}
+
 // A return code in a run of its own; true when the run ends. WordPerfect
 // replaces the soft return that ends a page by its page-end form, 0x0B, so
 // it reads as the return.
@@ -56,8 +78,11 @@ bool HandleControl(WpReaderState* s, WpImportView* view, uint8_t c, WpRun* run) 
     case 0x0A:  // hard return
       EndWpParagraph(s, view, run);
       return true;
-    case 0x0C:  // hard page; columns have their own break code
-      if (s->columnMode) return false;
+    case 0x0C:  // hard page
+      if (s->columnMode) {
+        ColumnEnd(s, view, run);
+        return true;
+      }
       PutWpChar(run, DOC_TXT_PAGE_BREAK);
       RestoreTabs(s, view);
       return true;
@@ -106,8 +131,17 @@ int32_t ReadWpRun(WpImportView* view) {
       if (s->noteStartPending) StartNote(s, view);
     }
     if (s->storyMode && s->position >= s->story.end) {
-      EndStory(view, run);
-      break;
+      if (s->storyNext.start == 0 || run.count > 0) {
+        EndStory(view, run);
+        break;
+      }
+      // A's last paragraph ends before B's text begins.
+      if (!s->atParagraphStart) {
+        EndWpParagraph(s, view, &run);
+        break;
+      }
+      StartNextWpStoryPart(s, view);
+      continue;
     }
     if (s->indentGroupRestorePending) {
       if (view->paragraph != nullptr) {
@@ -140,10 +174,9 @@ int32_t ReadWpRun(WpImportView* view) {
       }
       if (HandleControl(s, view, c, &run)) break;
     } else if (c >= 0x20 && c <= 0x7F) {
-      char oem[2] = {static_cast<char>(c), 0};
-      char ansi[2] = {0, 0};
-      OemToCharBuffA(oem, ansi, 1);
-      PutWpChar(&run, static_cast<uint8_t>(ansi[0]));
+      // The OEM code page and Windows-1252 agree below 0x80: the character
+      // goes as it is.
+      PutWpChar(&run, c);
       s->atParagraphStart = 0;
     } else if (c == 0x8D) {
       if (!inNote) continue;

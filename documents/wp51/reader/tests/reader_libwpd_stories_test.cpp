@@ -13,6 +13,7 @@
 #include "documents/wp51/tests/support/libwpd_stories.h"
 #include "documents/wp51/tests/support/recording_host.h"
 #include "documents/wp51/tests/support/wp_file_builder.h"
+#include "user/user.h"
 
 namespace {
 
@@ -168,6 +169,37 @@ TEST_F(Wp51LibwpdStories, HeadersAndFootersDefinedInTheTextAreKept) {
     int16_t facing = doc.afterOpen.docSettings[DOC_SETTING_FACING_PAGES];
     EXPECT_EQ(facing, 1) << again;
   }
+}
+
+// WordPerfect prints header A and header B on the same pages: the host's
+// story holds A's paragraphs, then B's, whichever was defined first. A
+// later definition for the same pages cannot be given and is named.
+TEST_F(Wp51LibwpdStories, HeaderAAndBOnTheSamePagesShareOneStory) {
+  WpFileBuilder b;
+  b.HeaderFooter(1, 1, Text("Page")).HeaderFooter(0, 1, Text("Annual report 1991"));
+  b.HeaderFooter(2, 2, Text("odd A")).HeaderFooter(3, 2, Bytes{'o', 'd', 'd', ' ', 'B', 0x0A});
+  b.Text("Body").Byte(0x0C).HeaderFooter(0, 1, Text("Revised title")).HeaderFooter(3, 4, Text("even B"));
+  b.Text("Page two").Byte(0x0A);
+  StandInEchoMessageBoxes(FALSE);
+  StandInClearMessageBoxes();
+  wp51test::RecordedDocument doc = wp51test::ImportWpFile(Write(b));
+  StandInMessageBox box;
+  const bool said = StandInGetMessageBox(0, &box);
+  StandInEchoMessageBoxes(TRUE);
+  struct Expected {
+    int16_t kind;
+    const char* text;
+  };
+  const Expected kStories[] = {{DOC_STORY_HEADER_LAST, "Annual report 1991\nPage"},
+                               {DOC_STORY_FOOTER_FIRST, "even B"},
+                               {DOC_STORY_FOOTER_FIRST + 1, "odd A\nodd B\n"}};
+  for (const Expected& e : kStories) {
+    const wp51test::RecordedStory* story = doc.Find(e.kind);
+    ASSERT_NE(story, nullptr) << e.kind;
+    EXPECT_EQ(wp51test::PlainText(*story), e.text) << e.kind;
+  }
+  ASSERT_TRUE(said);
+  EXPECT_STREQ(box.text, "a later definition of header A on every page was left out (the first definition for the same pages is kept)");
 }
 
 // The characters Windows-1252 lacks are left out and counted in one

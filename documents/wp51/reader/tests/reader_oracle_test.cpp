@@ -140,3 +140,46 @@ TEST_F(Wp51ReaderOracle, EveryExtendedCharacterReadsAsLibwpdReadsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Windows-1252 character whose UTF-8 form is `shown`; 0 when none (a
+// blank is what wpd2text shows for a number a set does not define).
+uint8_t Windows1252For(const std::string& shown) {
+  for (int c = 0x21; c <= 0xFF; ++c) {
+    if (c != 0x7F && wp51test::AnsiToUtf8(static_cast<uint8_t>(c)) == shown) return static_cast<uint8_t>(c);
+  }
+  return 0;
+}
+
+// Every number of WordPerfect's sets 1 to 8, one to a paragraph: where
+// wpd2text shows a Windows-1252 character this reader gives it, and where
+// it shows none this reader gives nothing, apart from the forms the writer
+// writes for characters WordPerfect has only as accents, and the three
+// forms earlier exports wrote (the bullet, diaeresis and middle dot).
+TEST_F(Wp51ReaderOracle, EveryCharacterOfTheSetsReadsAsLibwpdShowsIt) {
+  std::set<std::pair<int, int>> writtenForms = {{6, 34}, {1, 7}, {6, 31}};
+  for (const WpChar& pair : kAnsiWpCharTable) writtenForms.insert({pair.charset, pair.character});
+  for (int charset = 1; charset <= 8; ++charset) {
+    WpFileBuilder b;
+    for (int number = 0; number < 256; ++number) {
+      b.Text("<").Raw({0xC0, static_cast<uint8_t>(number), static_cast<uint8_t>(charset), 0xC0}).Text(">").Byte(0x0A);
+    }
+    std::string ours, libwpd;
+    ReadBoth(b, &ours, &libwpd);
+    std::vector<std::string> ourLines = Lines(ours), theirLines = Lines(libwpd);
+    ASSERT_EQ(ourLines.size(), 256u);
+    ASSERT_EQ(theirLines.size(), 256u);
+    for (int number = 0; number < 256; ++number) {
+      const std::string pair = std::to_string(charset) + "," + std::to_string(number);
+      const std::string& their = theirLines[number];
+      ASSERT_GE(their.size(), 2u) << pair;
+      const uint8_t expected = Windows1252For(their.substr(1, their.size() - 2));
+      if (expected == 0 && writtenForms.count({charset, number}) > 0) continue;
+      EXPECT_EQ(ourLines[number], expected == 0 ? "<>" : "<" + std::string(1, static_cast<char>(expected)) + ">")
+          << pair << " wpd2text: " << their;
+    }
+  }
+}
+
+}  // namespace

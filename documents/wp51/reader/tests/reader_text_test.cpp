@@ -266,7 +266,9 @@ TEST_F(Wp51ReaderText, ColumnsBreaksDatesAndPageNumbers) {
   EXPECT_EQ(+doc.afterOpen.columnGap, 36 << 16);  // 600 units between the columns
   std::vector<std::string> texts;
   for (const auto& r : Main(doc).runs) texts.push_back(r.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"a", "\x0B", "\x19\x1A", "\x02", "\x02"}));
+  // The hard page and the page-end group after it are one column break,
+  // which ends the paragraph.
+  EXPECT_EQ(texts, (std::vector<std::string>{"a", "\x0D", "\x0B", "\x19\x1A", "\x02", "\x02"}));
 }
 
 TEST_F(Wp51ReaderText, UnknownCodesArePassedOverByTheirLength) {

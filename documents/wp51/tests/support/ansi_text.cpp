@@ -28,14 +28,12 @@ struct StandIn {
 
 // Each stand-in and why:
 const StandIn kStandIns[] = {
-    // WordPerfect 5.1 has no euro sign, and the unassigned bytes have no
-    // character at all: all are written as the box 4,38.
-    {0x80, 0x25A1}, {0x81, 0x25A1}, {0x8D, 0x25A1}, {0x8F, 0x25A1}, {0x90, 0x25A1}, {0x9D, 0x25A1},
-    // The spacing accents are WordPerfect's accent characters, which libwpd
-    // gives as the combining accents.
-    {0x88, 0x0302}, {0x98, 0x0303}, {0xA8, 0x0308}, {0xAF, 0x0305}, {0xB4, 0x0301}, {0xB8, 0x0327},
-    // The middle dot is the mathematical set's dot (6,31).
-    {0xB7, 0x22C5},
+    // The unassigned bytes have no character at all: all are written as
+    // the box 4,38.
+    {0x81, 0x25A1}, {0x8D, 0x25A1}, {0x8F, 0x25A1}, {0x90, 0x25A1}, {0x9D, 0x25A1},
+    // The spacing accents WordPerfect has only as accent characters, which
+    // libwpd gives as the combining accents.
+    {0x88, 0x0302}, {0x98, 0x0303}, {0xAF, 0x0305}, {0xB4, 0x0301}, {0xB8, 0x0327},
     // The hard space, the broken bar and the soft hyphen are written as a
     // blank, a bar and a dash: WordPerfect's character sets have none of them.
     {0xA0, 0x0020}, {0xA6, 0x007C}, {0xAD, 0x2013},

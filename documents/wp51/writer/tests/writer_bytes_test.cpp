@@ -146,6 +146,14 @@ TEST_F(Wp51WriterBytes, CharactersAndFormatCodes) {
   EXPECT_TRUE(Has(bytes, {0xC0, 0x29, 0x01, 0xC0, 0xC1, 2, 0, 0, 0, 0, 0, 0, 0xC1, 0x0C}));
 }
 
+// ASCII characters that WordPerfect's sets also hold (6,226 is a plus, 1,25
+// a j) stay single bytes.
+TEST_F(Wp51WriterBytes, AsciiStaysAsciiThoughTheSetsHoldItToo) {
+  Bytes bytes = WriteMain({TextRun("a+b-c=d*e/f$g_hij")});
+  EXPECT_TRUE(Has(bytes, {'a', '+', 'b', '-', 'c', '=', 'd', '*', 'e', '/', 'f', '$', 'g', '_', 'h', 'i', 'j'}));
+  EXPECT_FALSE(Has(bytes, {0xC0}));
+}
+
 TEST_F(Wp51WriterBytes, FirstLineIndentTabsAndSpacing) {
   ExportRun indented = TextRun("Indented\r");
   indented.paragraph.firstLineIndent = 36 << 16;

@@ -57,6 +57,63 @@ class Wp51WriterRoundTrip : public ::testing::Test {
   testsupport::TempDir dir_;
 };
 
+// In columns the host's page break is written as a hard page, which
+// WordPerfect takes as the column's end: it reads back as a paragraph end
+// and a column break, and so does the host's own column break. A second
+// trip changes nothing.
+TEST_F(Wp51WriterRoundTrip, BreaksInColumnsPartTheWordsAndSettleAfterOneTrip) {
+  ExportSetup columns;
+  columns.columns = 2;
+  struct Case {
+    const char* written;
+    const char* readBack;
+  };
+  const Case kCases[] = {
+      {"Page break next\x0CSize 36\r", "Page break next\r\x0BSize 36\r"},
+      {"Column\x0B" "break\r", "Column\r\x0B" "break\r"},
+      {"Ended\r\x0Bparagraph\r", "Ended\r\x0Bparagraph\r"},
+  };
+  for (const Case& c : kCases) {
+    std::string text = c.written;
+    for (int trip = 1; trip <= 2; ++trip) {
+      std::string path = dir_.File("columns.wp");
+      ASSERT_EQ(wp51test::ExportWpFile(path, {ExportStory{DOC_STORY_MAIN, {TextRun(text)}}}, columns), 0);
+      RecordedDocument doc = wp51test::ImportWpFile(path);
+      ASSERT_NE(doc.Find(DOC_STORY_MAIN), nullptr);
+      text = doc.Find(DOC_STORY_MAIN)->Text();
+      EXPECT_EQ(text, c.readBack) << c.written << " trip " << trip;
+    }
+  }
+}
+
+// Points in whole units (a unit is 3/50 point; 3 points are 50) read back as
+// exactly themselves: tab stops, indents and line heights do not drift.
+TEST_F(Wp51WriterRoundTrip, MeasuresInWholeUnitsReadBackExactly) {
+  const int32_t kPoints[] = {36, 396, 684, 999, 1965};
+  ExportRun run = TextRun("Tabbed\r");
+  for (int32_t points : kPoints) run.tabs.push_back(TabEntry{DOC_TAB_LEFT, ' ', points << 16, '.', 0});
+  run.paragraph.leftIndent = 396 << 16;
+  run.paragraph.rightIndent = 93 << 16;
+  run.paragraph.lineSpacing = 15 << 16;
+  run.paragraph.lineSpacingUnit = DOC_UNIT_POINTS;
+  RecordedDocument doc = wp51test::ImportWpFile(Write({ExportStory{DOC_STORY_MAIN, {run}}}));
+  ASSERT_NE(doc.Find(DOC_STORY_MAIN), nullptr);
+  const wp51test::RecordedRun& back = doc.Find(DOC_STORY_MAIN)->runs.front();
+  for (size_t i = 0; i < std::size(kPoints); ++i) {
+    const int32_t position = back.tabs[i].tabPosition;  // packed: read apart
+    EXPECT_EQ(position, kPoints[i] << 16) << kPoints[i];
+  }
+  EXPECT_EQ(+back.paragraph.leftIndent, 396 << 16);
+  EXPECT_EQ(+back.paragraph.rightIndent, 93 << 16);
+  EXPECT_EQ(+back.paragraph.lineSpacing, 15 << 16);
+  // One unit is 3932.16/65536 point: each reads back within half of 1/65536.
+  for (int32_t units : {1, 7, 1199, 32767, -1, -600}) {
+    int32_t fixed = WpUnitsToFixed(units);
+    EXPECT_NEAR(fixed, units * 3932.16, 0.5) << units;
+    EXPECT_EQ(FixedToWpUnits(fixed), units) << units;
+  }
+}
+
 TEST_F(Wp51WriterRoundTrip, OwnReaderKeepsTextFormatsNotesAndStories) {
   RecordedDocument doc = wp51test::ImportWpFile(Write(SampleDocument()));
   ASSERT_EQ(doc.openError, 0);

@@ -38,6 +38,10 @@ int16_t PutTxSize(int16_t size);
 // set, the callback sees the copied characters first (selector 4).
 int16_t PutLongText(SymbolPoint point, int32_t n, const char* text, const char* face);
 
+// DHText: n characters (at most 255) drawn dh picture pixels right of where
+// the text opcode before drew, mapped and seen by the callback as LongText's.
+int16_t PutDHText(uint8_t dh, int32_t n, const char* text);
+
 // Moves the point by the alignment within the box (L, T, R, B) and down by
 // |height| x divisorY.
 void AnchorTextPoint(SymbolPoint* point, const SymbolRect& box, uint8_t alignment, int16_t height);

@@ -11,6 +11,7 @@
 #include "kernel/kernel.h"
 #include "common/byteorder.h"
 #include "picture/curves/curves.h"
+#include "picture/model/mac_charset.h"
 #include "picture/entry/options.h"
 #include "picture/pict_writer/pict_opcodes.h"
 #include "picture/pict_writer/pict_pixmap.h"
@@ -234,6 +235,7 @@ int16_t PutSpacedText(Symbol* s, const int16_t* spacing) {
   SymbolPoint anchor = origin;
   AnchorTextPoint(&anchor, s->frame, static_cast<uint8_t>(label.alignment - horizontal), label.height);
 
+  const bool symbolFont = IsSymbolFont(label.faceName, label.charSet);
   int16_t status = 0;
   int64_t offset = -back;
   int16_t lastX = 0;
@@ -244,9 +246,9 @@ int16_t PutSpacedText(Symbol* s, const int16_t* spacing) {
     at.y = static_cast<int16_t>(anchor.y + (at.y - origin.y));
     int32_t step = static_cast<int32_t>(ScaleX(at.x)) - lastX;
     if (i > 0 && step >= 0 && step <= 255)
-      status = PutDHText(static_cast<uint8_t>(step), 1, label.text + i);
+      status = PutDHText(static_cast<uint8_t>(step), 1, label.text + i, symbolFont);
     else
-      status = PutLongText(at, 1, label.text + i, label.faceName);
+      status = PutLongText(at, 1, label.text + i, symbolFont);
     lastX = ScaleX(at.x);
   }
   return status;
@@ -656,7 +658,7 @@ int16_t PictWriteLabel(Symbol* s) {
     SymbolPoint at = point;
     double offset = std::clamp(trunc(advance * done), -65536.0, 65536.0);
     at.x = static_cast<int16_t>(point.x + static_cast<int32_t>(offset));
-    status = PutLongText(at, n, label.text + done, label.faceName);
+    status = PutLongText(at, n, label.text + done, IsSymbolFont(label.faceName, label.charSet));
   }
   FreeBlock(label.text);
   label.text = nullptr;

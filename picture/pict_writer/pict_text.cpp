@@ -126,7 +126,7 @@ namespace {
 // opcode's data (`leadBytes` before the count). The callback sees the
 // characters written, before they are mapped; emptying them keeps them
 // from being mapped.
-int16_t PutTextChars(int32_t n, const char* text, int32_t leadBytes) {
+int16_t PutTextChars(int32_t n, const char* text, int32_t leadBytes, bool symbolFont) {
   int16_t status = PutByte(static_cast<uint8_t>(n));
   if (status != 0) return status;
   char* copy = static_cast<char*>(RtMalloc(static_cast<size_t>(n) + 2));
@@ -136,7 +136,7 @@ int16_t PutTextChars(int32_t n, const char* text, int32_t leadBytes) {
   copy[n + 1] = 0;
   bool hooked = TextHookOf(gOptions) != nullptr;
   if (hooked) CallTextHook(4, copy);
-  if (!hooked || copy[0] != 0) WinToMacChars(copy);
+  if (!symbolFont && (!hooked || copy[0] != 0)) WinToMacChars(copy);
   bool pad = (leadBytes + 1 + n) % 2 != 0;
   if (pad) copy[n] = 0;
   status = PutBytes(copy, n + (pad ? 1 : 0));
@@ -148,18 +148,18 @@ int32_t RunLength(int32_t n) { return std::clamp(n, 0, PICT_MAX_TEXT_RUN); }  //
 
 }  // namespace
 
-int16_t PutLongText(SymbolPoint point, int32_t n, const char* text, const char* /*face*/) {
+int16_t PutLongText(SymbolPoint point, int32_t n, const char* text, bool symbolFont) {
   n = RunLength(n);
   int16_t status = PutOpcode(PICT_LONG_TEXT);
   if (status == 0) status = PutPoint(point);
-  return status != 0 ? status : PutTextChars(n, text, 4);
+  return status != 0 ? status : PutTextChars(n, text, 4, symbolFont);
 }
 
-int16_t PutDHText(uint8_t dh, int32_t n, const char* text) {
+int16_t PutDHText(uint8_t dh, int32_t n, const char* text, bool symbolFont) {
   n = RunLength(n);
   int16_t status = PutOpcode(PICT_DH_TEXT);
   if (status == 0) status = PutByte(dh);
-  return status != 0 ? status : PutTextChars(n, text, 1);
+  return status != 0 ? status : PutTextChars(n, text, 1, symbolFont);
 }
 
 void AnchorTextPoint(SymbolPoint* point, const SymbolRect& box, uint8_t alignment, int16_t height) {

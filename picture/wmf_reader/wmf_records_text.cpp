@@ -40,6 +40,7 @@ int16_t NewLabel(const uint8_t* bytes, uint32_t count, Symbol** out) {
   label.width = MapCoordIfActive(gWmf.fontWidth, WMF_AXIS_X);
   label.angle = gWmf.fontEscapement;
   label.alignment = gWmf.alignment;
+  label.charSet = gWmf.fontSelected ? gWmf.font.charSet : 0;
   *out = s;
   return 0;
 }

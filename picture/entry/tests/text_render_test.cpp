@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "picture/entry/entry_points.h"
+#include "testsupport/document_text.h"
 #include "testsupport/ink_cells.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/private_tmpdir.h"
 #include "testsupport/render_compare.h"
 #include "testsupport/temp_dir.h"
 #include "picture/tests/support/ink.h"
+#include "picture/tests/support/pict_builder.h"
 #include "picture/tests/support/wmf_fixture.h"
 
 namespace ts = testsupport;
@@ -138,6 +140,77 @@ TEST(TextRender, TextLandsWhereTheMetafilePutsIt) {
       EXPECT_TRUE(ts::KeepsEveryInkedCell(cells));
     }
   }
+}
+
+// Symbols by their codes: infinity, root, at-least, sum and plus-minus in
+// the Symbol font, large enough that each glyph's shape shows.
+constexpr char kSymbols[] = "\xA5\xD6\xB3\xE5\xB1";
+
+std::vector<uint8_t> SymbolMetafile() {
+  ts::WmfBuilder wmf = Page("Symbol", -400, 2);
+  ts::AddRecord(wmf, 0x0521, ts::Concat(ts::Words({5}), ts::Concat(ts::EvenText(kSymbols), ts::Words({300, 200}))));
+  return ts::BuildWmf(wmf);
+}
+
+// The same symbols in a PICT picture, in the font named Symbol.
+std::vector<uint8_t> SymbolPicture() {
+  ts::PictBuilder b(2, true);
+  b.Frame(0, 0, 200, 400);
+  b.Op(0x30).Rect(0, 0, 199, 399);  // FrameRect round the page
+  const char name[] = "Symbol";
+  b.Op(0x2C).Word(3 + 6).Word(23).Byte(6);
+  for (const char* c = name; *c != 0; ++c) b.Byte(*c);
+  b.Pad();
+  b.Op(0x03).Word(23);   // TxFont
+  b.Op(0x0D).Word(60);   // TxSize
+  b.Op(0x28).Word(120).Word(50).Byte(5);
+  for (const char* c = kSymbols; *c != 0; ++c) b.Byte(static_cast<uint8_t>(*c));
+  b.Pad();
+  return b.Build(512);
+}
+
+// The characters LibreOffice gives the text of a drawing it turns into SVG,
+// run by run, each run on a line of its own.
+std::string SvgText(const std::string& svg) {
+  const std::string text = ts::ReadTextFile(svg);
+  const std::string mark = "white-space: pre\">";
+  std::string runs;
+  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+    at += mark.size();
+    runs += text.substr(at, text.find('<', at) - at) + "\n";
+  }
+  return runs;
+}
+
+// Each source, converted and converted back, holds the same symbols as
+// LibreOffice reads them: a symbol's code mapped as a letter's becomes
+// another character.
+TEST(TextRender, SymbolFontsKeepTheirCharacters) {
+  SKIP_WITHOUT_TOOL("soffice");
+  ts::TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string wmf = dir.File("symbols.wmf"), pict = dir.File("symbols-pict.pict");
+  ASSERT_TRUE(ts::WriteFileBytes(wmf, SymbolMetafile()));
+  ASSERT_TRUE(ts::WriteFileBytes(pict, SymbolPicture()));
+  const std::string wmfAsPict = dir.File("wmf-as-pict.pict"), wmfBack = dir.File("wmf-back.wmf");
+  const std::string pictAsWmf = dir.File("pict-as-wmf.wmf"), pictBack = dir.File("pict-back.pict");
+  for (const std::string& file : {wmfAsPict, wmfBack, pictAsWmf, pictBack}) ASSERT_TRUE(ts::WriteFileBytes(file, {}));
+  ASSERT_EQ(ZRNSavePICT(wmf.c_str(), wmfAsPict.c_str(), nullptr), 0);
+  ASSERT_EQ(ZRNImportFilter(wmfAsPict.c_str(), wmfBack.c_str(), nullptr), 0);
+  ASSERT_EQ(ZRNImportFilter(pict.c_str(), pictAsWmf.c_str(), nullptr), 0);
+  ASSERT_EQ(ZRNSavePICT(pictAsWmf.c_str(), pictBack.c_str(), nullptr), 0);
+  ts::ConvertWithLibreOffice({wmf, pict, wmfAsPict, wmfBack, pictAsWmf, pictBack}, "svg", dir.File("svg"),
+                             dir.File("profile"));
+  auto text = [&](const char* name) { return SvgText(dir.File(std::string("svg/") + name + ".svg")); };
+  // LibreOffice reads the PICT picture's symbols as the characters they are.
+  const std::string inPict = text("symbols-pict");
+  EXPECT_EQ(inPict, "\u221E\u221A\u2265\u2211\u00B1\n");
+  const std::string inWmf = text("symbols");
+  ASSERT_FALSE(inWmf.empty());
+  EXPECT_EQ(text("wmf-as-pict"), inPict);
+  EXPECT_EQ(text("wmf-back"), inWmf);
+  EXPECT_EQ(text("pict-as-wmf"), inWmf);
+  EXPECT_EQ(text("pict-back"), inPict);
 }
 
 }  // namespace

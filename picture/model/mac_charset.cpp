@@ -64,3 +64,21 @@ void WinToMacChars(char* text) {
   for (unsigned char* p = reinterpret_cast<unsigned char*>(text); *p != 0; ++p)
     if (*p >= 0x80) *p = WinToMacCharTable[*p - 0x80];
 }
+
+namespace {
+
+// Faces whose codes stand for symbols, not letters, whatever character set
+// a font names.
+const char* const kSymbolFaces[] = {
+    "Symbol", "Wingdings", "Wingdings 2", "Wingdings 3", "Webdings", "Marlett", "MT Extra", "ZapfDingbats",
+};
+
+}  // namespace
+
+bool IsSymbolFont(const char* face, uint8_t charSet) {
+  if (charSet == SYMBOL_CHARSET) return true;
+  if (face == nullptr) return false;
+  for (const char* name : kSymbolFaces)
+    if (FaceNamesEqual(face, name)) return true;
+  return false;
+}

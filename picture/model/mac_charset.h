@@ -28,3 +28,11 @@ extern const uint8_t WinToMacCharTable[128];
 
 // Maps a NUL-terminated string in place, up to its first 0 byte.
 void WinToMacChars(char* text);
+
+// The character set of a symbol font.
+inline constexpr uint8_t SYMBOL_CHARSET = 2;
+
+// True for text whose bytes are symbols, to be carried byte for byte
+// rather than mapped between Windows and Mac Roman: a font of the symbol
+// character set, or one of the symbol faces (compared as FaceNamesEqual).
+bool IsSymbolFont(const char* face, uint8_t charSet);

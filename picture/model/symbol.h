@@ -160,7 +160,8 @@ struct LabelShape {
   int16_t height;    // font height
   int16_t width;     // font width
   int16_t angle;     // metafile reader: tenths of a degree; PICT reader: degrees
-  int16_t unused[2]; // left 0 by both readers
+  uint8_t charSet;   // the font's character set (2 for symbols), else 0
+  uint8_t unused[3]; // left 0 by both readers
   int16_t charExtra; // extra spacing per character
   uint8_t alignment; // 0 left, 1 centre, 2 right, plus 8 for bottom-aligned
   uint8_t spacingCount;

@@ -8,6 +8,7 @@
 #include "hostif/converter_codes.h"
 #include "kernel/kernel.h"
 #include "common/byteorder.h"
+#include "picture/model/mac_charset.h"
 #include "picture/pict_reader/pict_reader.h"
 
 namespace {
@@ -131,7 +132,13 @@ int16_t PlaceText(TextRun run) {
     return 0;
   }
 
-  MacToWinChars(text.bytes, count);
+  // A symbol font's codes are symbols, not Mac Roman letters: they keep
+  // their bytes, and the Label says which set they are in. The font is
+  // known by its name, or by the Symbol font's number when it has none.
+  constexpr int32_t kMacSymbolFont = 23;
+  const bool symbolFont = r.currentFaceName != nullptr ? IsSymbolFont(r.currentFaceName, 0)
+                                                       : r.currentFontNumber == kMacSymbolFont;
+  if (!symbolFont) MacToWinChars(text.bytes, count);
 
   if (int16_t result = NewPictSymbol()) return result;
   Symbol* s = r.list.tail;
@@ -144,6 +151,7 @@ int16_t PlaceText(TextRun run) {
   s->label.faceName = CopyHeapString(r.currentFaceName);
   s->label.height = r.textSize;
   s->label.width = r.textWidth;
+  s->label.charSet = symbolFont ? SYMBOL_CHARSET : 0;
   s->label.length = run.op == TextOp::kDHDV ? static_cast<int16_t>(strlen(s->label.text))
                                             : static_cast<int16_t>(count);
 

@@ -11,6 +11,7 @@
 #include "kernel/kernel.h"
 #include "common/byteorder.h"
 #include "picture/curves/curves.h"
+#include "picture/model/mac_charset.h"
 #include "picture/entry/options.h"
 #include "picture/pict_writer/pict_opcodes.h"
 #include "picture/pict_writer/pict_pixmap.h"
@@ -205,6 +206,52 @@ double CharAdvance(const Symbol* s, int16_t unscaledWidth, int16_t height) {
   if (boxWidth > 0 && s->label.length > 0) return static_cast<double>(boxWidth) / s->label.length;
   if (unscaledWidth != 0) return fabs(static_cast<double>(unscaledWidth));
   return fabs(static_cast<double>(height) * gPictWriter.divisorY) / 2.0;
+}
+
+// The advances of a Label that places each character, or 0: the metafile
+// reader keeps one per character, in picture units. Turned text keeps
+// being written as one run from its turned reference point.
+const int16_t* CharacterSpacing(const Symbol* s) {
+  const LabelShape& label = s->label;
+  if (label.spacing == nullptr || label.length < 2 || s->rotation != 0) return nullptr;
+  if (RtSize(label.spacing) / sizeof(int16_t) < static_cast<size_t>(label.length)) return nullptr;
+  return label.spacing;
+}
+
+// Each character at the reference point plus the sum of the advances
+// before it; centred and right-aligned text is moved back by half or all
+// of the advances' sum. A character whose step from the one before fits
+// DHText's byte goes out as DHText, any other as LongText at its point.
+int16_t PutSpacedText(Symbol* s, const int16_t* spacing) {
+  LabelShape& label = s->label;
+  int64_t total = 0;
+  for (int32_t i = 0; i < label.length; ++i) total += spacing[i];
+  uint8_t a = label.alignment & 0x0F;
+  int horizontal = (a <= 10 && (a & 3) != 3) ? (a & 3) : 0;
+  int64_t back = horizontal == 1 ? total / 2 : horizontal == 2 ? total : 0;
+
+  SymbolPoint origin = {0, 0};
+  TransformLabel(&origin, s);
+  SymbolPoint anchor = origin;
+  AnchorTextPoint(&anchor, s->frame, static_cast<uint8_t>(label.alignment - horizontal), label.height);
+
+  const bool symbolFont = IsSymbolFont(label.faceName, label.charSet);
+  int16_t status = 0;
+  int64_t offset = -back;
+  int16_t lastX = 0;
+  for (int32_t i = 0; status == 0 && i < label.length; offset += spacing[i], ++i) {
+    SymbolPoint at = {static_cast<int16_t>(std::clamp<int64_t>(offset, -32768, 32767)), 0};
+    TransformLabel(&at, s);
+    at.x = static_cast<int16_t>(anchor.x + (at.x - origin.x));
+    at.y = static_cast<int16_t>(anchor.y + (at.y - origin.y));
+    int32_t step = static_cast<int32_t>(ScaleX(at.x)) - lastX;
+    if (i > 0 && step >= 0 && step <= 255)
+      status = PutDHText(static_cast<uint8_t>(step), 1, label.text + i, symbolFont);
+    else
+      status = PutLongText(at, 1, label.text + i, symbolFont);
+    lastX = ScaleX(at.x);
+  }
+  return status;
 }
 
 }  // namespace
@@ -591,6 +638,13 @@ int16_t PictWriteLabel(Symbol* s) {
   if (status == 0) status = PutTxSize(static_cast<int16_t>(size));
   if (status != 0) return status;
 
+  if (const int16_t* spacing = CharacterSpacing(s)) {
+    status = PutSpacedText(s, spacing);
+    FreeBlock(label.text);
+    label.text = nullptr;
+    return status;
+  }
+
   SymbolPoint point = {0, 0};
   TransformLabel(&point, s);
   AnchorTextPoint(&point, s->frame, label.alignment, label.height);
@@ -604,7 +658,7 @@ int16_t PictWriteLabel(Symbol* s) {
     SymbolPoint at = point;
     double offset = std::clamp(trunc(advance * done), -65536.0, 65536.0);
     at.x = static_cast<int16_t>(point.x + static_cast<int32_t>(offset));
-    status = PutLongText(at, n, label.text + done, label.faceName);
+    status = PutLongText(at, n, label.text + done, IsSymbolFont(label.faceName, label.charSet));
   }
   FreeBlock(label.text);
   label.text = nullptr;

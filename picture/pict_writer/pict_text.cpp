@@ -120,27 +120,46 @@ int16_t PutTxSize(int16_t size) {
   return status != 0 ? status : PutWord(static_cast<uint16_t>(size));
 }
 
-int16_t PutLongText(SymbolPoint point, int32_t n, const char* text, const char* /*face*/) {
-  if (n < 0) n = 0;
-  if (n > PICT_MAX_TEXT_RUN) n = PICT_MAX_TEXT_RUN;  // the count is one byte
-  int16_t status = PutOpcode(PICT_LONG_TEXT);
-  if (status == 0) status = PutPoint(point);
-  if (status == 0) status = PutByte(static_cast<uint8_t>(n));
+namespace {
+
+// The counted characters of a text opcode and the pad byte that evens the
+// opcode's data (`leadBytes` before the count). The callback sees the
+// characters written, before they are mapped; emptying them keeps them
+// from being mapped.
+int16_t PutTextChars(int32_t n, const char* text, int32_t leadBytes, bool symbolFont) {
+  int16_t status = PutByte(static_cast<uint8_t>(n));
   if (status != 0) return status;
   char* copy = static_cast<char*>(RtMalloc(static_cast<size_t>(n) + 2));
   if (copy == nullptr) return ReportError(ERR_NO_MEMORY);
   memcpy(copy, text, static_cast<size_t>(n));
   copy[n] = 0;
-  copy[n + 1] = 0;  // the pad byte of an even count
-  // The callback sees the characters written, before they are mapped;
-  // emptying them keeps them from being mapped.
+  copy[n + 1] = 0;
   bool hooked = TextHookOf(gOptions) != nullptr;
   if (hooked) CallTextHook(4, copy);
-  if (!hooked || copy[0] != 0) WinToMacChars(copy);
-  if (n % 2 == 0) copy[n] = 0;
-  status = PutBytes(copy, n + (n % 2 == 0 ? 1 : 0));
+  if (!symbolFont && (!hooked || copy[0] != 0)) WinToMacChars(copy);
+  bool pad = (leadBytes + 1 + n) % 2 != 0;
+  if (pad) copy[n] = 0;
+  status = PutBytes(copy, n + (pad ? 1 : 0));
   RtFree(copy);
   return status;
+}
+
+int32_t RunLength(int32_t n) { return std::clamp(n, 0, PICT_MAX_TEXT_RUN); }  // the count is one byte
+
+}  // namespace
+
+int16_t PutLongText(SymbolPoint point, int32_t n, const char* text, bool symbolFont) {
+  n = RunLength(n);
+  int16_t status = PutOpcode(PICT_LONG_TEXT);
+  if (status == 0) status = PutPoint(point);
+  return status != 0 ? status : PutTextChars(n, text, 4, symbolFont);
+}
+
+int16_t PutDHText(uint8_t dh, int32_t n, const char* text, bool symbolFont) {
+  n = RunLength(n);
+  int16_t status = PutOpcode(PICT_DH_TEXT);
+  if (status == 0) status = PutByte(dh);
+  return status != 0 ? status : PutTextChars(n, text, 1, symbolFont);
 }
 
 void AnchorTextPoint(SymbolPoint* point, const SymbolRect& box, uint8_t alignment, int16_t height) {

@@ -34,9 +34,14 @@ uint8_t QuickDrawFace(uint8_t windowsStyle);
 int16_t PutTxSize(int16_t size);
 
 // LongText at the scaled point with n characters of text (at most 255; the
-// caller splits longer texts), mapped to Mac Roman. With a text callback
-// set, the callback sees the copied characters first (selector 4).
-int16_t PutLongText(SymbolPoint point, int32_t n, const char* text, const char* face);
+// caller splits longer texts), mapped to Mac Roman unless they are a symbol
+// font's. With a text callback set, the callback sees the copied characters
+// first (selector 4).
+int16_t PutLongText(SymbolPoint point, int32_t n, const char* text, bool symbolFont);
+
+// DHText: n characters (at most 255) drawn dh picture pixels right of where
+// the text opcode before drew, mapped and seen by the callback as LongText's.
+int16_t PutDHText(uint8_t dh, int32_t n, const char* text, bool symbolFont);
 
 // Moves the point by the alignment within the box (L, T, R, B) and down by
 // |height| x divisorY.

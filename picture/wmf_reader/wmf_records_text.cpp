@@ -40,6 +40,7 @@ int16_t NewLabel(const uint8_t* bytes, uint32_t count, Symbol** out) {
   label.width = MapCoordIfActive(gWmf.fontWidth, WMF_AXIS_X);
   label.angle = gWmf.fontEscapement;
   label.alignment = gWmf.alignment;
+  label.charSet = gWmf.fontSelected ? gWmf.font.charSet : 0;
   *out = s;
   return 0;
 }
@@ -69,6 +70,35 @@ WmfRect TextBox(int32_t rx, int32_t ry, uint32_t count) {
   return {rx, ry, rx + width, ry + abs(static_cast<int32_t>(gWmf.fontHeight))};
 }
 
+// The width of text without spacing, in the metafile's units: the picture
+// has no font metrics, so each character is the font's width, or half its
+// height when the font gives none, plus the character extra.
+int32_t EstimatedWidth(uint32_t count) {
+  int32_t each = abs(static_cast<int32_t>(gWmf.fontWidth));
+  if (each == 0) each = abs(static_cast<int32_t>(gWmf.fontHeight)) / 2;
+  return static_cast<int32_t>(count) * (each + gWmf.charExtra);
+}
+
+// Text drawn at the current position moves it past itself: to the end of
+// left-aligned text, to the start of right-aligned text; centred text
+// leaves it where it was.
+void AdvanceCurrentPosition(int32_t width) {
+  if (!gWmf.updateCurrentPosition) return;
+  switch (gWmf.alignment & 3) {
+    case 0: gWmf.curX = static_cast<int16_t>(gWmf.curX + width); break;
+    case 2: gWmf.curX = static_cast<int16_t>(gWmf.curX - width); break;
+    default: break;
+  }
+}
+
+// The x of a point `offset` units along the text from the reference
+// point, in picture units.
+int32_t MappedX(int32_t rx, int32_t ry, int32_t offset) {
+  WmfRect at{rx + offset, ry, rx + offset, ry};
+  MapIfActive(&at);
+  return at.left;
+}
+
 }  // namespace
 
 int16_t MetaTextOut() {
@@ -86,6 +116,7 @@ int16_t MetaTextOut() {
   int32_t rx, ry;
   ReferencePoint(x, y, &rx, &ry);
   PlaceLabel(s, TextBox(rx, ry, count));
+  AdvanceCurrentPosition(EstimatedWidth(count));
   return 0;
 }
 
@@ -113,19 +144,31 @@ int16_t MetaExtTextOut() {
   PlaceLabel(s, frame);
 
   // Advance widths follow the text when the record holds them all.
-  if (!HaveParams(count * 2)) return 0;
+  if (!HaveParams(count * 2)) {
+    AdvanceCurrentPosition(EstimatedWidth(count));
+    return 0;
+  }
   int16_t* spacing = static_cast<int16_t*>(RtMalloc(count * sizeof(int16_t)));
   if (spacing == nullptr) return ReportError(ERR_NO_MEMORY);
+  // Each advance is kept in picture units, as the difference of the mapped
+  // positions of the characters, so that the writers place character i at
+  // the reference point plus the sum of the advances before it without
+  // the rounding of each step adding up.
   int32_t sum = 0;
+  int32_t start = MappedX(rx, ry, 0);
+  int32_t previous = start;
   for (uint32_t i = 0; i < count; ++i) {
-    spacing[i] = NextParam16();
-    sum += spacing[i];
+    sum += NextParam16();
+    int32_t next = MappedX(rx, ry, sum);
+    spacing[i] = static_cast<int16_t>(next - previous);
+    previous = next;
   }
   s->label.spacing = spacing;
   s->label.spacingCount = static_cast<uint8_t>(count);
   int16_t mapped = MapCoordIfActive(static_cast<int16_t>(sum), WMF_AXIS_X);
   if (s->frame.right == s->frame.left) s->frame.right = s->frame.left + mapped;
   s->label.charExtra = static_cast<int16_t>(mapped / static_cast<int32_t>(count));
+  AdvanceCurrentPosition(sum);
   return 0;
 }
 

@@ -75,37 +75,74 @@ int16_t WriteHeaders(HFILE file) {
 
 // Puts the image's rows into the file behind the colour table: in order, or,
 // when the destination was turned over, each at its mirrored place, so that
-// a spooled image is reversed exactly as one kept in memory is.
+// a spooled image is reversed exactly as one kept in memory is. Rows are
+// gathered into a block and written a block at a time, so the calls grow
+// with the bytes, not the rows: a turned-over block is filled from its end,
+// which puts its rows in the file's order.
+constexpr uint32_t kRowBlockBytes = 64 * 1024;
+
 struct RowWriter {
   HFILE file;
   bool reverse;
   uint32_t rowsStart;  // file offset of the first row
   uint32_t stride;
   int32_t height;
-  int32_t written;     // rows put so far
+  int32_t written;     // rows handed over so far
   int16_t failure;     // the code of a failed write
+  uint8_t* block;      // blockRows rows, or 0 to write each row at once
+  uint32_t blockRows;
+  uint32_t held;       // rows in the block not yet written
+
+  ~RowWriter() { RtFree(block); }
 };
 
-RowWriter RowWriterFor(HFILE file, int16_t failure) {
-  return RowWriter{file,
-                   CurrentDib.upsideDown,
-                   CurrentDib.fileHeader.bfOffBits,
-                   CurrentDib.stride,
-                   CurrentDib.infoHeader.biHeight,
-                   0,
-                   failure};
+void StartRowWriter(RowWriter* w, HFILE file, int16_t failure) {
+  *w = RowWriter{file, CurrentDib.upsideDown, CurrentDib.fileHeader.bfOffBits, CurrentDib.stride,
+                 CurrentDib.infoHeader.biHeight, 0, failure, nullptr, 1, 0};
+  if (w->stride == 0 || w->stride > kRowBlockBytes / 2) return;
+  w->blockRows = kRowBlockBytes / w->stride;
+  // Without the memory for a block each row is written as it comes.
+  w->block = static_cast<uint8_t*>(RtMalloc(w->blockRows * w->stride));
+  if (w->block == nullptr) w->blockRows = 1;
+}
+
+// Writes the rows held, at their place: the first row not yet in the file
+// is `written - held`.
+int16_t FlushRows(RowWriter* w) {
+  if (w->held == 0) return 0;
+  const uint32_t bytes = w->held * w->stride;
+  const uint8_t* from = w->block;
+  if (w->reverse) {
+    // Sizes were checked against the 32-bit file range when the DIB was read.
+    const uint32_t lastRow = static_cast<uint32_t>(w->height - w->written);
+    LONG at = static_cast<LONG>(w->rowsStart + lastRow * w->stride);
+    if (_llseek(w->file, at, 0) != at) return w->failure;
+    from += (w->blockRows - w->held) * w->stride;
+  }
+  w->held = 0;
+  UINT written = _lwrite(w->file, reinterpret_cast<const char*>(from), bytes);
+  return written == bytes ? 0 : w->failure;
 }
 
 int16_t PutRow(RowWriter* w, const uint8_t* row, uint32_t bytes) {
-  if (w->reverse) {
-    // Sizes were checked against the 32-bit file range when the DIB was read.
-    LONG at = static_cast<LONG>(w->rowsStart + static_cast<uint32_t>(w->height - 1 - w->written) * w->stride);
-    if (w->written >= w->height || _llseek(w->file, at, 0) != at) return w->failure;
+  if (w->written >= w->height) return w->failure;
+  if (w->block == nullptr || bytes != w->stride) {
+    // One row straight to its place.
+    if (int16_t result = FlushRows(w)) return result;
+    if (w->reverse) {
+      LONG at = static_cast<LONG>(w->rowsStart + static_cast<uint32_t>(w->height - 1 - w->written) * w->stride);
+      if (_llseek(w->file, at, 0) != at) return w->failure;
+    }
+    UINT written = _lwrite(w->file, reinterpret_cast<const char*>(row), bytes);
+    if (written != bytes) return w->failure;
+    ++w->written;
+    return 0;
   }
-  UINT written = _lwrite(w->file, reinterpret_cast<const char*>(row), bytes);
-  if (written != bytes) return w->failure;
+  const uint32_t slot = w->reverse ? w->blockRows - 1 - w->held : w->held;
+  memcpy(w->block + slot * w->stride, row, bytes);
+  ++w->held;
   ++w->written;
-  return 0;
+  return w->held == w->blockRows ? FlushRows(w) : 0;
 }
 
 int16_t WriteRow(void* context, const uint8_t* row, uint32_t bytes) {
@@ -115,7 +152,8 @@ int16_t WriteRow(void* context, const uint8_t* row, uint32_t bytes) {
 // Copies the rows from the source stream one at a time, each to its
 // mirrored place.
 int16_t CopyRowsReversed(HFILE file) {
-  RowWriter writer = RowWriterFor(file, ERR_SPOOL_WRITE);
+  RowWriter writer{};
+  StartRowWriter(&writer, file, ERR_SPOOL_WRITE);
   uint8_t* row = static_cast<uint8_t*>(RtMalloc(writer.stride));
   if (row == nullptr) return ReportError(ERR_NO_MEMORY);
   int16_t result = 0;
@@ -126,7 +164,7 @@ int16_t CopyRowsReversed(HFILE file) {
       result = PutRow(&writer, row, writer.stride);
   }
   RtFree(row);
-  return result;
+  return result != 0 ? result : FlushRows(&writer);
 }
 
 }  // namespace
@@ -172,6 +210,8 @@ int16_t SpoolCompressedDibToFile(Symbol* symbol) {
   RleInput input{};
   input.stream = gWmf.source;
   input.remaining = compressedSize;
-  RowWriter writer = RowWriterFor(file.handle, ERR_WRITE);
-  return DecodeRleImage(&input, rle4, info.biWidth, info.biHeight, CurrentDib.stride, WriteRow, &writer);
+  RowWriter writer{};
+  StartRowWriter(&writer, file.handle, ERR_WRITE);
+  int16_t result = DecodeRleImage(&input, rle4, info.biWidth, info.biHeight, CurrentDib.stride, WriteRow, &writer);
+  return result != 0 ? result : FlushRows(&writer);
 }

@@ -10,6 +10,7 @@
 #include "kernel/kernel.h"
 #include "common/byteorder.h"
 #include "picture/model/group_stack.h"
+#include "picture/model/mac_charset.h"
 #include "picture/entry/options.h"
 #include "picture/curves/transform.h"
 #include "picture/wmf_writer/wmf_emitters.h"
@@ -177,7 +178,9 @@ int16_t WmfWriteLabel(Symbol* s) {
 
   const bool trueType =
       gWmfWriter.trueTypeOn != 0 || (gOptions != nullptr && (gOptions->flags & OPT_TRUETYPE) != 0);
-  font.charSet = trueType ? 0 : 0xFF;
+  // A symbol font keeps its character set, so that a renderer does not
+  // put a face of letters in its place.
+  font.charSet = IsSymbolFont(font.faceName, label.charSet) ? SYMBOL_CHARSET : trueType ? 0 : 0xFF;
   font.outPrecision = trueType ? 4 : 0;
 
   if (int16_t rc = EmitSetTextColor(s->penColor)) return rc;

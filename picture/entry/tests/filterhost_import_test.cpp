@@ -6,10 +6,13 @@
 
 
 #include <algorithm>
+#include <cctype>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "testsupport/document_text.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/ink_cells.h"
 #include "testsupport/oracle_tools.h"
@@ -307,6 +310,55 @@ TEST_F(LibreOfficeRendersAlike, EveryDrawing) {
   for (const char* name : {"shapes", "curves", "text", "bitmap", "arcs", "yup", "xleft"})
     ExpectRenderedAlike(name, COLOURS);
   for (const char* name : {"hatched", "pattern"}) ExpectRenderedAlike(name, INK);
+}
+
+}  // namespace
+
+namespace {
+
+// How many times each system call was made, from `strace -c`'s table.
+std::map<std::string, long> SystemCalls(const std::string& table) {
+  std::map<std::string, long> calls;
+  std::istringstream lines(table);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::vector<std::string> f;
+    for (std::string word; fields >> word;) f.push_back(word);
+    // % time, seconds, usecs/call, calls, [errors,] syscall
+    if (f.size() >= 5 && std::isdigit(static_cast<unsigned char>(f[0][0])) && f.back() != "total")
+      calls[f.back()] = std::stol(f[3]);
+  }
+  return calls;
+}
+
+// A run-length bitmap of 3 x 16,387 pixels, drawn with its destination
+// turned over, is decoded into the spool file a block of rows at a time:
+// the calls grow with its 64 KiB of rows, not with its rows.
+TEST(FilterhostImport, RunLengthRowsAreSpooledInBlocks) {
+  SKIP_WITHOUT_TOOL("strace");
+  ts::PrivateTmpdir tmp;
+  ts::TempDir dir;
+  constexpr int kRows = 16387;
+  ts::WmfBuilder wmf;
+  ts::AddWords(wmf, 0x020B, {0, 0});
+  ts::AddWords(wmf, 0x020C, {kRows, 3});
+  // Two rows of runs, then the end of the bitmap: the rest are zero rows.
+  ts::AddStretchDib(wmf, 0, kRows - 1, 3, -kRows, 3, kRows,
+                    ts::PackedDib(3, kRows, 8, 1, {0x0000FF, 0xFFFFFF}, {3, 1, 0, 0, 3, 0, 0, 1}, 8));
+  const std::string source = dir.File("rle.wmf"), output = dir.File("rle.pct"), table = dir.File("calls");
+  ASSERT_TRUE(ts::WriteFileBytes(source, ts::BuildWmf(wmf)));
+  // LeakSanitizer cannot run under ptrace.
+  ts::ToolRun run = ts::RunTool({"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-c", "-o", table, "-e",
+                                 "trace=lseek,_llseek,write", ts::Filterhost(), "import", Wmffilter(), source, output});
+  ASSERT_TRUE(run.ok()) << run.errors;
+  std::map<std::string, long> calls = SystemCalls(ts::ReadTextFile(table));
+  ASSERT_GT(calls["write"], 0) << ts::ReadTextFile(table);
+  const long seeks = calls["lseek"] + calls["_llseek"];
+  constexpr long kRowBytes = 4L * kRows, kBlock = 64 * 1024;
+  EXPECT_LE(calls["write"], kRowBytes / kBlock + 20);
+  EXPECT_LE(seeks, 60) << "a seek per row";
+  // The picture holds the rows as decoded, the two drawn ones included.
+  EXPECT_GT(static_cast<long>(ts::ReadFileBytes(output).size()), kRowBytes);
 }
 
 }  // namespace

@@ -244,7 +244,7 @@ TEST_F(PictText, LongTextIsMappedToMacRomanAndPaddedToAWord) {
   };
   for (const Case& c : cases) {
     PictCapture out;
-    EXPECT_EQ(PutLongText({10, 20}, static_cast<int32_t>(strlen(c.text)), c.text, "Arial"), 0);
+    EXPECT_EQ(PutLongText({10, 20}, static_cast<int32_t>(strlen(c.text)), c.text, false), 0);
     std::vector<uint8_t> expected = {0, 0x28, 0, 20, 0, 10};
     expected.insert(expected.end(), c.data.begin(), c.data.end());
     EXPECT_EQ(Hex(out.Bytes()), Hex(expected)) << c.text;
@@ -254,7 +254,7 @@ TEST_F(PictText, LongTextIsMappedToMacRomanAndPaddedToAWord) {
 TEST_F(PictText, LongTextCarriesAtMost255Characters) {
   std::string text(300, 'q');
   PictCapture out;
-  EXPECT_EQ(PutLongText({0, 0}, 300, text.c_str(), nullptr), 0);
+  EXPECT_EQ(PutLongText({0, 0}, 300, text.c_str(), false), 0);
   std::vector<uint8_t> bytes = out.Bytes();
   ASSERT_EQ(bytes.size(), 6u + 1 + 255);  // odd count: no pad
   EXPECT_EQ(bytes[6], 255);
@@ -264,7 +264,7 @@ TEST_F(PictText, TextHookSeesTheTextBeforeItIsMapped) {
   WithHook();
   {
     PictCapture out;
-    EXPECT_EQ(PutLongText({0, 0}, 2, "\xE9t", "Arial"), 0);
+    EXPECT_EQ(PutLongText({0, 0}, 2, "\xE9t", false), 0);
     EXPECT_EQ(Hex(out.Bytes()), Hex(B({0, 0x28, 0, 0, 0, 0, 2, 0x8E, 't', 0})));
     ASSERT_EQ(gCalls.size(), 1u);
     EXPECT_EQ(gCalls[0].selector, 4u);
@@ -273,14 +273,14 @@ TEST_F(PictText, TextHookSeesTheTextBeforeItIsMapped) {
   gRetextTo = "\xFC";
   {
     PictCapture out;
-    EXPECT_EQ(PutLongText({0, 0}, 1, "u", "Arial"), 0);
+    EXPECT_EQ(PutLongText({0, 0}, 1, "u", false), 0);
     EXPECT_EQ(Hex(out.Bytes()), Hex(B({0, 0x28, 0, 0, 0, 0, 1, 0x9F})));
   }
   gRetextTo.clear();
   gEmptyText = true;
   {
     PictCapture out;
-    EXPECT_EQ(PutLongText({0, 0}, 3, "a\xE9z", "Arial"), 0);
+    EXPECT_EQ(PutLongText({0, 0}, 3, "a\xE9z", false), 0);
     EXPECT_EQ(Hex(out.Bytes()), Hex(B({0, 0x28, 0, 0, 0, 0, 3, 0, 0xE9, 'z'})));
   }
 }
@@ -289,7 +289,7 @@ TEST_F(PictText, NoMemoryForTheTextBuffer) {
   PictCapture out;
   ASSERT_EQ(PutWord(0), 0);  // the stream has its block
   StandInSetMemoryLimit(StandInMemoryInUse());
-  EXPECT_EQ(PutLongText({0, 0}, 2, "ab", nullptr), ERR_NO_MEMORY);
+  EXPECT_EQ(PutLongText({0, 0}, 2, "ab", false), ERR_NO_MEMORY);
   StandInSetMemoryLimit(SIZE_MAX);
 }
 

@@ -97,9 +97,10 @@ void AddCreateBrush(WmfBuilder& wmf, uint16_t style, uint32_t color, uint16_t ha
 }
 
 void AddCreateFont(WmfBuilder& wmf, int16_t height, int16_t width, int16_t escapement, int16_t weight,
-                   uint8_t italic, uint8_t underline, uint8_t strikeOut, const std::string& face) {
+                   uint8_t italic, uint8_t underline, uint8_t strikeOut, const std::string& face,
+                   uint8_t charSet) {
   std::vector<uint8_t> p = Words({height, width, escapement, escapement, weight});
-  uint8_t flags[8] = {italic, underline, strikeOut, 0, 0, 0, 0, 0};
+  uint8_t flags[8] = {italic, underline, strikeOut, charSet, 0, 0, 0, 0};
   p.insert(p.end(), flags, flags + 8);
   std::vector<uint8_t> name(32, 0);
   std::memcpy(name.data(), face.data(), face.size() < 31 ? face.size() : 31);

@@ -49,7 +49,8 @@ std::vector<uint8_t> BuildWmf(const WmfBuilder& wmf, bool endRecord = true);
 void AddCreatePen(WmfBuilder& wmf, uint16_t style, uint16_t width, uint32_t color);
 void AddCreateBrush(WmfBuilder& wmf, uint16_t style, uint32_t color, uint16_t hatch);
 void AddCreateFont(WmfBuilder& wmf, int16_t height, int16_t width, int16_t escapement, int16_t weight,
-                   uint8_t italic, uint8_t underline, uint8_t strikeOut, const std::string& face);
+                   uint8_t italic, uint8_t underline, uint8_t strikeOut, const std::string& face,
+                   uint8_t charSet = 0);
 void AddSelectObject(WmfBuilder& wmf, uint16_t index);
 
 // A packed DIB: 40-byte info header, colour table, rows as given.

@@ -322,6 +322,30 @@ const std::vector<Case>& Cases() {
          EXPECT_EQ(s[0]->originX, 9);  // the current position, not the record's point
          EXPECT_EQ(s[0]->originY, 7);
        }},
+      {"Text at the current position moves it by its spacing, else by its estimated width",
+       [](ts::WmfBuilder& w) {
+         ts::AddCreateFont(w, 16, 6, 0, 400, 0, 0, 0, "Arial");
+         ts::AddSelectObject(w, 0);
+         ts::AddWords(w, 0x012E, {0x19});  // update position, baseline
+         ts::AddWords(w, 0x0214, {7, 9});  // MoveTo (9, 7)
+         ts::AddRecord(w, 0x0A32, ts::Concat(ts::Concat(ts::Words({0, 0, 1, 0}), ts::EvenText("h")), ts::Words({40})));
+         ts::AddRecord(w, 0x0A32, ts::Concat(ts::Concat(ts::Words({0, 0, 2, 0}), ts::EvenText("=g")), ts::Words({25, 30})));
+         ts::AddRecord(w, 0x0521, ts::Concat(ts::Words({2}), ts::Concat(ts::EvenText("ab"), ts::Words({0, 0}))));
+         ts::AddRecord(w, 0x0A32, ts::Concat(ts::Words({0, 0, 1, 0}), ts::EvenText("t")));
+         ts::AddWords(w, 0x012E, {0x18});  // the record's own point again
+         ts::AddRecord(w, 0x0A32, ts::Concat(ts::Words({50, 60, 1, 0}), ts::EvenText("u")));
+         ts::AddWords(w, 0x012E, {0x1B});  // right-aligned at the position: it moves back
+         ts::AddRecord(w, 0x0A32, ts::Concat(ts::Concat(ts::Words({0, 0, 1, 0}), ts::EvenText("v")), ts::Words({20})));
+         ts::AddRecord(w, 0x0A32, ts::Concat(ts::Words({0, 0, 1, 0}), ts::EvenText("w")));
+       },
+       [](const std::vector<Symbol*>& s) {
+         ASSERT_EQ(s.size(), 7u);
+         // 9, then + 40, + 55, + two characters of the font's width 6, + one; a
+         // right-aligned one moves the position back by its spacing.
+         const int expectedX[] = {9, 49, 104, 116, 60, 122, 102};
+         for (int i = 0; i < 7; ++i) EXPECT_EQ(s[i]->originX, expectedX[i]) << s[i]->label.text;
+         EXPECT_EQ(s[6]->originY, 7);
+       }},
       {"IntersectClipRect makes a Clip, not normalised",
        [](ts::WmfBuilder& w) { ts::AddWords(w, 0x0416, {10, 20, 30, 40}); },
        [](const std::vector<Symbol*>& s) {

@@ -218,6 +218,37 @@ TEST_F(WmfLabelTest, WithoutTrueTypeRasterFacesAndTheOemSetUnlessTheOptionAsks) 
   FreeSymbolList(s);
 }
 
+// Symbol faces, and a label read in the symbol set, name the symbol set so
+// that a renderer keeps a symbol font; other faces keep the TrueType set.
+TEST_F(WmfLabelTest, SymbolFontsNameTheSymbolCharacterSet) {
+  gWmfWriter.trueTypeOn = 1;
+  struct Case {
+    const char* face;
+    uint8_t labelSet;
+    const char* written;
+    uint8_t pitch;
+    uint8_t charSet;
+  } const cases[] = {
+      {"symbol", 0, "Symbol", 0x10, 2},
+      {"Wingdings", 0, "Wingdings", 0x30, 2},
+      {"wingdings 3", 0, "wingdings 3", 0x30, 2},
+      {"ZapfDingbats", 0, "ZapfDingbats", 0x30, 2},
+      {"OpenSymbol", 2, "OpenSymbol", 0x30, 2},
+      {"Arial", 0, "Arial", 0x30, 0},
+      {"Wingdingsx", 0, "Wingdingsx", 0x30, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    Symbol* s = Label("\xB4", 12, 0, 0);
+    s->label.faceName = HeapText(c.face);
+    s->label.charSet = c.labelSet;
+    std::vector<uint8_t> bytes = WriteLabel(s);
+    std::vector<uint8_t> font = FontRec(-12, 0, 0, 400, {0, 0, 0, c.charSet, 4, 0x10, 1, c.pitch}, c.written);
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), font.begin(), font.end()), bytes.end());
+    FreeSymbolList(s);
+  }
+}
+
 int32_t __attribute__((stdcall)) FillingTextHook(uint32_t, uint32_t, uint32_t address) {
   memset(reinterpret_cast<char*>(static_cast<uintptr_t>(address)), 'X', WMF_FACE_SIZE);
   return 0;

@@ -31,6 +31,16 @@ void PutPoint(Bytes& b, size_t at, Point p) {
   Put32(b, at + 4, Fixed(p.x));
 }
 
+// An offset from an object's top-left, taken modulo 65,536 units: the
+// point it reaches lies in the 16-bit range, so an offset beyond what a
+// 16.16 field holds (the far side of a box wider than 32,767 units) is
+// given less 65,536 and the export, adding it to the top-left, lands there.
+int32_t FixedOffset(double value) {
+  if (value >= 32768) value -= 65536;
+  if (value < -32768) value += 65536;
+  return Fixed(value);
+}
+
 }  // namespace
 
 int32_t Fixed(double value) {
@@ -178,10 +188,10 @@ Bytes ArcData(double begin, double segment, double top, double left, double bott
   Bytes b(24);
   Put32(b, 0, Fixed(begin));
   Put32(b, 4, Fixed(segment));
-  Put32(b, 8, Fixed(top));
-  Put32(b, 12, Fixed(left));
-  Put32(b, 16, Fixed(bottom));
-  Put32(b, 20, Fixed(right));
+  Put32(b, 8, FixedOffset(top));
+  Put32(b, 12, FixedOffset(left));
+  Put32(b, 16, FixedOffset(bottom));
+  Put32(b, 20, FixedOffset(right));
   return b;
 }
 

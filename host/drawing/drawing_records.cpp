@@ -259,9 +259,18 @@ Bytes TextData(bool caption, const std::string& text, bool note) {
 
 Bytes PixmapData(int16_t width, int16_t height, int16_t pixelType, int16_t pixelSize,
                  const std::vector<Colour>& table, const Bytes& rows) {
+  Bytes b = PixmapHead(width, height, pixelType, pixelSize, table, rows.size());
+  b.insert(b.end(), rows.begin(), rows.end());
+  return b;
+}
+
+Bytes PixmapHead(int16_t width, int16_t height, int16_t pixelType, int16_t pixelSize,
+                 const std::vector<Colour>& table, size_t rowsSize) {
   constexpr size_t kRecord = 54;
   const size_t tableBytes = table.empty() ? 0 : 8 + 8 * table.size();
-  Bytes b(kRecord + tableBytes);
+  Bytes b;
+  b.reserve(kRecord + tableBytes + rowsSize);
+  b.resize(kRecord + tableBytes);
   Put16(b, 6, height);
   Put16(b, 8, width);
   Put16(b, 26, pixelType);
@@ -275,8 +284,7 @@ Bytes PixmapData(int16_t width, int16_t height, int16_t pixelType, int16_t pixel
     }
   }
   Put32(b, 46, static_cast<int32_t>(b.size()));
-  Put32(b, 50, static_cast<int32_t>(rows.size()));
-  b.insert(b.end(), rows.begin(), rows.end());
+  Put32(b, 50, static_cast<int32_t>(rowsSize));
   return b;
 }
 

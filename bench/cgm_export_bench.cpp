@@ -95,6 +95,25 @@ Drawing LongCaption(int characters) {
   return drawing;
 }
 
+// One closed, curve-fitted zig-zag of the given number of points across a
+// large picture: every piece is long, so its steps must be cut to keep the
+// shape one element.
+Drawing SmoothedShape(int points) {
+  Drawing drawing;
+  drawing.right = Fixed(32000);
+  drawing.bottom = Fixed(32000);
+  std::vector<Point> zigzag;
+  for (int i = 0; i < points; ++i) zigzag.push_back({i * 31.0 / 8, i % 2 ? 0.0 : 30000.0});
+  DrawingObject o;
+  SetBounds(&o, 0, 0, 31000, 31000);
+  o.objectClass = OBJ_POLYGON;
+  o.variant = 2;
+  o.hasData = true;
+  o.data = PlainPolyData(true, true, zigzag);
+  drawing.objects.push_back(std::move(o));
+  return drawing;
+}
+
 void RunExports(benchmark::State& state, const Drawing& drawing) {
   char path[] = "/tmp/cgm-bench-XXXXXX";
   const int fd = mkstemp(path);
@@ -122,6 +141,12 @@ void BM_ExportDrawing(benchmark::State& state) {
 void BM_ExportLongCaption(benchmark::State& state) {
   RunExports(state, LongCaption(static_cast<int>(state.range(0))));
   state.counters["characters/s"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ExportSmoothedShape(benchmark::State& state) {
+  RunExports(state, SmoothedShape(static_cast<int>(state.range(0))));
+  state.counters["points/s"] =
       benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
 }
 
@@ -168,6 +193,7 @@ void BM_WholeProcessExport(benchmark::State& state) {
 BENCHMARK(BM_ExportDrawing)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeProcessExport)->Arg(25000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportLongCaption)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportSmoothedShape)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -77,10 +77,10 @@ int16_t ConvertArc(const HostObject& object, ExportContext& c) {
   if (!data.Has(0, drawrec::kArcSize)) return CGM_OK;
   const IntBounds b = ObjectBounds(object.block);
   // The arc's box with its corners in order, however they were given.
-  const IntBounds box = OrderedBox({FixedToInt(data.I32(drawrec::kArcLeft)) + b.left,
-                                    b.top + FixedToInt(data.I32(drawrec::kArcTop)),
-                                    FixedToInt(data.I32(drawrec::kArcRight)) + b.left,
-                                    b.top + FixedToInt(data.I32(drawrec::kArcBottom))});
+  // Its size and centre may pass the 16-bit range that holds its corners.
+  const IntBounds box =
+      OrderedBox({OffsetFrom(b.left, data.I32(drawrec::kArcLeft)), OffsetFrom(b.top, data.I32(drawrec::kArcTop)),
+                  OffsetFrom(b.left, data.I32(drawrec::kArcRight)), OffsetFrom(b.top, data.I32(drawrec::kArcBottom))});
   const int32_t aL = box.left, aR = box.right, aT = box.top, aB = box.bottom;
   CgmPoint centre = {(aR - aL) / 2 + aL, (aB - aT) / 2 + aT};
   CgmPoint p1 = {aR, centre.y};

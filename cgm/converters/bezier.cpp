@@ -6,7 +6,7 @@
 
 int32_t PieceSteps(CgmPoint a, CgmPoint b, int32_t most) {
   const int64_t length = (llabs(static_cast<int64_t>(b.x) - a.x) + llabs(static_cast<int64_t>(b.y) - a.y)) / 8;
-  const int32_t steps = length > 7 ? static_cast<int32_t>(length < 65536 ? length : 65536) : 7;
+  const int32_t steps = length > 7 ? static_cast<int32_t>(length < kMostPieceSteps ? length : kMostPieceSteps) : 7;
   return steps < most ? steps : most;
 }
 
@@ -59,4 +59,34 @@ int16_t EvaluateBezier(const CgmPoint* controls, int32_t n, int32_t count, Point
     }
   }
   return out->Append(piece.points(), piece.count());
+}
+
+namespace {
+
+// Counts a piece of `count` points from a to b. A piece of the same kind
+// starting where the last one ended shares that point (curves round their
+// ends, so a curve and a straight piece may not).
+void CountPiece(CgmPoint a, CgmPoint b, int32_t count, bool curved, CurveSink* sink) {
+  const bool joins = sink->started && sink->endCurved == curved && sink->end.x == a.x && sink->end.y == a.y;
+  sink->points += joins ? count - 1 : count;
+  sink->started = true;
+  sink->endCurved = curved;
+  sink->end = b;
+}
+
+}  // namespace
+
+int16_t AddCurvedPiece(const CgmPoint* controls, int32_t n, CurveSink* sink) {
+  const int32_t steps = PieceSteps(controls[0], controls[n - 1], sink->most);
+  CountPiece(controls[0], controls[n - 1], steps, true, sink);
+  if (sink->out == nullptr) return CGM_OK;
+  sink->evaluated += steps;
+  return EvaluateBezier(controls, n, steps, sink->out);
+}
+
+int16_t AddStraightPiece(CgmPoint a, CgmPoint b, CurveSink* sink) {
+  CountPiece(a, b, 2, false, sink);
+  if (sink->out == nullptr) return CGM_OK;
+  const CgmPoint straight[2] = {a, b};
+  return sink->out->Append(straight, 2);
 }

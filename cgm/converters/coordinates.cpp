@@ -13,8 +13,18 @@ int32_t Trunc32(double value) {
   return static_cast<int32_t>(value);
 }
 
-int16_t FixedToInt(int32_t fixed) {
-  return static_cast<int16_t>(ClampVdc(RoundHalfAway(static_cast<double>(fixed) / 65535.0)));
+int16_t FixedToInt(int32_t fixed) { return static_cast<int16_t>(ClampVdc(FixedToWide(fixed))); }
+
+int32_t FixedToWide(int32_t fixed) { return RoundHalfAway(static_cast<double>(fixed) / 65535.0); }
+
+int32_t OffsetFrom(int32_t base, int32_t fixedOffset) {
+  int64_t at = int64_t{base} + FixedToWide(fixedOffset);
+  if (at > INT16_MAX) {
+    at -= 65536;
+  } else if (at < INT16_MIN) {
+    at += 65536;
+  }
+  return static_cast<int32_t>(at);
 }
 
 void FlipY(const ExportContext& context, int32_t* y) {
@@ -45,12 +55,13 @@ Rotation FindRotation(const HostObject& object) {
   if (!record.Has(0, drawrec::kRotSize) || record.U8(drawrec::kRotPreRotated) != 0) return rotation;
   rotation.active = true;
   rotation.angle = record.I32(drawrec::kRotAngle);
-  // The centre of a box of the unrotated size at the object's top-left.
+  // The centre of a box of the unrotated size at the object's top-left;
+  // its size may pass the 16-bit range.
   const DrawingExportBlock& block = object.block;
-  rotation.centre.x = (FixedToInt(record.I32(drawrec::kRotRight)) - FixedToInt(record.I32(drawrec::kRotLeft))) / 2 +
-                      FixedToInt(block.boundsLeft);
-  rotation.centre.y = (FixedToInt(record.I32(drawrec::kRotBottom)) - FixedToInt(record.I32(drawrec::kRotTop))) / 2 +
-                      FixedToInt(block.boundsTop);
+  const int32_t width = FixedToWide(record.I32(drawrec::kRotRight)) - FixedToWide(record.I32(drawrec::kRotLeft));
+  const int32_t height = FixedToWide(record.I32(drawrec::kRotBottom)) - FixedToWide(record.I32(drawrec::kRotTop));
+  rotation.centre.x = width / 2 + FixedToInt(block.boundsLeft);
+  rotation.centre.y = height / 2 + FixedToInt(block.boundsTop);
   return rotation;
 }
 

@@ -14,6 +14,12 @@ int32_t Trunc32(double value);
 
 // value / 65535 rounded half away from zero, held to 16 bits.
 int16_t FixedToInt(int32_t fixed);
+// The same, not held: for sizes, which may pass the 16-bit range.
+int32_t FixedToWide(int32_t fixed);
+// base + offset, an offset from an object's top-left taken modulo 65,536
+// units: the point it reaches lies in the 16-bit range, so an offset
+// beyond 32,767 units, which no 16.16 field holds, is given less 65,536.
+int32_t OffsetFrom(int32_t base, int32_t fixedOffset);
 // y := pictureTop + pictureBottom - y, held to 16 bits: the picture's
 // top maps to its bottom, so VDC EXTENT (left, top, right, bottom) holds it
 // whatever its top.

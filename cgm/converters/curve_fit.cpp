@@ -107,7 +107,7 @@ void ComputeControlPoints(CgmPoint p, CgmPoint q, CgmPoint r, CgmPoint* a, CgmPo
   }
 }
 
-int16_t FitCurveThroughPoints(const CgmPoint* points, int32_t n, bool closed, PointList* out, int32_t most) {
+int16_t FitCurveThroughPoints(const CgmPoint* points, int32_t n, bool closed, CurveSink* sink) {
   if (n < 3) return CGM_OK;
   CgmPoint a, b;
   ComputeControlPoints(closed ? points[n - 1] : Reflect(points[0], points[1]), points[0], points[1], &a, &b);
@@ -119,7 +119,7 @@ int16_t FitCurveThroughPoints(const CgmPoint* points, int32_t n, bool closed, Po
     const CgmPoint r = closed || k < n - 2 ? points[(k + 2) % n] : Reflect(points[n - 1], points[k]);
     ComputeControlPoints(p, q, r, &a, &b);
     const CgmPoint controls[4] = {start, startOut, a, q};
-    if (int16_t status = EvaluateBezier(controls, 4, PieceSteps(start, q, most), out)) return status;
+    if (int16_t status = AddCurvedPiece(controls, 4, sink)) return status;
     start = q;
     startOut = b;
   }

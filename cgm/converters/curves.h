@@ -6,6 +6,8 @@
 
 #include "cgm/converters/point_list.h"
 
+// The most points a curved piece is evaluated with.
+inline constexpr int32_t kMostPieceSteps = 65536;
 // The count of points a curved piece from a to b is evaluated with, at
 // most `most` (a shape whose outline would pass what one element holds is
 // smoothed with fewer).
@@ -19,11 +21,30 @@ float SegmentSlope(CgmPoint a, CgmPoint b);
 // CGM_NO_MEMORY when count is below 2 or memory runs out.
 int16_t EvaluateBezier(const CgmPoint* controls, int32_t n, int32_t count, PointList* out);
 
+// Where the pieces of a shape's outline go: evaluated into `out`, or, when
+// `out` is null, only counted, so that the steps can be chosen before any
+// point is made.
+struct CurveSink {
+  PointList* out = nullptr;
+  int32_t most = INT32_MAX;  // points a curved piece is evaluated with at most
+  int64_t points = 0;        // the most points the pieces make, joins counted once
+  int64_t evaluated = 0;     // points evaluated along the curves
+  bool started = false, endCurved = false;
+  CgmPoint end = {0, 0};  // where the last piece ended
+};
+// A curved piece of n control points, evaluated with PieceSteps of its ends.
+int16_t AddCurvedPiece(const CgmPoint* controls, int32_t n, CurveSink* sink);
+// A straight piece from a to b.
+int16_t AddStraightPiece(CgmPoint a, CgmPoint b, CurveSink* sink);
+
 // Cubic pieces through the points, with two control points per vertex;
 // nothing for fewer than 3 points.
-// Each piece is evaluated with at most `most` points.
-int16_t FitCurveThroughPoints(const CgmPoint* points, int32_t n, bool closed, PointList* out,
-                              int32_t most = INT32_MAX);
+int16_t FitCurveThroughPoints(const CgmPoint* points, int32_t n, bool closed, CurveSink* sink);
+inline int16_t FitCurveThroughPoints(const CgmPoint* points, int32_t n, bool closed, PointList* out) {
+  CurveSink sink;
+  sink.out = out;
+  return FitCurveThroughPoints(points, n, closed, &sink);
+}
 
 // Angles of the curve fit: 16.16 degrees. Sines and cosines: 2.30.
 int32_t AngleOfVector(int32_t dx, int32_t dy);

@@ -15,7 +15,7 @@ int16_t PointList::Reserve(int32_t n) {
   if (n < 0 || n > kMaxPoints) return CGM_NO_MEMORY;
   int64_t grown = static_cast<int64_t>(capacity_) * 2;
   if (grown < n) grown = n;
-  if (grown * static_cast<int64_t>(sizeof(CgmPoint)) > INT32_MAX) grown = n;
+  if (grown > kMaxPoints) grown = kMaxPoints;
   void* block = RtRealloc(points_, static_cast<size_t>(grown) * sizeof(CgmPoint));
   if (block == nullptr) return CGM_NO_MEMORY;
   points_ = static_cast<CgmPoint*>(block);

@@ -21,6 +21,7 @@ class PointList {
   CgmPoint* points() { return points_; }
   const CgmPoint* points() const { return points_; }
   int32_t count() const { return count_; }
+  int32_t capacity() const { return capacity_; }
   CgmPoint& operator[](int32_t i) { return points_[i]; }
   // Appends the points; a first new point equal to the list's last point is
   // dropped. 0, or CGM_NO_MEMORY with the list unchanged.

@@ -4,6 +4,7 @@
 #include "cgm/converters/converters.h"
 #include "cgm/converters/coordinates.h"
 #include "cgm/converters/curves.h"
+#include "cgm/converters/poly_outline.h"
 
 using namespace drawrec;
 
@@ -16,12 +17,11 @@ CgmPoint VertexPoint(const RecordView& data, size_t at, const IntBounds& b) {
 }
 
 struct Collected {
-  PointList points;      // every point read, control points included
-  PointList output;      // the pieces, when any were built
+  PointList points;  // every point read, control points included
+  CurveSink pieces;  // the pieces, when any are built
   bool built = false;
   int32_t firstAnchor = -1, lastAnchor = -1;
   bool firstThreePoint = false, lastThreePoint = false;
-  int32_t most = INT32_MAX;  // points a curved piece is evaluated with at most
 };
 
 // Reads the flagged form: one-point and three-point vertices. Each pair of
@@ -53,13 +53,9 @@ int16_t CollectFlagged(const RecordView& data, int32_t numPoints, bool curveFit,
       const CgmPoint* from = c->points.points() + previous;
       const int32_t span = anchor - previous;
       c->built = true;
-      if (span > 1 && curveFit) {
-        if (int16_t status = EvaluateBezier(from, span + 1, PieceSteps(from[0], from[span], c->most), &c->output))
-          return status;
-      } else {
-        const CgmPoint straight[2] = {from[0], from[span]};
-        if (int16_t status = c->output.Append(straight, 2)) return status;
-      }
+      const int16_t status = span > 1 && curveFit ? AddCurvedPiece(from, span + 1, &c->pieces)
+                                                  : AddStraightPiece(from[0], from[span], &c->pieces);
+      if (status) return status;
     }
     c->lastAnchor = anchor;
     c->lastThreePoint = !onePoint;
@@ -80,7 +76,7 @@ int16_t CollectPlain(const RecordView& data, int32_t numPoints, const IntBounds&
 
 // Quadratic pieces from edge midpoint through each vertex to the next
 // edge midpoint.
-int16_t SmoothThroughMidpoints(const PointList& points, bool closed, int32_t most, PointList* out) {
+int16_t SmoothThroughMidpoints(const PointList& points, bool closed, CurveSink* sink) {
   const int32_t n = points.count();
   const CgmPoint* p = points.points();
   if (n < 3) return CGM_OK;
@@ -104,7 +100,7 @@ int16_t SmoothThroughMidpoints(const PointList& points, bool closed, int32_t mos
       c = !closed && n == k + 3 ? p[k + 2] : Mid(p[k + 1], p[k + 2]);
     }
     const CgmPoint controls[3] = {a, b, c};
-    if (int16_t status = EvaluateBezier(controls, 3, PieceSteps(a, c, most), out)) return status;
+    if (int16_t status = AddCurvedPiece(controls, 3, sink)) return status;
   }
   return CGM_OK;
 }
@@ -120,7 +116,7 @@ int16_t ClosingPiece(Collected* c) {
   controls[n++] = p[c->firstAnchor];
   if (controls[0].x == controls[n - 1].x && controls[0].y == controls[n - 1].y) return CGM_OK;
   c->built = true;
-  return EvaluateBezier(controls, n, PieceSteps(controls[0], controls[n - 1], c->most), &c->output);
+  return AddCurvedPiece(controls, n, &c->pieces);
 }
 
 struct PolyInput {
@@ -132,26 +128,79 @@ struct PolyInput {
   IntBounds bounds;
 };
 
-// Reads the vertices and builds the outline's pieces into *c; false when
-// memory runs out.
-bool BuildPoly(const PolyInput& in, Collected* c) {
-  if (c->points.Reserve(3 * in.numPoints) != CGM_OK) return false;
+// Reads the vertices and builds the outline's pieces into c->pieces (or
+// only counts them, when it has no list).
+int16_t BuildPoly(const PolyInput& in, Collected* c) {
+  if (int16_t status = c->points.Reserve(3 * in.numPoints)) return status;
   int16_t status = in.flagged ? CollectFlagged(in.data, in.numPoints, in.curveFit == 1, in.bounds, c)
                               : CollectPlain(in.data, in.numPoints, in.bounds, c);
   if (status == CGM_OK && !in.flagged && in.curveFit) {
-    c->built = true;
-    status = in.variant == 0 ? SmoothThroughMidpoints(c->points, in.closed, c->most, &c->output)
-                             : FitCurveThroughPoints(c->points.points(), c->points.count(), in.closed, &c->output,
-                                                     c->most);
+    status = in.variant == 0 ? SmoothThroughMidpoints(c->points, in.closed, &c->pieces)
+                             : FitCurveThroughPoints(c->points.points(), c->points.count(), in.closed, &c->pieces);
     // Too few points to smooth: drawn as they are.
-    if (status == CGM_OK && c->output.count() == 0) c->built = false;
+    c->built = c->pieces.started;
   }
   if (status == CGM_OK && in.flagged && in.closed && c->firstAnchor >= 0 && (c->firstThreePoint || c->lastThreePoint))
     status = ClosingPiece(c);
-  return status == CGM_OK;
+  return status;
+}
+
+// Points a shape's pieces make when each is evaluated with at most `most`.
+int16_t CountPoints(const PolyInput& in, int32_t most, int64_t* points) {
+  Collected c;
+  c.pieces.most = most;
+  const int16_t status = BuildPoly(in, &c);
+  *points = c.pieces.points;
+  return status;
+}
+
+// The most points a curved piece may be evaluated with for the whole to
+// stay within `mostPoints`; at least 2, a straight piece, which only a
+// shape of more pieces than that can pass.
+int16_t ChooseSteps(const PolyInput& in, int64_t mostPoints, int32_t* most) {
+  int64_t points;
+  if (int16_t status = CountPoints(in, INT32_MAX, &points)) return status;
+  if (points <= mostPoints) {
+    *most = INT32_MAX;
+    return CGM_OK;
+  }
+  // The count grows with the steps a piece may take: the largest that fits.
+  int32_t low = 2, high = kMostPieceSteps;
+  while (low < high) {
+    const int32_t mid = low + (high - low + 1) / 2;
+    if (int16_t status = CountPoints(in, mid, &points)) return status;
+    if (points <= mostPoints) {
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  *most = low;
+  return CGM_OK;
+}
+
+PolyInput ReadPolyInput(const RecordView& data, bool flagged, int32_t variant, const IntBounds& bounds) {
+  return {data, data.I16(kPolyNumPoints), flagged, data.U8(kPolyIsClosed) != 0, data.U8(kPolyCurveFit), variant,
+          bounds};
 }
 
 }  // namespace
+
+int16_t BuildPolyOutline(const RecordView& data, bool flagged, int32_t variant, const IntBounds& bounds,
+                         int64_t mostPoints, PointList* outline, int64_t* evaluated) {
+  const PolyInput in = ReadPolyInput(data, flagged, variant, bounds);
+  *evaluated = 0;
+  int32_t most;
+  if (int16_t status = ChooseSteps(in, mostPoints, &most)) return status;
+  Collected c;
+  PointList pieces;
+  c.pieces.out = &pieces;
+  c.pieces.most = most;
+  if (int16_t status = BuildPoly(in, &c)) return status;
+  *evaluated = c.pieces.evaluated;
+  outline->Swap(c.built ? pieces : c.points);
+  return CGM_OK;
+}
 
 int16_t ConvertPolyShape(const HostObject& object, ExportContext& context, int mode) {
   const RecordView data = object.data();
@@ -161,27 +210,18 @@ int16_t ConvertPolyShape(const HostObject& object, ExportContext& context, int m
   if (numPoints <= 0) return CGM_OK;
   const bool closed = data.U8(kPolyIsClosed) != 0;
   const int32_t variant = object.block.objectVariant;
-  const PolyInput in = {data,    numPoints, mode == 0 || variant == 1, closed, data.U8(kPolyCurveFit),
-                        variant, ObjectBounds(object.block)};
-
-  Collected c;
-  if (!BuildPoly(in, &c)) return CGM_NO_MEMORY;
   // A shape written as a POLYGON (closed, or filled) must fit one element
-  // of one partition, which LibreOffice reads whole: one whose smoothing
-  // passes that is smoothed again with fewer points a piece, at worst
-  // straight between its given points. Open lines are cut into pieces
-  // instead, when written.
-  if (c.built && c.output.count() > kMostPolylinePoints && (closed || !GetFill(object).hollow)) {
-    Collected fewer;
-    fewer.most = 1 + (kMostPolylinePoints - 1) / (numPoints + 1);
-    if (fewer.most < 2) fewer.most = 2;
-    if (!BuildPoly(in, &fewer)) return CGM_NO_MEMORY;
-    c.points.Swap(fewer.points);
-    c.output.Swap(fewer.output);
-    c.built = fewer.built;
-  }
+  // of one partition, which LibreOffice reads whole: its curves take fewer
+  // points a piece, at worst straight between its given points. An open
+  // line is cut into pieces when written, and its smoothing kept within a
+  // bound of its own.
+  const int64_t mostPoints = closed || !GetFill(object).hollow ? kMostPolylinePoints : kMostOpenOutlinePoints;
+  PointList points;
+  int64_t evaluated;
+  if (BuildPolyOutline(data, mode == 0 || variant == 1, variant, ObjectBounds(object.block), mostPoints, &points,
+                       &evaluated) != CGM_OK)
+    return CGM_NO_MEMORY;
   int16_t status;
-  PointList& points = c.built ? c.output : c.points;
   const Rotation rotation = FindRotation(object);
   for (int32_t i = 0; i < points.count(); ++i) ApplyRotation(rotation, &points[i]);
   if (WriteShapeAttributes(object, context) != CGM_OK) return CGM_WRITE_FAILED;

@@ -13,12 +13,13 @@ struct CgmPoint {
   int32_t x, y;
 };
 
-// A coordinate held at the ends of the file's 16-bit VDC: a point the
+// A coordinate held at the ends of the file's 16-bit VDC, -32767 and
+// 32767, the range a description's numbers take: a point the
 // export derives (by rotation, smoothing or an arrowhead) that falls past
 // them is drawn at the edge, never wrapped across the picture. Every
 // coordinate the writers below take goes through it.
 inline int32_t ClampVdc(int64_t value) {
-  return value < INT16_MIN ? INT16_MIN : value > INT16_MAX ? INT16_MAX : static_cast<int32_t>(value);
+  return value < -INT16_MAX ? -INT16_MAX : value > INT16_MAX ? INT16_MAX : static_cast<int32_t>(value);
 }
 
 // The host's 16-bit colour components.

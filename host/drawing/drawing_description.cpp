@@ -498,8 +498,10 @@ void AddShapeAttributes(const Settings& settings, const DrawingObject& object,
     // Degrees here; the host's unit is radians times 65535.
     const double degrees = Number(s->value, "rotate");
     const int32_t angle = static_cast<int32_t>(lround(degrees * M_PI / 180.0 * 65535.0));
-    const double width = (object.right - object.left) / 65536.0, height = (object.bottom - object.top) / 65536.0;
-    attributes->push_back({ATTR_ROTATION, RotationRecord(angle, false, 0, 0, height, width)});
+    // The unrotated box by its corners, which the picture's range holds
+    // where its size may not.
+    attributes->push_back({ATTR_ROTATION, RotationRecord(angle, false, object.top / 65536.0, object.left / 65536.0,
+                                                         object.bottom / 65536.0, object.right / 65536.0)});
   }
 }
 

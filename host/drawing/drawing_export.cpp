@@ -76,6 +76,23 @@ void PrintObjectStatus(size_t index, size_t count, const drawhost::DrawingObject
   fwrite(line, 1, static_cast<size_t>(out - line), stdout);
 }
 
+// After a failed write the translator fails every later object the same
+// way: the first of them is named, the rest are held back and said once,
+// with their count.
+struct UnwrittenRun {
+  size_t first = 0, count = 0;
+  bool Holds(size_t index, int16_t status, int16_t previous) {
+    if (status != DRAW_REPLY_WRITE_FAILED || previous != DRAW_REPLY_WRITE_FAILED) return false;
+    if (count++ == 0) first = index;
+    return true;
+  }
+  void Say(size_t total) {
+    if (count == 0) return;
+    printf("objects %zu to %zu of %zu: element not written (%zu objects)\n", first + 1, first + count, total, count);
+    count = 0;
+  }
+};
+
 }  // namespace
 
 int RunDrawingExport(int argc, char** argv) {
@@ -146,12 +163,20 @@ int RunDrawingExport(int argc, char** argv) {
     if (steps.Accepted()) {
       size_t index = 0;
       std::string readError;
+      int16_t previous = 0;
+      UnwrittenRun unwritten;
       const bool read = drawhost::ReadDrawingDescription(text, baseDir, &picture, [&](drawhost::DrawingObject& object) {
         int16_t status = 0;
         if (!steps.Object(object, &status, &error)) return false;
-        PrintObjectStatus(index++, count, object, status);
+        if (!unwritten.Holds(index, status, previous)) {
+          unwritten.Say(count);
+          PrintObjectStatus(index, count, object, status);
+        }
+        previous = status;
+        ++index;
         return true;
       }, &readError);
+      unwritten.Say(count);
       // The text is read twice from memory; only an image file can have
       // changed in between.
       if (!read && error.empty()) error = readError;

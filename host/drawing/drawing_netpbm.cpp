@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 namespace drawhost {
 namespace {
@@ -44,6 +45,11 @@ bool ReadNetpbm(const std::string& path, NetpbmImage* image, std::string* why) {
     *why = "cannot open image " + path + ": " + strerror(errno);
     return false;
   }
+  // Room for the whole file at once: grown as it is read, the list would
+  // pass twice the file's size while it moves.
+  struct stat about;
+  if (fstat(fileno(file), &about) == 0 && S_ISREG(about.st_mode) && about.st_size > 0)
+    r.bytes.reserve(static_cast<size_t>(about.st_size));
   uint8_t chunk[65536];
   size_t got;
   while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) r.bytes.insert(r.bytes.end(), chunk, chunk + got);
@@ -154,11 +160,17 @@ Bytes RasterRecordFor(const NetpbmImage& image, int32_t* objectClass) {
     }
     return PixmapData(static_cast<int16_t>(w), static_cast<int16_t>(h), 0, 8, table, rows);
   }
-  Bytes rows(static_cast<size_t>(w) * 4 * h, 0);
-  for (size_t p = 0; p < static_cast<size_t>(w) * h; ++p) {
+  // A colour image takes 4 bytes a pixel: built in place in its record.
+  const size_t pixels = static_cast<size_t>(w) * h;
+  Bytes record = PixmapHead(static_cast<int16_t>(w), static_cast<int16_t>(h), 16, 32, {}, 4 * pixels);
+  const size_t at = record.size();
+  record.resize(at + 4 * pixels);
+  uint8_t* rows = record.data() + at;
+  for (size_t p = 0; p < pixels; ++p) {
+    rows[4 * p] = 0;
     for (int k = 0; k < 3; ++k) rows[4 * p + 1 + k] = image.samples[3 * p + k];
   }
-  return PixmapData(static_cast<int16_t>(w), static_cast<int16_t>(h), 16, 32, {}, rows);
+  return record;
 }
 
 }  // namespace drawhost

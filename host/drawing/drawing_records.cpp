@@ -31,6 +31,16 @@ void PutPoint(Bytes& b, size_t at, Point p) {
   Put32(b, at + 4, Fixed(p.x));
 }
 
+// An offset from an object's top-left, taken modulo 65,536 units: the
+// point it reaches lies in the 16-bit range, so an offset beyond what a
+// 16.16 field holds (the far side of a box wider than 32,767 units) is
+// given less 65,536 and the export, adding it to the top-left, lands there.
+int32_t FixedOffset(double value) {
+  if (value >= 32768) value -= 65536;
+  if (value < -32768) value += 65536;
+  return Fixed(value);
+}
+
 }  // namespace
 
 int32_t Fixed(double value) {
@@ -178,10 +188,10 @@ Bytes ArcData(double begin, double segment, double top, double left, double bott
   Bytes b(24);
   Put32(b, 0, Fixed(begin));
   Put32(b, 4, Fixed(segment));
-  Put32(b, 8, Fixed(top));
-  Put32(b, 12, Fixed(left));
-  Put32(b, 16, Fixed(bottom));
-  Put32(b, 20, Fixed(right));
+  Put32(b, 8, FixedOffset(top));
+  Put32(b, 12, FixedOffset(left));
+  Put32(b, 16, FixedOffset(bottom));
+  Put32(b, 20, FixedOffset(right));
   return b;
 }
 
@@ -249,9 +259,18 @@ Bytes TextData(bool caption, const std::string& text, bool note) {
 
 Bytes PixmapData(int16_t width, int16_t height, int16_t pixelType, int16_t pixelSize,
                  const std::vector<Colour>& table, const Bytes& rows) {
+  Bytes b = PixmapHead(width, height, pixelType, pixelSize, table, rows.size());
+  b.insert(b.end(), rows.begin(), rows.end());
+  return b;
+}
+
+Bytes PixmapHead(int16_t width, int16_t height, int16_t pixelType, int16_t pixelSize,
+                 const std::vector<Colour>& table, size_t rowsSize) {
   constexpr size_t kRecord = 54;
   const size_t tableBytes = table.empty() ? 0 : 8 + 8 * table.size();
-  Bytes b(kRecord + tableBytes);
+  Bytes b;
+  b.reserve(kRecord + tableBytes + rowsSize);
+  b.resize(kRecord + tableBytes);
   Put16(b, 6, height);
   Put16(b, 8, width);
   Put16(b, 26, pixelType);
@@ -265,8 +284,7 @@ Bytes PixmapData(int16_t width, int16_t height, int16_t pixelType, int16_t pixel
     }
   }
   Put32(b, 46, static_cast<int32_t>(b.size()));
-  Put32(b, 50, static_cast<int32_t>(rows.size()));
-  b.insert(b.end(), rows.begin(), rows.end());
+  Put32(b, 50, static_cast<int32_t>(rowsSize));
   return b;
 }
 

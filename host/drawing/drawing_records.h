@@ -100,6 +100,10 @@ Bytes TextData(bool caption, const std::string& text, bool note);
 // Rows top first; pixelType 0 with a table for indexed pixels.
 Bytes PixmapData(int16_t width, int16_t height, int16_t pixelType, int16_t pixelSize,
                  const std::vector<Colour>& table, const Bytes& rows);
+// The same record without its rows, with room made for `rowsSize` bytes of
+// them: a large image's rows are then built in place, not copied in.
+Bytes PixmapHead(int16_t width, int16_t height, int16_t pixelType, int16_t pixelSize,
+                 const std::vector<Colour>& table, size_t rowsSize);
 Bytes BitmapData(int16_t rowBytes, int16_t width, int16_t height, const Bytes& rows);
 
 // ---- running an export ----

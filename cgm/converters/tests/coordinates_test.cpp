@@ -16,8 +16,9 @@ TEST(CgmCoordinates, FixedToIntDividesBy65535AndRoundsHalvesAway) {
   } cases[] = {
       {100 * 65536, 100}, {6586368, 101},  {-6586368, -101}, {0, 0},          {32767 * 65536, 32767},
       {65535 / 2, 0},     {65535 / 2 + 1, 1}, {-(65535 / 2) - 1, -1}, {-32767 * 65536, -32767},
-      // Past 16 bits the value is held at the end, never wrapped.
-      {INT32_MAX, 32767}, {INT32_MIN, -32768},
+      // Past 16 bits the value is held at the end, the same either way,
+      // never wrapped.
+      {INT32_MAX, 32767}, {INT32_MIN, -32767},
   };
   for (const Case& c : cases) EXPECT_EQ(FixedToInt(c.fixed), c.value) << c.fixed;
   EXPECT_EQ(Trunc32(NAN), 0);

@@ -70,6 +70,24 @@ TEST_F(CgmLines, VerticalLineHeadsAtBothEnds) {
   EXPECT_EQ(Ints(*All(body, kPolyline)[0]), std::vector<int>({50, 170, 50, 110}));
 }
 
+// A head reaching past the coordinates' ends is held at them: -32,767
+// and 32,767, the same distance either way.
+TEST_F(CgmLines, HeadsPastTheEdgeAreHeldAtIt) {
+  DrawingObject left = Line(-32767, 10, -32767, 110);
+  AddAttribute(&left, ATTR_ARROW, ArrowRecord(true, true, 0, 20, 50));
+  DrawingObject right = Line(32767, 10, 32767, 110);
+  AddAttribute(&right, ATTR_ARROW, ArrowRecord(true, true, 0, 20, 50));
+  const auto body = Run({left, right});
+  const auto heads = All(body, kPolygon);
+  ASSERT_EQ(heads.size(), 4u);
+  for (size_t h = 0; h < heads.size(); ++h) {
+    const auto head = Points(*heads[h]);
+    const int edge = h < 2 ? -32767 : 32767;
+    EXPECT_EQ(head[0].x, edge);
+    EXPECT_EQ(h < 2 ? std::min(head[1].x, head[3].x) : std::max(head[1].x, head[3].x), edge);
+  }
+}
+
 TEST_F(CgmLines, ALineTooShortForAHeadIsDrawnWithout) {
   DrawingObject line = Line(30, 30, 30, 30);
   AddAttribute(&line, ATTR_ARROW, ArrowRecord(true, true, 1, 10, 4));

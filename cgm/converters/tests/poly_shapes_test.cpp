@@ -1,6 +1,7 @@
 // Freehand lines, polygons and bezigons: vertex forms, Bezier pieces,
 // smoothing, the curve fit and how open and closed shapes are written.
 #include "cgm/converters/curves.h"
+#include "cgm/converters/poly_outline.h"
 #include "cgm/converters/tests/converter_fixture.h"
 
 namespace {
@@ -359,6 +360,96 @@ TEST_F(CgmPolyShapes, LongOutlinesFitOnePartitionEach) {
     EXPECT_LE(Points(*polygon).size(), 8191u);
     EXPECT_GE(Points(*polygon).size(), 8000u);
   }
+}
+
+// A zig-zag across a large picture: every smoothed piece is long, so at
+// full resolution each would take thousands of points.
+std::vector<Point> WideZigzag(int count) {
+  std::vector<Point> points;
+  for (int i = 0; i < count; ++i) points.push_back({i * 31.0 / 8, i % 2 ? 0.0 : 30000.0});
+  return points;
+}
+
+std::vector<Vertex> WideCurvedVertices(int count) {
+  std::vector<Vertex> vertices;
+  for (const Point& p : WideZigzag(count)) vertices.push_back({true, {p.x, 15000}, p, {p.x + 3, 15000}});
+  return vertices;
+}
+
+// The steps of every curved piece are chosen before any point is made: a
+// shape of thousands of long pieces evaluates no more points than its
+// outline may hold, and never runs out of memory.
+TEST(CgmPolyOutline, StepsAreChosenBeforeAnyPointIsMade) {
+  struct Case {
+    const char* name;
+    Bytes data;
+    bool flagged;
+    int32_t variant;
+    int64_t most;
+  } cases[] = {
+      {"curve fit", PlainPolyData(true, true, WideZigzag(8000)), false, 2, kMostPolylinePoints},
+      {"midpoint smoothing", PlainPolyData(true, true, WideZigzag(8000)), false, 0, kMostPolylinePoints},
+      {"curved bezigon", FlaggedPolyData(true, 1, WideCurvedVertices(8000)), true, 0, kMostPolylinePoints},
+      {"a few long pieces", PlainPolyData(true, true, WideZigzag(40)), false, 2, kMostPolylinePoints},
+      {"open line", PlainPolyData(false, true, WideZigzag(8000)), false, 2, kMostOpenOutlinePoints},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PointList outline;
+    int64_t evaluated = -1;
+    ASSERT_EQ(BuildPolyOutline(RecordView{c.data.data(), c.data.size()}, c.flagged, c.variant, {0, 0, 0, 0}, c.most,
+                               &outline, &evaluated),
+              CGM_OK);
+    EXPECT_LE(outline.count(), c.most);
+    // Pieces share their ends: at most one point more a piece is evaluated.
+    EXPECT_LE(evaluated, c.most + 8001);
+    // Smoothed, not cut short: far more points than were given where the
+    // bound allows, and at least a point a piece.
+    EXPECT_GE(outline.count(), c.most > 20000 || c.data.size() < 1000 ? c.most / 2 : 7000);
+  }
+}
+
+TEST(CgmPointList, GrowsNoFurtherThanItsLimit) {
+  PointList list;
+  ASSERT_EQ(list.Reserve(kMaxPoints / 2 + 1), CGM_OK);
+  ASSERT_EQ(list.Reserve(kMaxPoints / 2 + 2), CGM_OK);
+  EXPECT_LE(list.capacity(), kMaxPoints);
+  EXPECT_EQ(list.Reserve(kMaxPoints + 1), CGM_NO_MEMORY);
+}
+
+// A drawing whose smoothed shape has thousands of long pieces is written
+// whole: every object, the shape as one element of one partition.
+TEST(CgmPolyShapeExport, ALongSmoothedShapeKeepsItsDrawing) {
+  testsupport::TempDir dir;
+  DrawingObject fitted = MakeObject(OBJ_POLYGON, 0, 0, 31000, 31000, PlainPolyData(true, true, WideZigzag(2500)));
+  fitted.variant = 2;
+  DrawingObject openFilled = MakeObject(OBJ_POLYGON, 0, 0, 31000, 31000, PlainPolyData(false, true, WideZigzag(3000)));
+  openFilled.variant = 2;
+  AddAttribute(&openFilled, ATTR_FILL_PATTERN, FillRecord(1, Rgb8(0, 200, 0), kSolid));
+  DrawingObject freehand = MakeObject(OBJ_FREEHAND, 0, 0, 31000, 31000, PlainPolyData(false, true, WideZigzag(8000)));
+  freehand.variant = 2;
+  const DrawingObject bezigon =
+      MakeObject(OBJ_BEZIGON, 0, 0, 31000, 31000, FlaggedPolyData(true, 1, WideCurvedVertices(3000)));
+  const ExportResult result = ExportDrawing(
+      MakeDrawing(32000, 32000,
+                  {MakeObject(OBJ_RECTANGLE, 10, 10, 500, 500), fitted, openFilled, freehand, bezigon,
+                   MakeObject(OBJ_OVAL, 100, 100, 900, 900)}),
+      dir.File("long.cgm"));
+  ASSERT_TRUE(result.walk.ok) << result.walk.error;
+  EXPECT_EQ(result.run.objectStatuses, std::vector<int16_t>({0, 0, 0, 0, 0, 0}));
+  const auto body = BodyElements(result.walk);
+  EXPECT_EQ(All(body, kRectangle).size(), 1u);
+  EXPECT_EQ(All(body, kEllipse).size(), 1u);
+  const auto polygons = All(body, kPolygon);
+  ASSERT_EQ(polygons.size(), 3u);
+  for (const CgmElement* polygon : polygons) {
+    EXPECT_EQ(polygon->partitions, 1);
+    EXPECT_LE(Points(*polygon).size(), 8191u);
+  }
+  size_t linePoints = 0;
+  for (const CgmElement* line : All(body, kPolyline)) linePoints += Points(*line).size();
+  EXPECT_LE(linePoints, static_cast<size_t>(2 * kMostOpenOutlinePoints));
+  EXPECT_GT(linePoints, 16000u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "cgm/converters/tests/converter_fixture.h"
+#include "host/drawing/drawing_description.h"
 
 namespace {
 
@@ -465,6 +466,56 @@ TEST_F(CgmShapes, DerivedPointsPastSixteenBitsAreHeldAtTheEdge) {
   EXPECT_EQ(*std::max_element(values.begin(), values.end()), 32767);
   // Wrapped, 38627 would have become -26909.
   EXPECT_GT(*std::min_element(values.begin(), values.end()), -6700);
+}
+
+// The middle of the box the element's points span.
+CgmPoint SpanMiddle(const CgmElement& e) {
+  const auto points = Points(e);
+  int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+  for (const CgmPoint& p : points) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+  return {(minX + maxX) / 2, (minY + maxY) / 2};
+}
+
+// Corners anywhere in the 16-bit range are legal, so an object may be wider
+// than 32,767 units: its size, centre and radius must not be cut to that.
+TEST(CgmLargeObjects, ObjectsWiderThanHalfTheRangeKeepTheirCentre) {
+  const std::string text =
+      "picture -32000 -32000 32000 32000\n"
+      "rect -17000 -5000 17000 5000 rotate=30\n"
+      "arc -17000 -5000 17000 5000\n"
+      "arc 17000 5000 -17000 -5000 start=0 sweep=360 fill=#00ff00\n"
+      "oval -17000 -5000 17000 5000 rotate=30\n"
+      "roundrect -17000 -5000 17000 5000 diameter=2000 rotate=30\n"
+      "line -17000 -5000 17000 5000 rotate=30\n"
+      "arc -17000 -5000 17000 5000 start=0 sweep=360 rotate=30\n";
+  Drawing drawing;
+  std::string error;
+  ASSERT_TRUE(ParseDrawingDescription(text, ".", &drawing, &error)) << error;
+  testsupport::TempDir dir;
+  const ExportResult result = ExportDrawing(drawing, dir.File("wide.cgm"));
+  ASSERT_TRUE(result.walk.ok) << result.walk.error;
+  const auto body = BodyElements(result.walk);
+  // The unrotated arcs: centre (0, 0), conjugate points 17,000 across and
+  // 5,000 up.
+  std::vector<const CgmElement*> arcs = All(body, kEllipticalArc);
+  for (const CgmElement* e : All(body, kEllipticalArcClose)) arcs.push_back(e);
+  ASSERT_EQ(arcs.size(), 2u);
+  for (const CgmElement* arc : arcs) {
+    const std::vector<int> values = Ints(*arc);
+    EXPECT_EQ(std::vector<int>(values.begin(), values.begin() + 6), std::vector<int>({0, 0, 17000, 0, 0, 5000}));
+  }
+  // The rotated shapes, written as points, about the picture's centre.
+  std::vector<const CgmElement*> turned = All(body, kPolygon);
+  for (const CgmElement* e : All(body, kPolyline)) turned.push_back(e);
+  ASSERT_EQ(turned.size(), 5u);
+  for (const CgmElement* shape : turned) {
+    const CgmPoint middle = SpanMiddle(*shape);
+    EXPECT_LE(abs(middle.x), 2) << Points(*shape).size() << " points";
+    EXPECT_LE(abs(middle.y), 2) << Points(*shape).size() << " points";
+  }
 }
 
 }  // namespace

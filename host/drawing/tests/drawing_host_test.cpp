@@ -9,6 +9,7 @@
 
 #include "host/drawing/drawing_description.h"
 #include "host/drawing/drawing_netpbm.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/temp_dir.h"
@@ -307,6 +308,38 @@ TEST(DrawingExportCommand, UnloadingTheModuleLeavesNothingBehind) {
   }
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err.find("LeakSanitizer"), std::string::npos) << run.err;
+}
+
+// A disk that fills part way: every object after the failed write fails the
+// same way, which is said once, with the count, not once an object.
+TEST(DrawingExportCommand, AFailedWriteIsReportedOnce) {
+  testsupport::TempDir dir;
+  const std::string drawing = dir.File("d.txt");
+  std::string text = "picture 0 0 1000 1000\n";
+  for (int i = 0; i < 300; ++i) text += "rect 10 10 100 100 fill=#ff0000\n";
+  ASSERT_TRUE(testsupport::WriteFileBytes(drawing, std::vector<uint8_t>(text.begin(), text.end())));
+  testsupport::HostRun run;
+  {
+    testsupport::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok());
+    run = testsupport::RunFilterhost({"export", Cgmexport(), drawing, dir.File("out.cgm")});
+  }
+  EXPECT_EQ(run.exitCode, 6) << run.err;
+  const size_t first = run.out.find(": element not written\n");
+  ASSERT_NE(first, std::string::npos) << run.out;
+  const size_t of = run.out.rfind("\nobject ", first) + 8;
+  const int failed = atoi(run.out.c_str() + of);
+  ASSERT_GT(failed, 1);
+  ASSERT_LT(failed, 300);
+  const std::string rest = "objects " + std::to_string(failed + 1) + " to 300 of 300: element not written (" +
+                           std::to_string(300 - failed) + " objects)";
+  EXPECT_TRUE(testsupport::HasLine(run.out, rest)) << run.out;
+  // Said for the first object that failed and for the rest: twice in all.
+  size_t said = 0;
+  for (size_t at = run.out.find("element not written"); at != std::string::npos;
+       at = run.out.find("element not written", at + 1))
+    ++said;
+  EXPECT_EQ(said, 2u) << run.out;
 }
 
 TEST(DrawingExportCommand, FailuresSayWhyAndKeepAnExistingOutput) {

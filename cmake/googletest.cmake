@@ -13,6 +13,9 @@ function(add_unit_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Two settings go as two properties: CMake 3.25 splits one ENVIRONMENT
   # list into separate values when it hands the discovered tests theirs.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # A parametrised case is named by its own name (or its index), not by its
+  # value: a struct's value prints as its raw bytes, padding included, which
+  # made names of over 200 columns that changed from run to run.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "BUILD_DIR=${CMAKE_BINARY_DIR}" ENVIRONMENT_MODIFICATION "SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
 endfunction()

@@ -52,7 +52,8 @@ struct HelpRow {
 
 constexpr HelpRow kExitCodes[] = {
     {"0", "success"},
-    {"2", "wrong arguments: no or unknown command, an unknown option (it is named) or a wrong argument count"},
+    {"2", "wrong arguments: no or unknown command, an unknown option (it is named), a wrong argument count, or a "
+          "file that is not a shared library where the library goes"},
     {"3", "the library is not found or cannot be loaded"},
     {"4", "the library has no format descriptor, or a malformed one, so its kind is unknown"},
     {"5", "the library does not export the entry point the command calls, or its kind has no such direction"},

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,7 @@ void PrintHexDump(std::span<const uint8_t> bytes) {
   }
 }
 
-void PrintFields(const DescriptorFields& fields, size_t size) {
+void PrintFields(const DescriptorFields& fields, std::span<const uint8_t> bytes) {
   printf("version:      %u%s\n", fields.descriptorVersion,
          fields.descriptorVersion == kDescriptorVersion ? "" : " (translators carry 2)");
   printf("kind:         %s\n", KindText(fields.kindBits).c_str());
@@ -100,10 +101,13 @@ void PrintFields(const DescriptorFields& fields, size_t size) {
     printf(" (%zu byte%s)", fields.signature.size(), fields.signature.size() == 1 ? "" : "s");
   }
   printf(" at offset %u\n", fields.signatureOffset);
-  if (fields.fieldsLength < size) {
-    size_t extra = size - fields.fieldsLength;
-    printf("after fields: %zu byte%s that belong%s to no field\n", extra, extra == 1 ? "" : "s",
-           extra == 1 ? "s" : "");
+  if (fields.fieldsLength < bytes.size()) {
+    // Bytes stored after the last field (word6trans carries one zero byte
+    // there): part of the resource, read by no one.
+    const size_t extra = bytes.size() - fields.fieldsLength;
+    const bool zeros = std::all_of(bytes.begin() + fields.fieldsLength, bytes.end(), [](uint8_t b) { return b == 0; });
+    printf("after fields: %zu %sbyte%s after the last field (%swhich the host does not read)\n", extra,
+           zeros ? "zero " : "", extra == 1 ? "" : "s", zeros ? "padding, " : "");
   }
 }
 
@@ -222,12 +226,20 @@ int DescribeResourceLibrary(const char* path, const ResourceTable& table, const 
     for (char& c : file)
       if (c == '/') c = '_';
     const std::string target = bitmapDir + "/" + file;
-    printf(" -> %s\n", target.c_str());
-    if (int failure = WriteBmpFile(target, dib, entry->size, form)) {
-      fflush(stdout);
-      fprintf(stderr, "%s: cannot write bitmap %s: %s\n", kHostProgramName, target.c_str(), strerror(failure));
-      exitCode = HOST_EXIT_FILE;
+    // What stands under the name (a directory, a dangling link) is said as
+    // such; only a bitmap that was written is listed with its file.
+    std::string why = RefusedOutputReason(target.c_str());
+    if (why.empty()) {
+      if (int failure = WriteBmpFile(target, dib, entry->size, form)) why = strerror(failure);
     }
+    if (why.empty()) {
+      printf(" -> %s\n", target.c_str());
+      continue;
+    }
+    printf(", not written\n");
+    fflush(stdout);
+    fprintf(stderr, "%s: cannot write bitmap %s: %s\n", kHostProgramName, target.c_str(), why.c_str());
+    exitCode = HOST_EXIT_FILE;
   }
   fflush(stdout);
   return exitCode;
@@ -251,7 +263,7 @@ int RunDescribeCommand(int argc, char** argv) {
   if (positional.size() != 1) return DescribeUsage("describe takes one library");
   const char* path = positional[0];
   LoadedLibrary library;
-  if (!library.Load(path)) return HOST_EXIT_CANNOT_LOAD;
+  if (!library.Load(path)) return library.LoadFailureExit();
 
   std::span<const uint8_t> bytes;
   switch (FindDescriptorBytes(library.handle(), &bytes)) {
@@ -273,7 +285,7 @@ int RunDescribeCommand(int argc, char** argv) {
   DescriptorParseResult parsed = ParseDescriptor(bytes.data(), bytes.size(), &fields);
   printf("library:      %s\n", path);
   printf("descriptor:   %s, %zu bytes\n", DESC_RESOURCE_NAME, bytes.size());
-  if (parsed == DESC_PARSE_OK) PrintFields(fields, bytes.size());
+  if (parsed == DESC_PARSE_OK) PrintFields(fields, bytes);
   printf("bytes:\n");
   PrintHexDump(bytes);
   fflush(stdout);

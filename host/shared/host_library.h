@@ -18,6 +18,10 @@ class LoadedLibrary {
   // Loads `path`; on failure says why on stderr and returns false.
   bool Load(const char* path);
   HMODULE handle() const { return handle_; }
+  // The exit code of a failed Load: a wrong argument when `path` is a file
+  // that is no shared library at all (another argument in its place), else
+  // a library that does not load.
+  int LoadFailureExit() const;
 
   // The exported entry `name` as a `Proc`; null after saying on stderr that
   // the library does not export it.
@@ -31,7 +35,11 @@ class LoadedLibrary {
 
   HMODULE handle_ = nullptr;
   const char* path_ = "";
+  bool notLibrary_ = false;
 };
+
+// Whether `path` is a regular file that starts as an ELF file does.
+bool StartsAsSharedLibrary(const char* path);
 
 enum DescriptorLookup {
   DESCRIPTOR_FOUND,

@@ -16,13 +16,20 @@ namespace {
 
 // The options of any protocol that take a value, which may come as the
 // next argument ("--code-page WINDOWS-1251").
-constexpr const char* kOptionsWithValues[] = {"--code-page"};
+struct OptionWithValue {
+  const char* name;
+  const char* needs;
+};
+constexpr OptionWithValue kOptionsWithValues[] = {{"--code-page", "a code page name"}};
 
-bool TakesNextArgument(const char* argument) {
-  for (const char* option : kOptionsWithValues)
-    if (strcmp(argument, option) == 0) return true;
-  return false;
+// What the option needs, or null when `argument` is no option with a value.
+const char* ValueNeeded(const char* argument) {
+  for (const OptionWithValue& option : kOptionsWithValues)
+    if (strcmp(argument, option.name) == 0) return option.needs;
+  return nullptr;
 }
+
+bool TakesNextArgument(const char* argument) { return ValueNeeded(argument) != nullptr; }
 
 // The first argument that is neither an option nor an option's value: the
 // library, in every protocol.
@@ -34,10 +41,23 @@ const char* LibraryArgument(int argc, char** argv) {
   return nullptr;
 }
 
+// A library given as an option's value: the value itself was left out, so
+// the library took its place and the next argument took the library's.
+int RefuseLibraryAsValue(int argc, char** argv) {
+  for (int i = 0; i + 1 < argc; ++i) {
+    if (TakesNextArgument(argv[i]) && StartsAsSharedLibrary(argv[i + 1])) {
+      fprintf(stderr, "%s: %s needs %s, but %s is a library: is the value missing?\n", kHostProgramName, argv[i],
+              ValueNeeded(argv[i]), argv[i + 1]);
+      return HOST_EXIT_USAGE;
+    }
+  }
+  return HOST_EXIT_OK;
+}
+
 // The protocol of the library's kind, or an exit code with the reason said.
 int FindProtocol(const char* path, const HostProtocol** protocol) {
   LoadedLibrary library;
-  if (!library.Load(path)) return HOST_EXIT_CANNOT_LOAD;
+  if (!library.Load(path)) return library.LoadFailureExit();
   std::span<const uint8_t> bytes;
   if (FindDescriptorBytes(library.handle(), &bytes) != DESCRIPTOR_FOUND) {
     fprintf(stderr, "%s: %s has no readable format descriptor (%s), so its kind is unknown\n", kHostProgramName,
@@ -70,6 +90,7 @@ int RunDirection(const char* command, bool import, int argc, char** argv) {
             kHostProgramName, command, kHostProgramName, command, kHostProgramName);
     return HOST_EXIT_USAGE;
   }
+  if (int refused = RefuseLibraryAsValue(argc, argv)) return refused;
   const HostProtocol* protocol = nullptr;
   if (int failed = FindProtocol(path, &protocol)) return failed;
   int (*run)(int, char**) = import ? protocol->runImport : protocol->runExport;

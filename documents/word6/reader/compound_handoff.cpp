@@ -2,6 +2,8 @@
 // writes its Word document stream to "__xls.$$$" in the current directory;
 // the reader then reads that file in place of the host's.
 #include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +40,40 @@ std::string HelperDirectory(const char* translatorPath) {
   return path;
 }
 
+std::string CurrentDirectory() {
+  char path[PATH_MAX];
+  return getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string("the current directory");
+}
+
+const char* StandingKind(mode_t mode) {
+  if (S_ISREG(mode)) return "a file";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "a special file";
+}
+
+// Why the hand-off file could not be written in the current directory,
+// tried with a file of the compound document's size (its stream is no
+// larger), or "" when it could: then the helper failed on the document.
+std::string HandoffWriteFailure(const std::string& document) {
+  struct stat info;
+  const off_t size = stat(document.c_str(), &info) == 0 && info.st_size > 0 ? info.st_size : 1;
+  int failure = 0;
+  {
+    const interrupt_cleanup::SignalsHeld held;
+    const int fd = open(kExtractedFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return strerror(errno);
+    interrupt_cleanup::Track(kExtractedFileName);
+    failure = posix_fallocate(fd, 0, size);
+    // A file system that cannot reserve space says nothing of room.
+    if (failure == EOPNOTSUPP || failure == EINVAL) failure = 0;
+    close(fd);
+  }
+  unlink(kExtractedFileName);
+  interrupt_cleanup::Untrack(kExtractedFileName);
+  return failure != 0 ? strerror(failure) : std::string();
+}
+
 }  // namespace
 
 bool IsRegularFileNoFollow(const char* path) {
@@ -72,15 +108,42 @@ void PrepareDocumentFile(WordReader& reader) {
                 kWord6Caption, MB_ICONINFORMATION);
     return;  // the open fails
   }
-  // A file left by an earlier conversion must never pass for this one.
-  unlink(kExtractedFileName);
+  // Whatever stands under the hand-off name was not made by this import (the
+  // lock keeps the others out): it may be a person's own file, so it is
+  // neither removed nor written over, and never read in place of the
+  // document.
+  struct stat standing;
+  if (lstat(kExtractedFileName, &standing) == 0) {
+    const std::string said = std::string("The compound-document file \"") + kExtractedFileName + "\" in " +
+                             CurrentDirectory() + " was not made by this import (it is " +
+                             StandingKind(standing.st_mode) +
+                             "); the import writes the document there and does not replace it: move or remove "
+                             "it, then try again";
+    MessageBoxA(nullptr, said.c_str(), kWord6Caption, MB_ICONINFORMATION);
+    return;  // the open fails
+  }
   // The file the helper is about to write is this import's own from now
   // on: an interruption removes it.
   interrupt_cleanup::Track(kExtractedFileName);
   const char* const arguments[] = {helper.c_str(), argument.c_str(), nullptr};
-  WinExec(arguments, SW_SHOW);
-  // The helper has exited; its file is complete, or not there at all. A
-  // link planted in its place is not followed.
+  const bool helperDone = WinExec(arguments, SW_SHOW) > 31;
+  // Only a helper that succeeded made the file (it never writes over one);
+  // the close removes only that.
+  reader.handoffMade = helperDone;
+  if (!helperDone) {
+    interrupt_cleanup::Untrack(kExtractedFileName);
+    // The helper's failure is the document's unless the file could not
+    // have been written here at all: then that is the reason given.
+    const std::string why = HandoffWriteFailure(argument.substr(0, argument.size() - strlen(kStreamSuffix)));
+    if (!why.empty()) {
+      const std::string said = std::string("The compound-document file \"") + kExtractedFileName +
+                               "\" cannot be written in " + CurrentDirectory() + ": " + why;
+      MessageBoxA(nullptr, said.c_str(), kWord6Caption, MB_ICONINFORMATION);
+    }
+    return;  // the open fails
+  }
+  // The helper has exited; its file is complete. A link planted in its
+  // place meanwhile is not followed.
   if (!IsRegularFileNoFollow(kExtractedFileName)) return;
   HFILE file = _lopen(kExtractedFileName, OF_READ);
   if (file == HFILE_ERROR) return;
@@ -95,11 +158,12 @@ void CloseWordDocument(WordReader& reader) {
   if (reader.documentOpen) _lclose(static_cast<HFILE>(reader.document));
   reader.documentOpen = false;
   reader.extracted = false;
-  // The hand-off file is deleted only under the directory's lock: while
-  // another import holds it, the file there is that import's own.
-  if (reader.handoffLock.held() || reader.handoffLock.Acquire(0)) {
+  // Only the file this import's helper made is deleted: any other one under
+  // that name is another import's or a person's own.
+  if (reader.handoffMade) {
     unlink(kExtractedFileName);
     interrupt_cleanup::Untrack(kExtractedFileName);
   }
+  reader.handoffMade = false;
   reader.handoffLock.Release();
 }

@@ -78,9 +78,10 @@ struct WordReader {
   uint32_t document = 0;  // the handle read from: the host's, or the extracted file's
   bool documentOpen = false;
   bool extracted = false;  // the document is the helper's "__xls.$$$"
-  // Held from before a stale hand-off file is removed until the close has
+  // Held from before the hand-off file is looked for until the close has
   // deleted this import's own.
   HandoffLock handoffLock;
+  bool handoffMade = false;  // this import's helper wrote "__xls.$$$"
   bool opened = false;     // the open succeeded: stories may be asked for
   Fib fib{};
   int32_t fileSize = 0;

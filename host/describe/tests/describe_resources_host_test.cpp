@@ -3,6 +3,7 @@
 // it prints for translators left as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -130,6 +131,34 @@ TEST(DescribeResources, FailuresSayWhy) {
     EXPECT_NE(run.err.find(f.message), std::string::npos) << run.err;
   }
   EXPECT_TRUE(ts::DirectoryEntries(dir.path()).empty());
+}
+
+// Only what was written is listed with its file; what stands under a
+// bitmap's name in the way is said on stderr, and left as it was.
+TEST(DescribeResources, BitmapsNotWrittenAreNotListedAsWritten) {
+  ts::TempDir dir;
+  const std::string missing = dir.File("missing");
+  ts::HostRun run = ts::RunFilterhost({"describe", "--bitmaps", missing, Installres()});
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_EQ(run.out.find(" -> "), std::string::npos) << run.out;
+  EXPECT_TRUE(ts::HasLine(run.out, "  2      367 x 75, 1 bit per pixel, 2 colours, not written")) << run.out;
+
+  const std::string link = dir.File("installres-bitmap-1.bmp"), folder = dir.File("installres-bitmap-2.bmp");
+  ASSERT_EQ(symlink(missing.c_str(), link.c_str()), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  run = ts::RunFilterhost({"describe", "--bitmaps", dir.path(), Installres()});
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_EQ(run.out.find(" -> "), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "filterhost: cannot write bitmap " + link +
+                         ": it is a symbolic link to a file that cannot be reached (No such file or directory)\n"
+                         "filterhost: cannot write bitmap " + folder +
+                         ": it is a directory; an output is a regular file, a character device or a FIFO\n");
+  struct stat info {};
+  EXPECT_EQ(lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(ts::DirectoryEntries(dir.path()),
+            (std::vector<std::string>{"installres-bitmap-1.bmp", "installres-bitmap-2.bmp"}));
+  EXPECT_TRUE(ts::DirectoryEntries(folder).empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // directory of its own: the helper's file lives in the current directory.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -22,6 +23,7 @@
 
 #include "host/document/document_listing.h"
 #include "testsupport/corpus.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/render_compare.h"
@@ -411,42 +413,95 @@ TEST(DocumentImportFlat, PlainWordFileReadsDirectlyAndEncryptedIsRefused) {
   EXPECT_EQ(run.out, "");
 }
 
-TEST(DocumentImportHelper, NeverTakesAStaleOrLinkedFileAndRemovesItsOwn) {
+// Whatever stands under the hand-off name was not made by the import: it
+// is refused, named and left as it was, for a compound and a flat document.
+TEST(DocumentImportHelper, NeverTouchesAHandoffFileItDidNotMake) {
   std::string corpus = testsupport::CorpusDir("word6");
   if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
   InOwnDirectory here;
   ASSERT_TRUE(here.ok());
-  std::string stale = here.dir().File("__xls.$$$");
-  // An earlier conversion's file, a plain Word file of another document.
-  std::vector<uint8_t> other = FlatDocument(here, corpus + "/poi_TestMickey.doc");
+  char cwd[PATH_MAX];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  const std::string refusal = std::string("The compound-document file \"__xls.$$$\" in ") + cwd +
+                              " was not made by this import (it is ";
+  const std::string stale = here.dir().File("__xls.$$$");
+  const std::string compound = corpus + "/poi_Word6.doc";
+  // A plain Word file of another document, which must not pass for this one.
+  const std::vector<uint8_t> other = FlatDocument(here, corpus + "/poi_TestMickey.doc");
+  const std::string flat = here.dir().File("flat.doc");
+  ASSERT_TRUE(WriteFileBytes(flat, FlatDocument(here, compound)));
+
   ASSERT_TRUE(WriteFileBytes(stale, other));
-  HostRun run = RunFilterhost({"import", Word6trans(), corpus + "/poi_Word6.doc"});
+  HostRun run = RunFilterhost({"import", Word6trans(), compound});
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_NE(run.err.find(refusal + "a file)"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("not a document of this format"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadFileBytes(stale), other);
+  // A flat document needs no hand-off file, and leaves it alone too.
+  run = RunFilterhost({"import", Word6trans(), flat});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(stale), other);
+  unlink(stale.c_str());
+
+  // A link planted under the name is neither followed nor removed.
+  const std::string target = here.dir().File("precious.txt");
+  ASSERT_TRUE(WriteFileBytes(target, {'k', 'e', 'e', 'p'}));
+  ASSERT_EQ(symlink(target.c_str(), stale.c_str()), 0);
+  run = RunFilterhost({"import", Word6trans(), compound});
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_NE(run.err.find(refusal + "a symbolic link)"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+  struct stat info;
+  ASSERT_EQ(lstat(stale.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  unlink(stale.c_str());
+
+  // With nothing there the import reads its own document and removes its file.
+  run = RunFilterhost({"import", Word6trans(), compound});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "The quick brown fox jumps over the lazy dog\n");
   EXPECT_FALSE(testsupport::FileExists(stale));
 
-  // A damaged compound file: the helper fails, and the stale file is still
-  // not read in its place.
-  ASSERT_TRUE(WriteFileBytes(stale, other));
-  std::vector<uint8_t> damaged = ReadFileBytes(corpus + "/poi_Word6.doc");
+  // A damaged compound file: the helper fails on the document, which is
+  // what the import then blames.
+  std::vector<uint8_t> damaged = ReadFileBytes(compound);
   damaged.resize(1024);
-  std::string damagedPath = here.dir().File("damaged.doc");
+  const std::string damagedPath = here.dir().File("damaged.doc");
   ASSERT_TRUE(WriteFileBytes(damagedPath, damaged));
   run = RunFilterhost({"import", Word6trans(), damagedPath});
   EXPECT_EQ(run.exitCode, 6);
-  EXPECT_NE(run.err.find("DOC_ERR_BAD_FILE"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("DOC_ERR_BAD_FILE (not a document of this format"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("compound-document helper"), std::string::npos) << "the helper is there\n" << run.err;
+  EXPECT_EQ(run.err.find("cannot be written"), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(testsupport::FileExists(stale));
+}
 
-  // A link planted under the helper's name is removed, not followed.
-  std::string target = here.dir().File("precious.txt");
-  ASSERT_TRUE(WriteFileBytes(target, {'k', 'e', 'e', 'p'}));
-  ASSERT_EQ(symlink(target.c_str(), stale.c_str()), 0);
-  run = RunFilterhost({"import", Word6trans(), corpus + "/poi_Word6.doc"});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
-  struct stat info;
-  EXPECT_NE(lstat(stale.c_str(), &info), 0);
+// A hand-off file that cannot be written (here past a file-size limit, as
+// on a full disk) is named with the system's reason; the document is not
+// blamed, and nothing is left.
+TEST(DocumentImportHelper, AHandoffFileThatCannotBeWrittenSaysWhy) {
+  std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  InOwnDirectory here;
+  ASSERT_TRUE(here.ok());
+  char cwd[PATH_MAX];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  HostRun run;
+  {
+    testsupport::FileSizeLimit limit(100);
+    ASSERT_TRUE(limit.ok());
+    run = RunFilterhost({"import", Word6trans(), corpus + "/poi_Word6.doc"});
+  }
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_NE(run.err.find(std::string("The compound-document file \"__xls.$$$\" cannot be written in ") + cwd +
+                         ": " + strerror(EFBIG) + " (12 DOC_ERR_BAD_FILE)"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("not a document of this format"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(testsupport::DirectoryEntries(here.dir().path()), std::vector<std::string>{});
 }
 
 // A translator without its helper beside it can only call a compound

@@ -152,21 +152,58 @@ std::vector<uint8_t> TopDownRunLengthBmp() {
   return file;
 }
 
+// A 2 x 1 BMP of 24 bits whose info header has `headerSize` bytes.
+std::vector<uint8_t> BmpWithInfoHeader(uint8_t headerSize) {
+  std::vector<uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(14 + headerSize), 0, 0, 0,
+                               headerSize, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0};
+  file.resize(14 + headerSize, 0);
+  for (uint8_t byte : {10, 20, 30, 40, 50, 60, 0, 0}) file.push_back(byte);
+  file[2] = static_cast<uint8_t>(file.size());
+  return file;
+}
+
+// A 4 x 2 PCX of 2 bits per pixel in one plane (CGA's four colours).
+std::vector<uint8_t> FourColourPcx() {
+  std::vector<uint8_t> file(128, 0);
+  file[0] = 10, file[1] = 5, file[2] = 1, file[3] = 2;  // maker, version, run-length, bits
+  file[8] = 3, file[10] = 1;                            // right, bottom
+  file[65] = 1, file[66] = 2, file[68] = 1;             // planes, bytes per line, palette kind
+  for (uint8_t byte : {0x1B, 0x00, 0xC1, 0xE4, 0x00}) file.push_back(byte);
+  return file;
+}
+
 TEST(RasterHostImport, FailuresSayWhyAndLeaveTheOutputAlone) {
   ts::TempDir dir;
   ASSERT_TRUE(ts::WriteFileBytes(dir.File("not.pcx"), std::vector<uint8_t>(300, 7)));
   ASSERT_TRUE(ts::WriteFileBytes(dir.File("topdown.bmp"), TopDownRunLengthBmp()));
   ASSERT_TRUE(ts::WriteFileBytes(dir.File("kept.wmf"), {1, 2, 3}));
+  ASSERT_TRUE(ts::WriteFileBytes(dir.File("v4.bmp"), BmpWithInfoHeader(108)));
+  ASSERT_TRUE(ts::WriteFileBytes(dir.File("v5.bmp"), BmpWithInfoHeader(124)));
+  const std::vector<uint8_t> bmp = BmpWithInfoHeader(40);
+  ASSERT_TRUE(ts::WriteFileBytes(dir.File("bare.dib"), std::vector<uint8_t>(bmp.begin() + 14, bmp.end())));
+  ASSERT_TRUE(ts::WriteFileBytes(dir.File("cga.pcx"), FourColourPcx()));
+  const std::string kNotRead = "38 GFX_ERR_FILE (not a readable image of the format), ";
   struct Case {
     std::vector<std::string> args;
     int exitCode;
-    const char* message;
+    std::string message;
   } const kCases[] = {
       {{"import", Module("pcximport"), dir.File("not.pcx"), dir.File("kept.wmf")}, 6, "38 GFX_ERR_FILE"},
       {{"import", Module("bmpimport"), dir.File("not.pcx"), dir.File("kept.wmf")}, 6, "38 GFX_ERR_FILE"},
       {{"import", Module("bmpimport"), dir.File("topdown.bmp"), dir.File("kept.wmf")}, 6,
        "64 GFX_ERR_MEMORY (out of memory, or the picture could not be drawn), a top-down run-length bitmap, which "
        "bmpimport does not read"},
+      {{"import", Module("bmpimport"), dir.File("v4.bmp"), dir.File("kept.wmf")}, 6,
+       kNotRead + "a BMP with a version-4 info header (108 bytes); bmpimport reads only the 40-byte one "
+                  "(`convert in.bmp BMP3:out.bmp` writes that form)\n"},
+      {{"import", Module("bmpimport"), dir.File("v5.bmp"), dir.File("kept.wmf")}, 6,
+       kNotRead + "a BMP with a version-5 info header (124 bytes)"},
+      {{"import", Module("bmpimport"), dir.File("bare.dib"), dir.File("kept.wmf")}, 6,
+       kNotRead + "a device-independent bitmap without the 14-byte BMP file header, which bmpimport does not "
+                  "read (`convert DIB:in.dib BMP3:out.bmp` adds it)\n"},
+      {{"import", Module("pcximport"), dir.File("cga.pcx"), dir.File("kept.wmf")}, 6,
+       kNotRead + "a 2-bit (four-colour) PCX image, which pcximport does not read (`convert in.pcx PCX:out.pcx` "
+                  "writes it with 8 bits)\n"},
       {{"import", Module("pcximport"), dir.File("missing.pcx"), dir.File("kept.wmf")}, 7, "No such file"},
       {{"import", Module("pcximport"), dir.File("not.pcx")}, 2, "usage"},
       {{"import", Module("pcximport"), "--fast", dir.File("not.pcx"), dir.File("kept.wmf")}, 2, "unknown option --fast"},
@@ -177,7 +214,8 @@ TEST(RasterHostImport, FailuresSayWhyAndLeaveTheOutputAlone) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(ts::ReadFileBytes(dir.File("kept.wmf")), (std::vector<uint8_t>{1, 2, 3}));
   }
-  EXPECT_EQ(ts::DirectoryEntries(dir.path()), (std::vector<std::string>{"kept.wmf", "not.pcx", "topdown.bmp"}));
+  EXPECT_EQ(ts::DirectoryEntries(dir.path()), (std::vector<std::string>{"bare.dib", "cga.pcx", "kept.wmf", "not.pcx",
+                                                                         "topdown.bmp", "v4.bmp", "v5.bmp"}));
 }
 
 // A 2 x 1 picture of 24 bits, for imports that succeed.

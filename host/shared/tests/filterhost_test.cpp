@@ -134,7 +134,7 @@ TEST(FilterhostDescribe, ShowsEachTranslatorsDescriptor) {
       {"word6trans",
        {"descriptor:   ZEPHDESC, 48 bytes", "kind:         0x01 WORDPROC (word-processing documents)",
         "description:  Word f\xC3\xBCr Windows 6.x (*.doc)", "extensions:   1: DOC",
-        "signature:    none at offset 0", "after fields: 1 byte that belongs to no field"}},
+        "signature:    none at offset 0", "after fields: 1 zero byte after the last field (padding, which the host does not read)"}},
       {"wp51trans",
        {"descriptor:   ZEPHDESC, 53 bytes", "description:  WordPerfect 5.1 filter (*.doc)",
         "signature:    FF 57 50 43 (4 bytes) at offset 0"}},
@@ -213,7 +213,12 @@ TEST(Filterhost, FailuresExitWithTheirCodeAndSayWhy) {
       {{"describe"}, 2, "describe takes one library"},
       {{"describe", Library("wmffilter"), Library("cgmexport")}, 2, "describe takes one library"},
       {{"describe", BuildDir() + "/lib/no_such_translator.so"}, 3, "library not found: "},
-      {{"describe", notLibrary}, 3, "cannot load library " + notLibrary},
+      // Another file where the library goes, or a library as an option's
+      // missing value: wrong arguments, said as such.
+      {{"describe", notLibrary}, 2, notLibrary + " is not a shared library, so it cannot be the library argument"},
+      {{"import", notLibrary, Library("word6trans")}, 2, notLibrary + " is not a shared library"},
+      {{"import", "--code-page", Library("word6trans"), notLibrary}, 2,
+       "--code-page needs a code page name, but " + Library("word6trans") + " is a library: is the value missing?"},
       {{"describe", BuildDir() + "/lib/libwinmodule.so"}, 4, "has no format descriptor"},
       {{"describe", BuildDir() + "/tests/host_fixture_bad_descriptor.so"},
        4,

@@ -21,6 +21,10 @@ void Check(bool holds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
+  // A key found for a cut last line is on that line, which has no end.
+  auto [section, key] = setup::UnendedLastEntry(text);
+  Check(key.empty() || (text.back() != '\n' && text.find(key, text.rfind('\n') + 1) != std::string::npos));
+  Check(section.size() <= text.size());
   for (const char* section : {"Source Media Descriptions", "APPLICATION"}) {
     std::vector<std::string> lines = nx::SectionLines(text, section);
     char list[5099];

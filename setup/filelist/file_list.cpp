@@ -81,9 +81,7 @@ std::string Trimmed(const std::string& text) {
   return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
 }
 
-// A SETUP.INF that ends without a line end was cut inside its last line:
-// that line's section and key, when it is an entry; else empty.
-std::pair<std::string, std::string> UnendedLastEntry(const char* infPath) {
+std::pair<std::string, std::string> UnendedLastEntryOfFile(const char* infPath) {
   std::string host = winkernel::HostPath(infPath);
   std::string text;
   if (FILE* file = host.empty() ? nullptr : fopen(host.c_str(), "rb")) {
@@ -92,6 +90,12 @@ std::pair<std::string, std::string> UnendedLastEntry(const char* infPath) {
     while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
     fclose(file);
   }
+  return UnendedLastEntry(text);
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> UnendedLastEntry(const std::string& text) {
   if (text.empty() || text.back() == '\n') return {};
   size_t start = text.rfind('\n');
   std::string last = text.substr(start == std::string::npos ? 0 : start + 1);
@@ -110,6 +114,8 @@ std::pair<std::string, std::string> UnendedLastEntry(const char* infPath) {
   }
   return {Trimmed(section), Trimmed(last.substr(0, equals))};
 }
+
+namespace {
 
 // Makes each level of a directory, ignoring failures: the part up to and
 // with the first backslash, then up to each further one, then the whole.
@@ -192,7 +198,7 @@ int AddFileRecord(const char* section, const char* fileName, const char* sourceD
     // A line cut short loses the fields that say how to install the file
     // (a vital file would go in as one that is not): the distribution is
     // damaged.
-    const auto unended = UnendedLastEntry(state.infPath);
+    const auto unended = UnendedLastEntryOfFile(state.infPath);
     if (FieldCount(line) < kFieldsRead ||
         (SameText(unended.first.c_str(), section) && SameText(unended.second.c_str(), key.c_str()))) {
       ShowError("Damaged Entry:  Section %s - Key %s - File %s (its line is cut short)", section, key.c_str(),

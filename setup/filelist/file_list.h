@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "filelist/copy_records.h"
 
@@ -30,6 +31,11 @@ void SortFilesByDisk();
 // The number of files without a media record, each reported in a box
 // (but for one without a line in SETUP.INF, reported as a missing entry).
 int ReportFilesWithoutMedia();
+
+// A SETUP.INF text that ends without a line end was cut inside its last
+// line: that line's section and key when it is an entry ("KEY" = ...),
+// else two empty strings.
+std::pair<std::string, std::string> UnendedLastEntry(const std::string& text);
 
 void StripQuotes(char* field);
 // The distribution's name of a file: the last letter of its extension an

@@ -93,11 +93,10 @@ void MoveReportOffDescriptor(int descriptor) {
     dup2(STDOUT_FILENO, STDERR_FILENO);
 }
 
-std::string StagingPattern() {
+std::string StagingDirectory() {
   char directory[PATH_MAX + 1] = "";
   const DWORD length = GetTempPathA(sizeof directory, directory);
-  const std::string stem = length > 0 && length < sizeof directory ? directory : "/tmp/";
-  return stem + "filterhost-XXXXXX";
+  return length > 0 && length < sizeof directory ? directory : "/tmp/";
 }
 
 }  // namespace
@@ -163,7 +162,7 @@ bool ReplacingOutput::Create(const std::string& destination, OutputWriting writi
       destination_ = "/proc/self/fd/" + std::to_string(target_);
       return true;
     }
-    return CreateTemporary(StagingPattern(), false);
+    return CreateStagingCopy();
   }
   if (stat(destination.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))) {
     if (IsStandardOutput(destination_)) MoveReportOffDescriptor(STDOUT_FILENO);
@@ -180,7 +179,7 @@ bool ReplacingOutput::Create(const std::string& destination, OutputWriting writi
       inPlace_ = true;
       return true;
     }
-    return CreateTemporary(StagingPattern(), false);
+    return CreateStagingCopy();
   }
   if (IsSymbolicLink(destination.c_str())) {
     char target[PATH_MAX];
@@ -198,6 +197,18 @@ bool ReplacingOutput::Create(const std::string& destination, OutputWriting writi
   // A hidden name, so a listing of the directory meanwhile does not show a
   // half-written file as the output.
   return CreateTemporary(directory + "." + name + ".XXXXXX", true);
+}
+
+bool ReplacingOutput::CreateStagingCopy() {
+  const std::string directory = StagingDirectory();
+  if (CreateTemporary(directory + "filterhost-XXXXXX", false)) return true;
+  // Said here, since the output's own name does not show where it failed.
+  const int failure = errno;
+  const std::string shown = directory.size() > 1 ? directory.substr(0, directory.size() - 1) : directory;
+  fprintf(stderr, "%s: the result for %s is made in the temporary directory %s first, and no file can be made there: %s\n",
+          kHostProgramName, named_.c_str(), shown.c_str(), strerror(failure));
+  errno = failure;
+  return false;
 }
 
 bool ReplacingOutput::CreateTemporary(const std::string& pattern, bool beside) {

@@ -56,6 +56,7 @@ class ReplacingOutput {
   long long resultLength() const { return resultLength_; }
 
  private:
+  bool CreateStagingCopy();
   bool CreateTemporary(const std::string& pattern, bool beside);
   bool CopyToTarget();
 

@@ -396,6 +396,7 @@ size_t ReadSome(int fd, size_t want, int seconds) {
     pollfd ready = {fd, POLLIN, 0};
     if (poll(&ready, 1, seconds * 1000) <= 0) break;
     const ssize_t n = read(fd, buffer, std::min(sizeof buffer, want - got));
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
@@ -450,7 +451,9 @@ TEST(OutputKinds, AReaderThatGoesAwayEndsTheRun) {
         const int summary = open(dir.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         child = Start(With(run, fifo), summary, err);
         close(summary);
-        reader = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+        // Not waiting for the writer: a run that never opens the FIFO fails
+        // the read below instead of hanging the test.
+        reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         close(ends[0]);
       } else {
         child = Start(With(run, "/dev/stdout"), ends[1], err);

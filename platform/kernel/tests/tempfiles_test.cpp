@@ -1,9 +1,11 @@
 // The temporary directory and GetTempFileNameA's exclusive creation.
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -125,6 +127,34 @@ TEST(GetTempFileName, NeverFollowsAPlantedLink) {
   ASSERT_EQ(lstat(name, &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
   EXPECT_FALSE(Exists(victim));
+}
+
+// A file the signal cleanup cannot track would be left behind by a
+// signal: it is not made. The cleanup holds absolute names, so a relative
+// directory under a current directory close to the longest path is one.
+TEST(GetTempFileName, AFileThatCannotBeTrackedIsNotMade) {
+  ScratchDir dir;
+  char start[PATH_MAX];
+  ASSERT_NE(getcwd(start, sizeof start), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  // Down to a current directory of PATH_MAX - 10 characters: "./pct" and
+  // the number make its absolute name too long, the relative one is short.
+  std::string here = dir.path();
+  const size_t deepest = PATH_MAX - 10;
+  while (here.size() < deepest) {
+    const std::string step(std::min<size_t>(200, deepest - here.size() - 1), 'd');
+    ASSERT_EQ(mkdir(step.c_str(), 0700), 0);
+    ASSERT_EQ(chdir(step.c_str()), 0);
+    here += "/" + step;
+  }
+  char name[MAX_PATH] = {};
+  const UINT number = GetTempFileNameA(".", "pct", 0, name);
+  struct stat info;
+  const bool made = number != 0 && lstat(name, &info) == 0;
+  if (made) DeleteFileA(name);
+  ASSERT_EQ(chdir(start), 0);
+  EXPECT_EQ(number, 0u);
+  EXPECT_FALSE(made);
 }
 
 }  // namespace

@@ -326,7 +326,8 @@ int RunDocumentImport(int argc, char** argv) {
   if (match(static_cast<uint32_t>(document), 0, 0) != 1) {
     _lclose(document);
     fprintf(stderr, "%s: %s is not a document %s reads%s%s\n", kHostProgramName, args.document, args.library,
-            EmptyFileNote(args.document).c_str(), WordPerfectPrefixNote(args.document).c_str());
+            EmptyFileNote(args.document).c_str(),
+            WordPerfectPrefixNote(args.document, ReadsWordPerfectFiles(library.handle())).c_str());
     return HOST_EXIT_IMPORT_FAILED;
   }
   session.sourceBytes = SourceBytes(args.document);

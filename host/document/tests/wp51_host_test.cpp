@@ -113,11 +113,13 @@ TEST(Wp51Host, NamesWhatARefusedWordPerfectPrefixSays) {
   const Case cases[] = {
       {12, {0x34, 0x12}, "(it is protected with a password)"},
       {10, {2, 0}, "(it is a WordPerfect 6 document)"},
-      {10, {1, 0}, "(it is a WordPerfect 4.x document)"},
+      {10, {1, 0}, "(it has a WordPerfect prefix of an unknown version 1.0)"},
+      {10, {3, 7}, "(it has a WordPerfect prefix of an unknown version 3.7)"},
       {10, {0, 0}, "(it is a WordPerfect 5.0 document)"},
       {9, {1}, "(it is a WordPerfect file of type 1, not a document)"},
       {9, {0x2C}, "(it is a WordPerfect for Macintosh document)"},
       {8, {2}, "(it is a file of another WordPerfect product, number 2)"},
+      {14, {0x12, 0x34}, "(it has a WordPerfect 5.1 prefix whose reserved bytes 14 and 15 are not 0)"},
   };
   testsupport::TempDir dir;
   for (const Case& c : cases) {
@@ -130,11 +132,15 @@ TEST(Wp51Host, NamesWhatARefusedWordPerfectPrefixSays) {
     EXPECT_NE(run.err.find(path + " is not a document " + Wp51trans() + " reads " + c.said), std::string::npos)
         << run.err;
   }
-  // Any other file is refused without such a note.
+  // A file without the prefix is said to have none, as WordPerfect 4.2 and
+  // older wrote them; another translator adds nothing about WordPerfect.
   std::string other = dir.File("other.wp");
   ASSERT_TRUE(testsupport::WriteFileBytes(other, std::vector<uint8_t>(32, 'x')));
   HostRun run = RunFilterhost({"import", Wp51trans(), other});
-  EXPECT_NE(run.err.find("reads\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("reads (it has no WordPerfect prefix; WordPerfect 4.2 and older have none)\n"),
+            std::string::npos) << run.err;
+  run = RunFilterhost({"import", testsupport::BuildDir() + "/lib/word6trans.so", other});
+  EXPECT_EQ(run.err.find("WordPerfect"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,15 @@
 #include "kernel/kernel.h"
 
 namespace {
+
+// Whether the translator's format descriptor knows its files by the
+// WordPerfect id (FF "WPC"): a file without it is then said to have none.
+bool ReadsWordPerfectFiles(HMODULE module) {
+  static const uint8_t kId[4] = {0xFF, 'W', 'P', 'C'};
+  std::span<const uint8_t> bytes;
+  if (FindDescriptorBytes(module, &bytes) != DESCRIPTOR_FOUND) return false;
+  return std::search(bytes.begin(), bytes.end(), kId, kId + sizeof kId) != bytes.end();
+}
 
 // Room for the longest run a translator hands over, and a margin.
 constexpr size_t kTextBufferSize = 1024;

@@ -3,11 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <algorithm>
-#include <span>
-
 #include "common/byteorder.h"
-#include "host/shared/host_library.h"
 
 namespace {
 
@@ -56,10 +52,4 @@ std::string WordPerfectPrefixNote(const char* path, bool readsWordPerfect) {
   size_t length = fread(prefix, 1, sizeof prefix, file);
   fclose(file);
   return WordPerfectPrefixNote(prefix, length, readsWordPerfect);
-}
-
-bool ReadsWordPerfectFiles(HMODULE module) {
-  std::span<const uint8_t> bytes;
-  if (FindDescriptorBytes(module, &bytes) != DESCRIPTOR_FOUND) return false;
-  return std::search(bytes.begin(), bytes.end(), kId, kId + sizeof kId) != bytes.end();
 }

@@ -7,8 +7,6 @@
 
 #include <string>
 
-#include "module/module.h"
-
 // " (it ...)" naming what a WordPerfect prefix at the file's start says (a
 // password, a WordPerfect 6 document, another WordPerfect file type, a
 // version nothing names); for a translator that reads WordPerfect files
@@ -18,7 +16,3 @@ std::string WordPerfectPrefixNote(const char* path, bool readsWordPerfect);
 
 // The same for the file's first 16 bytes.
 std::string WordPerfectPrefixNote(const uint8_t* prefix, size_t length, bool readsWordPerfect);
-
-// Whether the translator's format descriptor knows its files by the
-// WordPerfect id (FF "WPC").
-bool ReadsWordPerfectFiles(HMODULE module);

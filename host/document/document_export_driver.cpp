@@ -76,9 +76,8 @@ bool DocumentExportDriver::SendDocument() {
     if (!Call(DOC_EXPORT_NOTE, DOC_STORY_NOTE) || !Runs(story) || !Call(DOC_EXPORT_NOTE_END, DOC_STORY_NOTE)) {
       return false;
     }
-    ++note;
+    notes_ = static_cast<int>(++note);  // the summary counts the notes sent whole
   }
-  notes_ = static_cast<int>(note);
   if (!Call(DOC_EXPORT_MAIN_TEXT, DOC_STORY_MAIN)) return false;
   for (const ListedStory& story : index_.stories) {
     if (KindOf(story.storyKind) == LISTING_MAIN && !Runs(story)) return false;

@@ -14,6 +14,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,15 @@
 #include "kernel/kernel.h"
 
 namespace {
+
+// Whether the translator's format descriptor knows its files by the
+// WordPerfect id (FF "WPC"): a file without it is then said to have none.
+bool ReadsWordPerfectFiles(HMODULE module) {
+  static const uint8_t kId[4] = {0xFF, 'W', 'P', 'C'};
+  std::span<const uint8_t> bytes;
+  if (FindDescriptorBytes(module, &bytes) != DESCRIPTOR_FOUND) return false;
+  return std::search(bytes.begin(), bytes.end(), kId, kId + sizeof kId) != bytes.end();
+}
 
 // Room for the longest run a translator hands over, and a margin.
 constexpr size_t kTextBufferSize = 1024;
@@ -327,7 +338,8 @@ int RunDocumentImport(int argc, char** argv) {
   if (match(static_cast<uint32_t>(document), 0, 0) != 1) {
     _lclose(document);
     fprintf(stderr, "%s: %s is not a document %s reads%s%s\n", kHostProgramName, args.document, args.library,
-            EmptyFileNote(args.document).c_str(), WordPerfectPrefixNote(args.document).c_str());
+            EmptyFileNote(args.document).c_str(),
+            WordPerfectPrefixNote(args.document, ReadsWordPerfectFiles(library.handle())).c_str());
     return HOST_EXIT_IMPORT_FAILED;
   }
   session.sourceBytes = SourceBytes(args.document);

@@ -7,10 +7,12 @@
 
 #include <string>
 
-// " (it is ...)" naming what a WordPerfect prefix at the file's start says
-// (a password, a WordPerfect 6 or 4.x document, another WordPerfect file
-// type); "" for any other file.
-std::string WordPerfectPrefixNote(const char* path);
+// " (it ...)" naming what a WordPerfect prefix at the file's start says (a
+// password, a WordPerfect 6 document, another WordPerfect file type, a
+// version nothing names); for a translator that reads WordPerfect files
+// (`readsWordPerfect`), a file without the prefix is said to have none. ""
+// for any other file.
+std::string WordPerfectPrefixNote(const char* path, bool readsWordPerfect);
 
 // The same for the file's first 16 bytes.
-std::string WordPerfectPrefixNote(const uint8_t* prefix, size_t length);
+std::string WordPerfectPrefixNote(const uint8_t* prefix, size_t length, bool readsWordPerfect);

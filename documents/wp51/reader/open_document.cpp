@@ -201,17 +201,19 @@ constexpr char kMessageTitle[] = "WordPerfect 5.1 Translator";
 void SayRedefinitions(uint32_t redefined) {
   static const char* const kNames[4] = {"header A", "header B", "footer A", "footer B"};
   static const char* const kPages[kWpStorySlots] = {"", "every page", "odd pages", "even pages"};
-  char text[512] = "a later definition of ";
-  size_t used = strlen(text);
-  int named = 0;
+  char named[320] = "";
+  size_t used = 0;
+  int count = 0;
   for (int bit = 0; bit < 4 * kWpStorySlots; ++bit) {
     if (!(redefined & (1u << bit))) continue;
-    int n = snprintf(text + used, sizeof text - used, "%s%s on %s", named > 0 ? ", " : "", kNames[bit / kWpStorySlots],
+    int n = snprintf(named + used, sizeof named - used, "%s%s on %s", count > 0 ? ", " : "", kNames[bit / kWpStorySlots],
                      kPages[bit % kWpStorySlots]);
     if (n > 0) used += static_cast<size_t>(n);
-    ++named;
+    ++count;
   }
-  snprintf(text + used, sizeof text - used, " was left out (the first definition for the same pages is kept)");
+  char text[512];
+  snprintf(text, sizeof text, "%s of %s %s left out (the first definition for the same pages is kept)",
+           count == 1 ? "a later definition" : "later definitions", named, count == 1 ? "was" : "were");
   MessageBoxA(nullptr, text, kMessageTitle, MB_ICONINFORMATION);
 }
 

@@ -148,6 +148,7 @@ void StartWpHeaderFooter(WpWriterState* w, DocumentExportBlock* block) {
   FlushWpOutput(w);
   w->storyGroupStart = w->position;
   w->storySub = code.sub;
+  w->storyKind = block->storyKind;
   PutWpByte(w, 0xD5);
   PutWpByte(w, code.sub);
   PutWpU16(w, 0);
@@ -162,7 +163,8 @@ void StartWpHeaderFooter(WpWriterState* w, DocumentExportBlock* block) {
 void EndWpHeaderFooter(WpWriterState* w) {
   if (w->storyGroupStart <= 0) return;
   FlushWpOutput(w);
-  uint16_t length = WpGroupLength(w, w->storyGroupStart);
+  const bool header = w->storyKind <= DOC_STORY_HEADER_LAST;
+  uint16_t length = WpGroupLength(w, w->storyGroupStart, header ? "header" : "footer", w->storyKind);
   uint8_t head[4] = {0xD5, w->storySub};
   PutLE16(head + 2, length);
   PatchWpOutput(w, w->storyGroupStart, head, sizeof(head));

@@ -79,7 +79,7 @@ void StartWpNote(WpWriterState* w, DocumentExportBlock*) {
 void EndWpNote(WpWriterState* w) {
   if (!w->inNote) return;
   FlushWpOutput(w);
-  uint16_t length = WpGroupLength(w, w->noteGroupStart);
+  uint16_t length = WpGroupLength(w, w->noteGroupStart, "note", w->noteCount);
   uint8_t head[4] = {0xD6, 0};
   PutLE16(head + 2, length);
   PatchWpOutput(w, w->noteGroupStart, head, sizeof(head));

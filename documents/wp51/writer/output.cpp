@@ -1,8 +1,10 @@
 // The writer's output buffer over the host's file.
+#include <stdio.h>
 #include <string.h>
 
 #include "documents/support/support.h"
 #include "documents/wp51/writer/writer_state.h"
+#include "user/user.h"
 
 void SetWpWriteError(WpWriterState* w, int16_t code) {
   if (w->errorRef != nullptr && *w->errorRef == 0) *w->errorRef = code;
@@ -58,9 +60,17 @@ void PatchWpOutput(WpWriterState* w, int32_t at, const uint8_t* bytes, int32_t c
   if (FileSeekSet(w->file, w->position) != 0) SetWpWriteError(w, DOC_ERR_BAD_FILE);
 }
 
-uint16_t WpGroupLength(WpWriterState* w, int32_t start) {
+uint16_t WpGroupLength(WpWriterState* w, int32_t start, const char* story, int number) {
   int32_t length = w->position - start;
-  if (length > 0xFFFF) SetWpWriteError(w, DOC_ERR_BAD_FILE);
+  if (length > 0xFFFF && (w->errorRef == nullptr || *w->errorRef == 0)) {
+    char text[200];
+    snprintf(text, sizeof text,
+             "%s %d is too long for a WordPerfect 5.1 file: a header, footer or note is one group of at most 65,535 "
+             "bytes, and its text and codes take %ld",
+             story, number, static_cast<long>(length));
+    MessageBoxA(nullptr, text, "WordPerfect 5.1 Translator", MB_ICONINFORMATION);
+    SetWpWriteError(w, DOC_ERR_BAD_FILE);
+  }
   return static_cast<uint16_t>(length);
 }
 

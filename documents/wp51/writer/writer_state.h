@@ -82,6 +82,7 @@ struct WpWriterState {
 
   int32_t storyGroupStart;  // the header or footer group being written (0 none)
   uint8_t storySub;         // and its subfunction
+  int16_t storyKind;        // and the host's kind of it
 
   WpOutFont* fonts;         // the document's font list, as the runs use fonts
   int32_t fontCount;
@@ -104,9 +105,9 @@ void PatchWpOutput(WpWriterState* w, int32_t at, const uint8_t* bytes, int32_t c
 void PutWpGroup(WpWriterState* w, uint8_t code, uint8_t sub, const uint8_t* data, int32_t count);
 void SetWpWriteError(WpWriterState* w, int16_t code);
 // The length of the group begun at file position `start`, for its head and
-// tail. A group holds at most 65535 bytes: a longer one cannot be written
-// and sets DOC_ERR_BAD_FILE.
-uint16_t WpGroupLength(WpWriterState* w, int32_t start);
+// tail. A group holds at most 65535 bytes: a longer one cannot be written,
+// sets DOC_ERR_BAD_FILE and is named in a message ("header 3", "note 2").
+uint16_t WpGroupLength(WpWriterState* w, int32_t start, const char* story, int number);
 
 // Format changes before a run's characters.
 void ResetWpAttributeState(WpWriterState* w);

@@ -10,6 +10,7 @@
 #include "testsupport/corpus.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/oracle_tools.h"
+#include "testsupport/render_compare.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/text_words.h"
 
@@ -113,11 +114,13 @@ TEST(Wp51Host, NamesWhatARefusedWordPerfectPrefixSays) {
   const Case cases[] = {
       {12, {0x34, 0x12}, "(it is protected with a password)"},
       {10, {2, 0}, "(it is a WordPerfect 6 document)"},
-      {10, {1, 0}, "(it is a WordPerfect 4.x document)"},
+      {10, {1, 0}, "(it has a WordPerfect prefix of an unknown version 1.0)"},
+      {10, {3, 7}, "(it has a WordPerfect prefix of an unknown version 3.7)"},
       {10, {0, 0}, "(it is a WordPerfect 5.0 document)"},
       {9, {1}, "(it is a WordPerfect file of type 1, not a document)"},
       {9, {0x2C}, "(it is a WordPerfect for Macintosh document)"},
       {8, {2}, "(it is a file of another WordPerfect product, number 2)"},
+      {14, {0x12, 0x34}, "(it has a WordPerfect 5.1 prefix whose reserved bytes 14 and 15 are not 0)"},
   };
   testsupport::TempDir dir;
   for (const Case& c : cases) {
@@ -130,11 +133,84 @@ TEST(Wp51Host, NamesWhatARefusedWordPerfectPrefixSays) {
     EXPECT_NE(run.err.find(path + " is not a document " + Wp51trans() + " reads " + c.said), std::string::npos)
         << run.err;
   }
-  // Any other file is refused without such a note.
+  // A file without the prefix is said to have none, as WordPerfect 4.2 and
+  // older wrote them; another translator adds nothing about WordPerfect.
   std::string other = dir.File("other.wp");
   ASSERT_TRUE(testsupport::WriteFileBytes(other, std::vector<uint8_t>(32, 'x')));
   HostRun run = RunFilterhost({"import", Wp51trans(), other});
-  EXPECT_NE(run.err.find("reads\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("reads (it has no WordPerfect prefix; WordPerfect 4.2 and older have none)\n"),
+            std::string::npos) << run.err;
+  run = RunFilterhost({"import", testsupport::BuildDir() + "/lib/word6trans.so", other});
+  EXPECT_EQ(run.err.find("WordPerfect"), std::string::npos) << run.err;
+}
+
+// A listing with what a round trip once changed: two columns with a page
+// break, a header with the page number, tab stops, and characters the
+// writer once wrote in forms libwpd reads as others.
+const char kProbeListing[] =
+    "page margins=72,72,72,72 gap=36 columns=2 first-page=1 first-note=1\n"
+    "settings 1,0,0,0,0,0,0,1\n"
+    "geometry none\n"
+    "story header 3\n"
+    "run \"Annual report 1991\\x0DPage \\x02\\x0D\" size=12 face=\"Courier\" family=0x30 color=black flags=none align=left\n"
+    "story main\n"
+    "run \"Page break next\\x0CSize 36\\x0D\" size=36 face=\"Times New Roman\" family=0x10 color=black flags=none "
+    "align=left\n"
+    "run \"A tab\\x09stop, caf\\xE9 \\xA8 \\xB7 \\x80 + - = * / $ _ i j\\x0D\" size=12 face=\"Times New Roman\" "
+    "family=0x10 color=black flags=none align=left\n"
+    "  tabs 396,left 432,right\n";
+
+std::string FileText(const std::string& path) {
+  std::vector<uint8_t> bytes = testsupport::ReadFileBytes(path);
+  std::string text(bytes.begin(), bytes.end());
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // LibreOffice's byte-order mark
+  return text;
+}
+
+// Three round trips through `import --listing` and `export`: after the
+// first, the listing is the same every time, and LibreOffice shows the
+// same lines (blank ones too) in each export.
+TEST(Wp51Host, RoundTripsSettleAfterTheFirst) {
+  SKIP_WITHOUT_TOOL("soffice");
+  testsupport::TempDir dir;
+  std::vector<std::string> sources = CorpusFiles();
+  const std::string probe = dir.File("probe-listing.txt");
+  ASSERT_TRUE(testsupport::WriteFileBytes(probe, std::vector<uint8_t>(kProbeListing, kProbeListing + sizeof kProbeListing - 1)));
+  sources.push_back(probe);
+  for (size_t n = 0; n < sources.size(); ++n) {
+    const std::string& source = sources[n];
+    std::string listing = dir.File("doc" + std::to_string(n) + "-0.txt");
+    if (source == probe) {
+      listing = probe;
+    } else {
+      ASSERT_EQ(RunFilterhost({"import", "--listing", Wp51trans(), source, listing}).exitCode, 0) << source;
+    }
+    std::vector<std::string> listings, exports;
+    for (int trip = 1; trip <= 3; ++trip) {
+      const std::string name = "doc" + std::to_string(n) + "-" + std::to_string(trip);
+      const std::string written = dir.File(name + ".wp"), back = dir.File(name + ".listing");
+      HostRun exported = RunFilterhost({"export", Wp51trans(), listing, written});
+      ASSERT_EQ(exported.exitCode, 0) << source << " trip " << trip << ": " << exported.err;
+      ASSERT_EQ(RunFilterhost({"import", "--listing", Wp51trans(), written, back}).exitCode, 0) << source << " trip " << trip;
+      exports.push_back(written);
+      listings.push_back(FileText(back));
+      listing = back;
+    }
+    EXPECT_EQ(listings[1], listings[0]) << source;
+    EXPECT_EQ(listings[2], listings[0]) << source;
+    testsupport::TempDir profile;
+    ASSERT_TRUE(testsupport::ConvertWithLibreOffice(exports, "txt", dir.path(), profile.path()).ok()) << source;
+    std::vector<std::string> shown;
+    for (const std::string& written : exports) shown.push_back(FileText(written.substr(0, written.size() - 3) + ".txt"));
+    EXPECT_GT(Words(shown[0]).size(), 10u) << source << ": " << shown[0];
+    EXPECT_EQ(shown[1], shown[0]) << source;
+    EXPECT_EQ(shown[2], shown[0]) << source;
+    if (source == probe) {
+      // The column's end parts the words; each character shows as itself.
+      EXPECT_NE(shown[0].find("Page break next\nSize 36\n"), std::string::npos) << shown[0];
+      EXPECT_NE(shown[0].find("caf\xC3\xA9 \xC2\xA8 \xC2\xB7 \xE2\x82\xAC + - = * / $ _ i j\n"), std::string::npos) << shown[0];
+    }
+  }
 }
 
 }  // namespace

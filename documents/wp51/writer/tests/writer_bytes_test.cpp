@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "user/user.h"
 #include "testsupport/temp_dir.h"
 #include "documents/wp51/entry/entry_points.h"
 #include "documents/wp51/tests/support/recording_host.h"
@@ -393,17 +394,27 @@ TEST_F(Wp51WriterBytes, StoriesPastTheGroupLengthFail) {
     int16_t kind;
     const std::vector<ExportRun>* runs;
     int16_t error;
+    const char* said;  // the message's start, naming the story and the limit
   };
-  const Case cases[] = {{3, &huge, DOC_ERR_BAD_FILE},
-                        {DOC_STORY_NOTE, &huge, DOC_ERR_BAD_FILE},
-                        {3, &fits, 0},
-                        {DOC_STORY_NOTE, &fits, 0}};
+  const Case cases[] = {{3, &huge, DOC_ERR_BAD_FILE, "header 3 is too long for a WordPerfect 5.1 file: a header, footer or note is one group of at most 65,535 bytes"},
+                        {DOC_STORY_NOTE, &huge, DOC_ERR_BAD_FILE, "note 1 is too long"},
+                        {3, &fits, 0, ""},
+                        {DOC_STORY_NOTE, &fits, 0, ""}};
   for (const Case& c : cases) {
     std::vector<ExportRun> runs = *c.runs;
     std::vector<ExportStory> stories = {ExportStory{c.kind, runs}, ExportStory{DOC_STORY_MAIN, {TextRun("x\x05")}}};
     std::string path = dir_.File("big.wp");
+    StandInEchoMessageBoxes(FALSE);
+    StandInClearMessageBoxes();
     EXPECT_EQ(wp51test::ExportWpFile(path, stories), c.error) << c.kind << " " << runs.size();
-    if (c.error != 0) continue;
+    StandInMessageBox box = {};
+    const bool said = StandInGetMessageBox(0, &box);
+    StandInEchoMessageBoxes(TRUE);
+    EXPECT_EQ(said, c.error != 0) << c.kind;
+    if (c.error != 0) {
+      EXPECT_EQ(std::string(box.text).rfind(c.said, 0), 0u) << box.text;
+      continue;
+    }
     wp51test::RecordedDocument doc = wp51test::ImportWpFile(path);
     const wp51test::RecordedStory* story = doc.Find(c.kind);
     ASSERT_NE(story, nullptr) << c.kind;

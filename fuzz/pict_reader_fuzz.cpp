@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "fuzz/fuzz_support.h"
+#include "user/user.h"
 #include "hostif/filter_options.h"
 #include "picture/entry/options.h"
 #include "picture/pict_reader/pict_reader.h"
@@ -17,6 +18,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The converter's boxes (why a picture failed) are recorded, not printed for each input.
+  StandInEchoMessageBoxes(FALSE);
+  StandInClearMessageBoxes();
   if (size > (1u << 20)) return 0;
   fuzzsupport::InputBlock input(data, size);
   if (!input.ok()) return 0;

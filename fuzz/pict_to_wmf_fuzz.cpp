@@ -8,6 +8,7 @@
 
 #include "fuzz/conversion_fuzz.h"
 #include "fuzz/fuzz_support.h"
+#include "user/user.h"
 #include "hostif/filter_options.h"
 #include "picture/entry/pict_to_wmf.h"
 
@@ -20,6 +21,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The converter's boxes (why a picture failed) are recorded, not printed for each input.
+  StandInEchoMessageBoxes(FALSE);
+  StandInClearMessageBoxes();
   // With options: comments kept, progress over the option text's range,
   // no placeable header.
   FilterOptions options;

@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "fuzz/fuzz_support.h"
+#include "user/user.h"
 #include "picture/entry/options.h"
 #include "picture/model/stream.h"
 #include "picture/model/symbol.h"
@@ -16,6 +17,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The converter's boxes (why a picture failed) are recorded, not printed for each input.
+  StandInEchoMessageBoxes(FALSE);
+  StandInClearMessageBoxes();
   fuzzsupport::InputBlock input(data, size);
   if (!input.ok()) return 0;
   Stream* stream = StreamOpen(&input.spec, "rbm");

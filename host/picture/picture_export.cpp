@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/document/translator_messages.h"
 #include "host/shared/converter_result.h"
 #include "host/shared/host_commands.h"
 #include "host/shared/host_files.h"
@@ -107,9 +108,13 @@ int RunPictureExport(int argc, char** argv) {
   block.pictLength = static_cast<int32_t>(file.size() - skipped);
   memcpy(block.destPath, working.c_str(), working.size() + 1);
 
+  // The converter's message boxes say why it failed, or what a picture
+  // that converted left out: kept for the summary, not echoed as they come.
+  TranslatorMessages messages;
   errno = 0;
   const int32_t returned = exportEntry(&block);
   const int systemError = errno;  // a failed write's reason, for the message
+  const std::string said = messages.Take();
 
   printf("library:      %s\n", libraryPath);
   printf("source:       %s (%zu bytes%s)\n", sourcePath, file.size(),
@@ -120,10 +125,12 @@ int RunPictureExport(int argc, char** argv) {
     fflush(stdout);
     // What a failed conversion left is no metafile: the temporary file goes
     // with `output`, and the output path was never touched.
-    fprintf(stderr, "%s: export of %s failed: %s%s\n", kHostProgramName, sourcePath,
-            ConverterFailureText(block.resultCode, systemError).c_str(), EmptyFileNote(sourcePath).c_str());
+    fprintf(stderr, "%s: export of %s failed: %s%s%s\n", kHostProgramName, sourcePath,
+            ConverterFailureText(block.resultCode, systemError).c_str(), EmptyFileNote(sourcePath).c_str(),
+            said.empty() ? "" : (": " + said).c_str());
     return HOST_EXIT_EXPORT_FAILED;
   }
+  if (!said.empty()) printf("note:         %s\n", said.c_str());
   if (!output.Commit()) {
     fflush(stdout);
     fprintf(stderr, "%s: cannot write output %s: %s\n", kHostProgramName, outputPath, strerror(errno));

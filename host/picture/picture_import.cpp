@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/document/translator_messages.h"
 #include "host/shared/converter_result.h"
 #include "host/shared/host_commands.h"
 #include "host/shared/host_files.h"
@@ -119,9 +120,13 @@ int RunPictureImport(int argc, char** argv) {
   block.selector = 1;
   memcpy(block.sourcePath, args.source, sourceLength + 1);
 
+  // The converter's message boxes say why it failed, or what a picture
+  // that converted left out: kept for the summary, not echoed as they come.
+  TranslatorMessages messages;
   errno = 0;
   const int32_t returned = import(&block);
   const int systemError = errno;  // a failed write's reason, for the message
+  const std::string said = messages.Take();
 
   printf("library:      %s\n", args.library);
   printf("source:       %s\n", args.source);
@@ -130,10 +135,12 @@ int RunPictureImport(int argc, char** argv) {
     fflush(stdout);
     // With 350 the library may hand over an unlocked block: it is ours to free.
     if (block.resultHandle != 0) GlobalFree(reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(block.resultHandle)));
-    fprintf(stderr, "%s: import of %s failed: %s%s\n", kHostProgramName, args.source,
-            ConverterFailureText(block.resultCode, systemError).c_str(), EmptyFileNote(args.source).c_str());
+    fprintf(stderr, "%s: import of %s failed: %s%s%s\n", kHostProgramName, args.source,
+            ConverterFailureText(block.resultCode, systemError).c_str(), EmptyFileNote(args.source).c_str(),
+            said.empty() ? "" : (": " + said).c_str());
     return HOST_EXIT_IMPORT_FAILED;
   }
+  if (!said.empty()) printf("note:         %s\n", said.c_str());
   printf("frame:        left %d, top %d, right %d, bottom %d\n", block.frameLeft, block.frameTop, block.frameRight,
          block.frameBottom);
   printf("units/inch:   %d%s\n", block.unitsPerInch, block.unitsPerInch == 0 ? " (no placeable header)" : "");

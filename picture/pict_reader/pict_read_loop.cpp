@@ -5,6 +5,7 @@
 #include "hostif/converter_codes.h"
 #include "hostif/filter_options.h"
 #include "picture/entry/options.h"
+#include "picture/model/conversion_note.h"
 #include "picture/pict_reader/pict_reader.h"
 #include "picture/model/stream.h"
 
@@ -36,6 +37,23 @@ int16_t ReadOpcode(uint16_t* opcode) {
   return 0;
 }
 
+// Where the reader is, from the start of the picture (after any preamble).
+uint64_t PictOffset() {
+  const Stream* s = gPictReader.source;
+  if (s == nullptr || s->position < gPictReader.pictStart) return 0;
+  return static_cast<uint64_t>(s->position - gPictReader.pictStart);
+}
+
+// What a failure code says of an opcode.
+const char* OpcodeFault(int16_t result) {
+  switch (result) {
+    case ERR_READ: return "runs past the end of the picture";
+    case ERR_BAD_FORMAT: return "holds data that is not valid for it";
+    case ERR_BMP_LAYOUT: return "holds an image whose layout cannot be used";
+    default: return nullptr;
+  }
+}
+
 bool IsRectangleOpcode(uint16_t opcode) { return opcode >= 0x30 && opcode <= 0x3C; }
 
 bool IsDrawing(const Symbol* s) {
@@ -64,8 +82,15 @@ int16_t ReadPictOpcodes() {
   PictReaderState& r = gPictReader;
   for (;;) {
     uint16_t opcode = 0;
+    const uint64_t at = PictOffset();
     const int16_t read = ReadOpcode(&opcode);
-    if (read == 1) return 0;
+    if (read == 1) {
+      // Data that stops between opcodes converts as far as it goes, but
+      // the person learns that the picture is incomplete.
+      ShowConversionNote("The picture ends after %s bytes without its end opcode: it may be cut short; "
+                         "what it holds up to there was converted.", Grouped(at).text);
+      return 0;
+    }
     if (read != 0) return read;
 
     const int16_t answer = ReportPictProgress();
@@ -97,6 +122,8 @@ int16_t ReadPictOpcodes() {
            s = s->next)
         if (IsDrawing(s)) r.rectBeforeText = false;
     }
+    if (const char* fault = OpcodeFault(result))
+      ShowConversionNote("The picture's opcode 0x%04X at byte %s of the picture %s.", opcode, Grouped(at).text, fault);
     if (result != 0) return result;
   }
 }

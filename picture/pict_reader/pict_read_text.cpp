@@ -115,6 +115,7 @@ int16_t PlaceText(TextRun run) {
   text.bytes = static_cast<char*>(RtMalloc(static_cast<size_t>(n) + 1));
   if (text.bytes == nullptr) return ReportError(ERR_NO_MEMORY);
   if (PictRead(text.bytes, n) != 0) return ERR_READ;
+  text.bytes[count] = 0;  // the text ends at its count, whatever the pad byte holds
 
   // Trailing carriage returns of LongText go; only the counted characters
   // are looked at, never the pad byte.

@@ -29,6 +29,13 @@ uint32_t BitmapBytesInRecord() {
   return record > used ? static_cast<uint32_t>(record - used) : 0;
 }
 
+// The detail of a bitmap whose rows a picture cannot hold.
+void NoteRowsTooLong(const BitmapInfoHeader& info, uint32_t available) {
+  NoteDetail(&gWmf.note, "holds a bitmap of %s x %s pixels at %u bits, whose rows are too long for a picture (%s bytes of data)",
+             Grouped(static_cast<uint64_t>(info.biWidth)).text, Grouped(static_cast<uint64_t>(info.biHeight)).text,
+             info.biBitCount, Grouped(available - BMP_INFO_HEADER_SIZE).text);
+}
+
 // Reads the DIB's info header from the stream into CurrentDib and checks the
 // DIB against the bytes its record holds; fills the colour count, row sizes
 // and the file header. 0 with *check, or a result code.
@@ -52,15 +59,24 @@ int16_t ReadDibHeader(DibRowRule rule, DibCheck* check) {
     return 0;
 
   uint16_t bits = info.biBitCount;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return ERR_BMP_LAYOUT;
-  if (info.biPlanes != 1) return ERR_BMP_LAYOUT;
-  if (info.biWidth <= 0 || info.biHeight == 0 || info.biWidth > kMaxDimension || info.biHeight > kMaxDimension)
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+    NoteDetail(&gWmf.note, "holds a bitmap of %u bits a pixel", bits);
     return ERR_BMP_LAYOUT;
+  }
+  if (info.biPlanes != 1) return ERR_BMP_LAYOUT;
+  if (info.biWidth <= 0 || info.biHeight == 0 || info.biWidth > kMaxDimension || info.biHeight > kMaxDimension) {
+    NoteDetail(&gWmf.note, "holds a bitmap of %d x %d pixels; a picture's bitmap has 1 to %d on each side",
+               static_cast<int>(info.biWidth), static_cast<int>(info.biHeight), static_cast<int>(kMaxDimension));
+    return ERR_BMP_LAYOUT;
+  }
   if (info.biClrUsed > DIB_MAX_COLOURS) return ERR_BMP_LAYOUT;
 
   // Row sizes are 16-bit values.
   uint32_t bitsPerRow = static_cast<uint32_t>(bits) * static_cast<uint32_t>(info.biWidth) + 7;
-  if (bitsPerRow > 0xFFFF) return ERR_BMP_LAYOUT;
+  if (bitsPerRow > 0xFFFF) {
+    NoteRowsTooLong(info, available);
+    return ERR_BMP_LAYOUT;
+  }
   uint32_t rowBytes;
   if (rule == DibRowRule::BitBlt && bits == 16)
     rowBytes = static_cast<uint32_t>(info.biWidth) * 2;
@@ -69,7 +85,10 @@ int16_t ReadDibHeader(DibRowRule rule, DibCheck* check) {
   else
     rowBytes = bitsPerRow / 8 * info.biPlanes;
   uint32_t stride = (rowBytes + 3) & ~3u;
-  if (stride > 0x7FFF) return ERR_BMP_LAYOUT;
+  if (stride > 0x7FFF) {
+    NoteRowsTooLong(info, available);
+    return ERR_BMP_LAYOUT;
+  }
   CurrentDib.rowBytes = static_cast<uint16_t>(rowBytes);
   CurrentDib.stride = static_cast<uint16_t>(stride);
   CurrentDib.colourCount = CurrentDibColorCount();
@@ -81,7 +100,12 @@ int16_t ReadDibHeader(DibRowRule rule, DibCheck* check) {
   if (info.biCompression == 0) {
     // The rows decide the size, whatever the header says.
     uint64_t imageBytes = static_cast<uint64_t>(info.biHeight) * stride;
-    if (imageBytes > room) return ERR_BMP_LAYOUT;
+    if (imageBytes > room) {
+      NoteDetail(&gWmf.note, "holds a bitmap of %s x %s pixels at %u bits that needs %s bytes; the record has %s",
+                 Grouped(static_cast<uint64_t>(info.biWidth)).text, Grouped(static_cast<uint64_t>(info.biHeight)).text,
+                 bits, Grouped(imageBytes).text, Grouped(room).text);
+      return ERR_BMP_LAYOUT;
+    }
     info.biSizeImage = static_cast<uint32_t>(imageBytes);
   } else if (info.biSizeImage == 0 || info.biSizeImage > room) {
     // The encoded bits run at most to the end of the record.

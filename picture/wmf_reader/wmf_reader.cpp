@@ -101,14 +101,24 @@ int16_t ReadWmfRecord(int32_t position) {
   // A record must hold its own head and end within the data: a smaller size
   // would never move the loop on, a larger one reads what is not there.
   uint64_t recordBytes = static_cast<uint64_t>(gWmf.recordSize) * 2;
-  if (recordBytes < kRecordHeadBytes) return ERR_BAD_FORMAT;
-  if (recordBytes > static_cast<uint64_t>(gWmf.endPosition - position)) return ERR_BAD_FORMAT;
+  if (recordBytes < kRecordHeadBytes) {
+    NoteDetail(&gWmf.note, "gives its size as %u words, less than its own head", gWmf.recordSize);
+    return ERR_BAD_FORMAT;
+  }
+  if (recordBytes > static_cast<uint64_t>(gWmf.endPosition - position)) {
+    NoteDetail(&gWmf.note, "claims %s bytes in a file of %s bytes", Grouped(recordBytes).text,
+               Grouped(static_cast<uint64_t>(gWmf.endPosition)).text);
+    return ERR_BAD_FORMAT;
+  }
 
   uint32_t length = static_cast<uint32_t>(recordBytes) - kRecordHeadBytes;
   // The brush-only blits are small and read whole, reserved word included.
   uint32_t fixed = FixedPartOf(gWmf.recordFunction);
   if (fixed != 0 && !IsBrushOnlyBlit(gWmf.recordFunction, gWmf.recordSize)) {
-    if (length < fixed) return ERR_BAD_FORMAT;
+    if (length < fixed) {
+      NoteDetail(&gWmf.note, "holds %u bytes of parameters where it needs %u", length, fixed);
+      return ERR_BAD_FORMAT;
+    }
     length = fixed;
   }
 
@@ -145,6 +155,16 @@ int16_t ReportWmfProgress(int32_t position) {
   return hook(value);
 }
 
+// What a failure code says of a record when its reader left no detail.
+const char* RecordFault(int16_t result) {
+  switch (result) {
+    case ERR_READ: return "could not be read to its end";
+    case ERR_BAD_FORMAT: return "is too short for what it holds";
+    case ERR_BMP_LAYOUT: return "holds a bitmap whose layout cannot be drawn";
+    default: return nullptr;
+  }
+}
+
 int16_t ReadWmfRecords() {
   int32_t position = StreamTell(gWmf.source);
   for (;;) {
@@ -152,6 +172,11 @@ int16_t ReadWmfRecords() {
     int16_t result = ReadWmfRecord(position);
     if (result == 0) result = DispatchWmfRecord();
     if (result == WMF_END_OF_RECORDS) return 0;
+    if (const char* fault = RecordFault(result)) {
+      ShowConversionNote("The metafile's record 0x%04X at offset %s %s.", gWmf.recordFunction,
+                         Grouped(static_cast<uint64_t>(position)).text,
+                         gWmf.note.detail[0] != 0 ? gWmf.note.detail : fault);
+    }
     if (result != 0) return result;
     // The size decides where the next record starts, whatever the handler read.
     position += static_cast<int32_t>(gWmf.recordSize * 2);

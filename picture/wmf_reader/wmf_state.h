@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "picture/model/conversion_note.h"
 #include "picture/model/symbol.h"
 #include "picture/model/wmf_format.h"
 #include "picture/wmf_reader/wmf_reader.h"
@@ -96,6 +97,7 @@ struct WmfStandardHeader {
 struct WmfReaderState {
   // input
   Stream* source;
+  ConversionNote note;  // what was wrong with the record that failed
   int32_t startPosition;
   int32_t endPosition;
   int16_t status;

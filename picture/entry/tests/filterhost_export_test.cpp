@@ -159,3 +159,45 @@ TEST(FilterhostExport, TheBundledMetafileGoesToPictAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture cut short between its opcodes still converts, and the summary
+// says so; one cut inside an opcode's data fails, and the failure names the
+// opcode and where it stands.
+TEST(FilterhostExport, APictureCutShortIsSaidToBe) {
+  ts::TempDir dir;
+  ts::PrivateTmpdir tmp;
+  ts::PictBuilder b(2);
+  b.Frame(0, 0, 100, 160);
+  b.Op(0x31).Rect(10, 10, 50, 80);   // PaintRect
+  b.Op(0x50).Rect(20, 90, 90, 150);  // FrameOval
+  const Bytes whole = b.Build(512, 0, false);
+  const std::string output = dir.File("cut.wmf");
+
+  const std::string betweenOpcodes = dir.File("between.pct");
+  ASSERT_TRUE(ts::WriteFileBytes(betweenOpcodes, whole));
+  HostRun run = RunFilterhost({"export", Wmffilter(), betweenOpcodes, output});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(HasLine(run.out, "result:       0 OK")) << run.out;
+  EXPECT_NE(run.out.find("note:         The picture ends after " + std::to_string(whole.size() - 512) +
+                         " bytes without its end opcode"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.err, "");
+
+  // Cut inside the oval's rectangle: the opcode stands 10 bytes before the end.
+  const std::string insideAnOpcode = dir.File("inside.pct");
+  ASSERT_TRUE(ts::WriteFileBytes(insideAnOpcode, Bytes(whole.begin(), whole.end() - 4)));
+  const std::string failedOutput = dir.File("failed.wmf");
+  run = RunFilterhost({"export", Wmffilter(), insideAnOpcode, failedOutput});
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_NE(run.err.find("failed: 8 ERR_READ: The picture's opcode 0x0050 at byte " +
+                         std::to_string(whole.size() - 512 - 10) + " of the picture runs past the end of the picture."),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(ts::FileExists(failedOutput));
+  EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -362,3 +362,53 @@ TEST(FilterhostImport, RunLengthRowsAreSpooledInBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A metafile that cannot be read fails with a line that names the record,
+// where it stands and what was wrong with it.
+TEST(FilterhostImport, FailuresNameTheRecordAndTheFault) {
+  ts::TempDir dir;
+  ts::PrivateTmpdir tmp;
+  // A record after an 18-byte header and a SetWindowOrg (10 bytes) that
+  // claims 4,850,000 words (9.7 MB) with 9,000 bytes behind its head.
+  ts::WmfBuilder claims;
+  ts::AddWords(claims, 0x020B, {0, 0});
+  std::vector<uint8_t> file = ts::BuildWmf(claims, false);
+  ts::PutLE32(file, 4850000);
+  ts::PutLE16(file, 0x0F43);
+  file.resize(file.size() + 9000);
+  // A 24-bit bitmap of 30,000 x 30,000 pixels with 12 bytes of data.
+  ts::WmfBuilder huge;
+  std::vector<uint8_t> dib = ts::PackedDib(30000, 30000, 24, 0, {}, std::vector<uint8_t>(12, 0), 0);
+  ts::AddRecord(huge, 0x0F43, ts::Concat(ts::Words({0x0020, 0x00CC, 0, 30000, 30000, 0, 0, 100, 100, 0, 0}), dib));
+  // A text record too short for its count.
+  ts::WmfBuilder shortText;
+  ts::AddWords(shortText, 0x0A32, {30, 20, 200, 0});
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* said;
+  } const cases[] = {
+      {"claims", file,
+       "failed: 350 ERR_BAD_FORMAT: The metafile's record 0x0F43 at offset 28 claims 9,700,000 bytes in a file of "
+       "9,034 bytes."},
+      {"huge", ts::BuildWmf(huge),
+       "failed: 300 ERR_BMP_LAYOUT: The metafile's record 0x0F43 at offset 18 holds a bitmap of 30,000 x 30,000 "
+       "pixels at 24 bits, whose rows are too long for a picture (12 bytes of data)."},
+      {"short-text", ts::BuildWmf(shortText),
+       "failed: 350 ERR_BAD_FORMAT: The metafile's record 0x0A32 at offset 18 is too short for what it holds."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = dir.File(std::string(c.name) + ".wmf"), output = dir.File("out.pct");
+    ASSERT_TRUE(ts::WriteFileBytes(source, c.bytes));
+    HostRun run = RunFilterhost({"import", Wmffilter(), source, output});
+    EXPECT_EQ(run.exitCode, 6);
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_FALSE(ts::FileExists(output));
+  }
+  EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});
+}
+
+}  // namespace

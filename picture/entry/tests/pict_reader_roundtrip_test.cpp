@@ -76,7 +76,14 @@ void ExpectRoundTrip(const std::string& wmf, testsupport::TempDir& dir, size_t* 
   auto back = testsupport::ReadPictBytes(testsupport::ReadFileBytes(pict), &readOptions);
   ASSERT_EQ(back.code, 0) << ConverterCodeName(back.code);
   EXPECT_EQ(gPictReader.pictStart, 512);
-  EXPECT_EQ(Texts(back.symbols), Texts(originalSymbols));
+  // Spaced text comes back a character at a time, each at its own place:
+  // the characters, in order, are the metafile's.
+  auto joined = [](const std::vector<std::string>& texts) {
+    std::string all;
+    for (const std::string& t : texts) all += t;
+    return all;
+  };
+  EXPECT_EQ(joined(Texts(back.symbols)), joined(Texts(originalSymbols)));
   // Every drawn shape comes back; the writer may add a shape or two of its
   // own (a pie's edges, a background).
   EXPECT_GE(Shapes(back.symbols), Shapes(originalSymbols));

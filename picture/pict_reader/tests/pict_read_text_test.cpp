@@ -81,6 +81,7 @@ TEST(PictTextPads, EachOpcodeConsumesItsPadByte) {
         ASSERT_EQ(labels.size(), 1u) << where;
         EXPECT_EQ(std::string(labels[0]->label.text), text) << where;
         EXPECT_EQ(labels[0]->label.length, count) << where;
+        EXPECT_EQ(labels[0]->label.text[count], 0) << where << ": the text ends at its count";
         ASSERT_EQ(read.symbols.back()->type, SYM_RECTANGLE) << where;
         EXPECT_EQ(read.symbols.back()->frame.left, 2) << where;
       }

@@ -30,5 +30,6 @@ void FreeWordExport(WordWriter* writer) {
   writer->failure = 0;
   writer->noteCharacters = 0;
   memset(writer->headerTable, 0, sizeof writer->headerTable);
+  writer->headerTableCount = 0;
   writer->headerStories = false;
 }

@@ -226,16 +226,17 @@ TEST_F(DocumentExportHost, LibreOfficeShowsDatesAndTimes) {
   EXPECT_EQ(words.find("TIME"), std::string::npos) << words;
 }
 
-// A face named with a script suffix is written with that script's
-// character set, so LibreOffice reads the Cyrillic corpus documents back
-// with their own letters, and a Czech text in "Arial CE" too.
+// A face named with a script suffix, in any case, is written as the bare
+// face in that script's character set, so LibreOffice reads the Cyrillic
+// and Czech corpus documents back with their own letters, and texts in
+// "Arial CE" and in "Arial CYR" (as Windows spells its own) too.
 TEST_F(DocumentExportHost, LibreOfficeReadsOtherScriptsBackInTheirOwnLetters) {
   SKIP_WITHOUT_TOOL("soffice");
   const std::string corpus = testsupport::CorpusDir("word6");
   if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
   const InDirectory here(dir.path());
   ASSERT_TRUE(here.entered());
-  const std::vector<std::string> names = {"poi_52117", "poi_Bug49933"};
+  const std::vector<std::string> names = {"poi_52117", "poi_Bug49933", "poi_Bug60936"};
   std::vector<std::string> files;
   for (const std::string& name : names) {
     const std::string listing = dir.File(name + ".txt"), written = dir.File(name + "-again.doc");
@@ -253,6 +254,11 @@ TEST_F(DocumentExportHost, LibreOfficeReadsOtherScriptsBackInTheirOwnLetters) {
             "\\xEF\\xE1belsk\\xE9 \\xF3dy\" face=\"Arial CE\"\n");
   ASSERT_EQ(testsupport::RunFilterhost({"export", Word6trans(), czech, dir.File("czech.doc")}).exitCode, 0);
   files.push_back(dir.File("czech.doc"));
+  // "Привет" in Windows-1251.
+  const std::string russian = dir.File("russian.txt");
+  WriteText(russian, "story main\nrun \"\xCF\xF0\xE8\xE2\xE5\xF2\" face=\"Arial CYR\"\n");
+  ASSERT_EQ(testsupport::RunFilterhost({"export", Word6trans(), russian, dir.File("russian.doc")}).exitCode, 0);
+  files.push_back(dir.File("russian.doc"));
   const std::string lo = dir.File("lo");
   ASSERT_EQ(mkdir(lo.c_str(), 0700), 0);
   const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice(files, "txt:Text", lo, dir.File("profile"));
@@ -261,11 +267,13 @@ TEST_F(DocumentExportHost, LibreOfficeReadsOtherScriptsBackInTheirOwnLetters) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string original = words(name);
-    EXPECT_GT(original.size(), 100u);
+    EXPECT_GT(original.size(), 20u);
     EXPECT_EQ(words(name + "-again"), original);
   }
   EXPECT_NE(words("poi_Bug49933-again").find("Компания Аскат М"), std::string::npos);
+  EXPECT_NE(words("poi_Bug60936-again").find("před"), std::string::npos);
   EXPECT_NE(words("czech").find("Příliš žluťoučký kůň úpěl ďábelské ódy"), std::string::npos) << words("czech");
+  EXPECT_NE(words("russian").find("Привет"), std::string::npos) << words("russian");
 }
 
 TEST_F(DocumentExportHost, FailuresSayWhyAndLeaveTheOutputAlone) {

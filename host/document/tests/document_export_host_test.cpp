@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <math.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <strings.h>
@@ -979,6 +980,48 @@ TEST(DocumentListingText, RunsKeepThePreviousFormats) {
 
 // An empty tabs line after a run with tabs clears them; the print keeps
 // that line, so the listing reads back with the same tabs on every run.
+// A paragraph or tabs line that repeats the last one reads as it would on
+// its own: a paragraph line leaves what it does not say as the run before
+// had it.
+TEST(DocumentListingText, RepeatedLinesReadAsTheyWouldAlone) {
+  DocumentListing parsed;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing("story main\n"
+                                   "run \"a\"\n  paragraph indents=1,0,0\n  tabs 10,left\n"
+                                   "run \"b\"\n  paragraph indents=1,0,0\n  tabs 10,left\n"
+                                   "run \"c\"\n  paragraph line=2 lines\n  tabs 20,right\n"
+                                   "run \"d\"\n  paragraph indents=1,0,0\n  tabs 10,left\n",
+                                   &parsed, &why))
+      << why;
+  const std::vector<ListingRun>& runs = parsed.stories[0].runs;
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(+runs[1].paragraph.leftIndent, 1 << 16);
+  EXPECT_EQ(+runs[1].paragraph.lineSpacing, 0);
+  EXPECT_EQ(+runs[3].paragraph.leftIndent, 1 << 16);
+  EXPECT_EQ(+runs[3].paragraph.lineSpacing, 2 << 16);
+  for (size_t i : {0u, 1u, 3u}) {
+    ASSERT_EQ(runs[i].tabs.size(), 1u) << i;
+    EXPECT_EQ(+runs[i].tabs[0].tabPosition, 10 << 16) << i;
+  }
+  EXPECT_EQ(+runs[2].tabs[0].tabPosition, 20 << 16);
+}
+
+// Measures read as the nearest 16.16 value, whatever their form.
+TEST(DocumentListingText, MeasuresReadAsTheNearestFixedValue) {
+  for (const char* text : {"70.85", "-17.85", "0.00001", "-0.00001", "1.", ".5", "+3.25", "32767.99998",
+                           "-32768", "12345.678901", "1.1234567", "0.000007629394531", "595.35001"}) {
+    DocumentListing parsed;
+    std::string why;
+    ASSERT_TRUE(ParseDocumentListing(std::string("page gap=") + text + "\n", &parsed, &why)) << text << why;
+    EXPECT_EQ(parsed.columnGap, static_cast<int32_t>(llroundl(strtold(text, nullptr) * 65536))) << text;
+  }
+  for (const char* bad : {"", ".", "-", "+", "1.2.3", "--1", "1-2", "99999999999999"}) {
+    DocumentListing parsed;
+    std::string why;
+    EXPECT_FALSE(ParseDocumentListing(std::string("page gap=") + bad + "\n", &parsed, &why)) << bad;
+  }
+}
+
 TEST(DocumentListingText, ARunWithoutTabsAfterOneWithTabsReadsBackWithout) {
   DocumentListing parsed;
   std::string why;

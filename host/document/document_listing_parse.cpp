@@ -39,11 +39,12 @@ struct ListingReader {
   size_t nextLine = 0;    // where the line after the current one starts
   // A printed listing repeats the paragraph and tabs lines after every
   // run: the last of each is kept with what it made, and the same line is
-  // not read again. A paragraph line keeps what it leaves out, so it is
-  // taken again only over the same paragraph it was read over.
+  // not read again. Only paragraph lines change a paragraph, and one read
+  // again sets the same fields to the same values, so the repeat of the
+  // last one makes what it made.
   std::string tabsLine{}, paragraphLine{};
   std::vector<TabEntry> tabs{};
-  ParagraphRecord paragraphBefore{}, paragraphAfter{};
+  ParagraphRecord paragraph{};
 };
 
 // What the last paragraph or tabs line made, when this line is that line
@@ -55,23 +56,21 @@ bool TakeRepeatedLine(std::string_view line, ListingReader* reader) {
     run.tabs = reader->tabs;
     return true;
   }
-  if (line == reader->paragraphLine && memcmp(&run.paragraph, &reader->paragraphBefore, sizeof run.paragraph) == 0) {
-    run.paragraph = reader->paragraphAfter;
+  if (line == reader->paragraphLine) {
+    run.paragraph = reader->paragraph;
     return true;
   }
   return false;
 }
 
 // Keeps a paragraph or tabs line just read, with what it made.
-void KeepReadLine(std::string_view line, const std::string& keyword, const ParagraphRecord& before,
-                  ListingReader* reader) {
+void KeepReadLine(std::string_view line, const std::string& keyword, ListingReader* reader) {
   if (keyword == "tabs") {
     reader->tabsLine = line;
     reader->tabs = reader->run.tabs;
   } else if (keyword == "paragraph") {
     reader->paragraphLine = line;
-    reader->paragraphBefore = before;
-    reader->paragraphAfter = reader->run.paragraph;
+    reader->paragraph = reader->run.paragraph;
   }
 }
 
@@ -348,9 +347,8 @@ bool ReadLines(const std::string& text, size_t from, int lineNumber, bool oneSto
     if (doclisting::Tokenize(line, &tokens, &why)) {
       if (tokens.empty()) continue;
       if (oneStory && tokens[0].key.empty() && !tokens[0].quoted && tokens[0].value == "story") break;
-      const ParagraphRecord before = reader->run.paragraph;
       if (ReadLine(tokens, reader, &why)) {
-        KeepReadLine(line, tokens[0].value, before, reader);
+        KeepReadLine(line, tokens[0].value, reader);
         continue;
       }
     }

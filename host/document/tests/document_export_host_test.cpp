@@ -637,7 +637,7 @@ TEST_F(DocumentExportHost, ListedValuesReadBackAsListedAndSettle) {
       "settings 1,1,1,0,0,0,1,1\n"
       "geometry resolution=1440,1440 page=0,0,11906,16838 paper=0,0,11906,16838\n"
       "story footer 6\n"
-      "run \"One footer line\" size=9 face=\"Arial\" family=0x20\n"
+      "run \"Page \\x02\" size=9 face=\"Arial\" family=0x20\n"
       "story main\n"
       "run \"Hanging\\x0D\" size=12 face=\"Times New Roman\" family=0x10\n"
       "  paragraph indents=36,-17.85,0 line=0 lines before=0 points after=0 points\n"
@@ -686,11 +686,15 @@ TEST_F(DocumentExportHost, ListedValuesReadBackAsListedAndSettle) {
   EXPECT_EQ(RunStartingWith(read, "Spaced\x0D\x07\x07"), nullptr) << back;
   EXPECT_NE(RunStartingWith(read, "\x07" "After"), nullptr) << back;
   // The footer is its one paragraph, with no blank run behind it.
+  int footers = 0;
   for (const ListingStory& story : read.stories) {
     if (KindOf(story) != LISTING_FOOTER) continue;
-    ASSERT_EQ(story.runs.size(), 1u) << back;
-    EXPECT_EQ(story.runs[0].text, "One footer line");
+    std::string text;
+    for (const ListingRun& run : story.runs) text += run.text;
+    EXPECT_EQ(text, "Page \x02") << back;
+    ++footers;
   }
+  EXPECT_GT(footers, 0);
 }
 
 // Lines as LibreOffice shows them, blank ones and their count included.

@@ -27,6 +27,7 @@ void FreeWordExport(WordWriter* writer) {
   writer->started = false;
   writer->buffering = false;
   writer->paragraphPending = false;
+  writer->paragraphJustEnded = false;
   writer->failure = 0;
   writer->noteCharacters = 0;
   memset(writer->headerTable, 0, sizeof writer->headerTable);

@@ -48,6 +48,7 @@ int16_t ParseDecimal(const char* text) {
 
 int16_t NoMemoryError() { return DOC_ERR_NO_MEMORY; }
 
+// To the nearest twip: a measure read from twips comes back as the same twip.
 int32_t FixedToTwips(int32_t points) {
-  return static_cast<int32_t>((static_cast<int64_t>(points) * 20) >> 16);
+  return static_cast<int32_t>((static_cast<int64_t>(points) * 20 + 32768) >> 16);
 }

@@ -4,8 +4,8 @@
 // asked for (each followed by its rewind request), then the main text, then
 // the notes one by one, each read run by run; then the import is closed.
 // What comes back is printed as it arrives, as plain text in UTF-8 from the
-// code page named with --code-page (the host receives the document's bytes
-// as they are), or with --listing as a listing of runs with their formats,
+// code page named with --code-page, else the one each run's face names by
+// its script suffix (the host receives the document's bytes as they are), or with --listing as a listing of runs with their formats,
 // stories and page setup, its bytes as they are.
 #include <errno.h>
 #include <limits.h>
@@ -55,7 +55,7 @@ struct ImportArguments {
   const char* document = nullptr;
   const char* output = nullptr;
   bool listing = false;
-  const char* codePage = nullptr;  // of the printed text; null: the default
+  const char* codePage = nullptr;  // of the printed text; null: by each run's face
 };
 
 int UsageError(const char* why) {
@@ -300,10 +300,9 @@ int RunDocumentImport(int argc, char** argv) {
   std::string error;
   if (!ParseArguments(argc, argv, &args, &error)) return UsageError(error.c_str());
   if (int refused = CheckSourceAndOutput(args.document, args.output)) return refused;
-  const char* codePage = args.codePage != nullptr ? args.codePage : kDefaultCodePage;
   std::string text, why;
   // An unknown name is refused before the document is read.
-  if (!CodePageToUtf8("", codePage, &text, &why)) return UsageError(why.c_str());
+  if (args.codePage != nullptr && !CodePageToUtf8("", args.codePage, &text, &why)) return UsageError(why.c_str());
 
   HostSession session;
   size_t documentLength = strlen(args.document);
@@ -350,7 +349,7 @@ int RunDocumentImport(int argc, char** argv) {
 
   ImportOutput output(args.output);
   DocumentPrinter printer;
-  printer.codePage = codePage;
+  printer.codePage = args.codePage;
   TranslatorMessages messages;
   int result = RunProtocol(session, args.listing ? PRINT_LISTING : PRINT_PLAIN_TEXT, &output, &printer, &messages);
   session.Request(DOC_IMPORT_CLOSE, DOC_STORY_MAIN);

@@ -37,7 +37,42 @@ struct ListingReader {
   bool runOpen = false;   // `run` may still take paragraph and tabs lines
   bool anyStory = false;
   size_t nextLine = 0;    // where the line after the current one starts
+  // A printed listing repeats the paragraph and tabs lines after every
+  // run: the last of each is kept with what it made, and the same line is
+  // not read again. Only paragraph lines change a paragraph, and one read
+  // again sets the same fields to the same values, so the repeat of the
+  // last one makes what it made.
+  std::string tabsLine{}, paragraphLine{};
+  std::vector<TabEntry> tabs{};
+  ParagraphRecord paragraph{};
 };
+
+// What the last paragraph or tabs line made, when this line is that line
+// again and would make the same; false when it must be read.
+bool TakeRepeatedLine(std::string_view line, ListingReader* reader) {
+  if (!reader->runOpen) return false;
+  ListingRun& run = reader->run;
+  if (line == reader->tabsLine) {
+    run.tabs = reader->tabs;
+    return true;
+  }
+  if (line == reader->paragraphLine) {
+    run.paragraph = reader->paragraph;
+    return true;
+  }
+  return false;
+}
+
+// Keeps a paragraph or tabs line just read, with what it made.
+void KeepReadLine(std::string_view line, const std::string& keyword, ListingReader* reader) {
+  if (keyword == "tabs") {
+    reader->tabsLine = line;
+    reader->tabs = reader->run.tabs;
+  } else if (keyword == "paragraph") {
+    reader->paragraphLine = line;
+    reader->paragraph = reader->run.paragraph;
+  }
+}
 
 // Hands the run read so far on: a story line, a run line or the end of the
 // text finishes it.
@@ -302,17 +337,20 @@ bool ReadLines(const std::string& text, size_t from, int lineNumber, bool oneSto
   for (; start < text.size(); ++lineNumber) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
+    const std::string_view line(text.data() + start, end - start);
     start = end + 1;
     reader->nextLine = start;
     const size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line[first] == '#') continue;
-    tokens.clear();
+    if (TakeRepeatedLine(line, reader)) continue;
     why.clear();
     if (doclisting::Tokenize(line, &tokens, &why)) {
       if (tokens.empty()) continue;
       if (oneStory && tokens[0].key.empty() && !tokens[0].quoted && tokens[0].value == "story") break;
-      if (ReadLine(tokens, reader, &why)) continue;
+      if (ReadLine(tokens, reader, &why)) {
+        KeepReadLine(line, tokens[0].value, reader);
+        continue;
+      }
     }
     // An event that stops the reading gives no reason.
     *error = why.empty() ? why : "line " + std::to_string(lineNumber) + ": " + why;

@@ -14,27 +14,59 @@ int HexDigit(char c) {
   return -1;
 }
 
+// A decimal of at most 12 whole and 6 decimal digits, the form every
+// printed listing has, as the nearest 16.16 value, in integers: the same
+// value the general reading gives, as no such decimal lies within its
+// rounding of a tie. false for any other form, the general reading's.
+bool ShortDecimalToFixed(const std::string& text, int32_t* value) {
+  size_t i = 0;
+  const bool negative = text[0] == '-';
+  if (text[0] == '-' || text[0] == '+') ++i;
+  int64_t whole = 0, fraction = 0, scale = 1;
+  int wholeDigits = 0, fractionDigits = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++wholeDigits) whole = whole * 10 + (text[i] - '0');
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++fractionDigits) {
+      fraction = fraction * 10 + (text[i] - '0');
+      scale *= 10;
+    }
+  }
+  if (i != text.size() || wholeDigits + fractionDigits == 0 || wholeDigits > 12 || fractionDigits > 6) return false;
+  const int64_t magnitude = whole * 65536 + (fraction * 65536 * 2 + scale) / (2 * scale);
+  const int64_t fixed = negative ? -magnitude : magnitude;
+  if (fixed < INT32_MIN || fixed > INT32_MAX) return false;
+  *value = static_cast<int32_t>(fixed);
+  return true;
+}
+
 }  // namespace
 
-bool Tokenize(const std::string& line, std::vector<Token>* tokens, std::string* why) {
+bool Tokenize(std::string_view line, std::vector<Token>* tokens, std::string* why) {
+  // The tokens of earlier lines are filled again: their strings keep their
+  // room, as a listing's lines are many and alike.
+  size_t count = 0;
   size_t i = 0;
   while (i < line.size()) {
     if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
       ++i;
       continue;
     }
-    Token token;
+    if (count == tokens->size()) tokens->emplace_back();
+    Token& token = (*tokens)[count++];
+    token.key.clear();
+    token.value.clear();
+    token.quoted = false;
     size_t start = i;
     while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '"' && line[i] != '=') ++i;
-    std::string word = line.substr(start, i - start);
+    std::string_view word = line.substr(start, i - start);
     if (i < line.size() && line[i] == '=') {
       token.key = word;
-      word.clear();
+      word = {};
       ++i;
     }
     if (i < line.size() && line[i] == '"') {
       if (!word.empty()) {
-        *why = "a quote inside \"" + word + "\"";
+        *why = "a quote inside \"" + std::string(word) + "\"";
         return false;
       }
       token.quoted = true;
@@ -73,14 +105,15 @@ bool Tokenize(const std::string& line, std::vector<Token>* tokens, std::string* 
     } else {
       start = i;
       while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-      token.value = word + line.substr(start, i - start);
+      token.value = word;
+      token.value.append(line.substr(start, i - start));
       if (token.value.find('"') != std::string::npos) {
         *why = "a stray quote";
         return false;
       }
     }
-    tokens->push_back(token);
   }
+  tokens->resize(count);
   return true;
 }
 
@@ -99,6 +132,7 @@ bool ParseFixed(const std::string& text, int32_t* value) {
   for (char c : text) {
     if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+')) return false;
   }
+  if (ShortDecimalToFixed(text, value)) return true;
   char* end = nullptr;
   const double parsed = strtod(text.c_str(), &end);
   if (*end != '\0' || !isfinite(parsed)) return false;

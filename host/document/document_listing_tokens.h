@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/document/document_listing_names.h"
@@ -20,9 +21,10 @@ struct Token {
   bool quoted = false;
 };
 
-// Splits a line into tokens; a quoted value may hold blanks. false with
-// the reason in `why` when the line does not split.
-bool Tokenize(const std::string& line, std::vector<Token>* tokens, std::string* why);
+// Splits a line into `tokens` (in place of what they held); a quoted value
+// may hold blanks. false with the reason in `why` when the line does not
+// split.
+bool Tokenize(std::string_view line, std::vector<Token>* tokens, std::string* why);
 
 bool ParseInteger(const std::string& text, int64_t low, int64_t high, int64_t* value);
 

@@ -5,6 +5,8 @@
 #include <errno.h>
 #include <string.h>
 
+#include "hostif/face_scripts.h"
+
 namespace {
 
 void AppendRunText(const char* text, size_t length, std::string* out) {
@@ -37,7 +39,7 @@ void WritePending(DocumentPrinter* printer) {
   const std::string* bytes = &printer->pending;
   std::string utf8, why;
   if (printer->form == PRINT_PLAIN_TEXT) {
-    if (!CodePageToUtf8(printer->pending, printer->codePage, &utf8, &why) && printer->failure == 0) {
+    if (!CodePageToUtf8(printer->pending, printer->pendingCodePage, &utf8, &why) && printer->failure == 0) {
       printer->failure = EINVAL;
     }
     bytes = &utf8;
@@ -58,6 +60,14 @@ void NotePlainTextEnd(DocumentPrinter* printer) {
   if (printer->pending.empty()) return;
   printer->printedAny = true;
   printer->lastByte = printer->pending.back();
+}
+
+// The code page a run's face names by its script suffix.
+const char* RunCodePage(const DocumentImportBlock& block) {
+  char face[sizeof block.faceName + 1] = {};
+  memcpy(face, block.faceName, sizeof block.faceName);
+  const FaceScript* script = FaceScriptOfName(face);
+  return script != nullptr ? script->codePage : kDefaultCodePage;
 }
 
 bool HasNoteReference(const DocumentImportBlock& block) {
@@ -146,6 +156,11 @@ void PrintRun(DocumentPrinter* printer, const DocumentImportBlock& block) {
   if (printer->form == PRINT_PLAIN_TEXT) {
     // Headers and footers are not part of the plain text.
     if (printer->storyKind != DOC_STORY_MAIN && printer->storyKind != DOC_STORY_NOTE) return;
+    const char* codePage = printer->codePage != nullptr ? printer->codePage : RunCodePage(block);
+    if (strcmp(codePage, printer->pendingCodePage) != 0) {
+      WritePending(printer);
+      printer->pendingCodePage = codePage;
+    }
     AppendRunText(block.textBuffer, static_cast<size_t>(block.charCount), &printer->pending);
     NotePlainTextEnd(printer);
     WriteIfFull(printer);

@@ -19,8 +19,10 @@ enum DocumentPrintForm {
   // The main text, then every note, as plain text in UTF-8: paragraph ends
   // and line breaks become new lines, tabs tabs, page and column breaks new
   // lines; the host's other codes (page number, note marks, pictures,
-  // dates) are left out. The document's bytes are converted from its code
-  // page (`codePage`) as they are written.
+  // dates) are left out. The document's bytes are converted from the
+  // code page named (`codePage`) or, when none is, from the one its face's
+  // script suffix names (Windows-1252 for a face without one), as they are
+  // written.
   PRINT_PLAIN_TEXT,
   // The listing of `filterhost import --listing`, every story in the order
   // read.
@@ -30,7 +32,8 @@ enum DocumentPrintForm {
 struct DocumentPrinter {
   DocumentPrintForm form = PRINT_PLAIN_TEXT;
   FILE* out = nullptr;
-  const char* codePage = kDefaultCodePage;  // of plain text's bytes
+  const char* codePage = nullptr;  // of plain text's bytes; null: by each run's face
+  const char* pendingCodePage = kDefaultCodePage;  // of the plain text pending
   int failure = 0;       // errno of the first failed write; 0 none
   std::string pending;   // printed, not yet written
   // Plain text: whether anything was printed, and the last byte.

@@ -25,7 +25,8 @@ const HostProtocol kHostProtocols[] = {
      "[--listing | --code-page <name>] <library> <document> [output]",
      "import the document through the library's Import and print its text in UTF-8 (--listing: its runs, formats "
      "and stories). The host receives the characters as bytes in the document's code page; --code-page names it, "
-     "as --code-page=NAME or --code-page NAME (an iconv name such as WINDOWS-1251; default WINDOWS-1252)",
+     "as --code-page=NAME or --code-page NAME (an iconv name such as WINDOWS-1251; default: the one a run's face "
+     "names by its script suffix, as \"Arial CE\" or \"Roboto Cyr\", else WINDOWS-1252)",
      RunDocumentImport,
      "[--compound] <library> <listing.txt> <output>",
      "export the runs described in the listing through the library's Export (--compound: wrap the Word file "

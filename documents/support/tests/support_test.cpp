@@ -62,7 +62,10 @@ TEST(FixedToTwips, ConvertsEveryPageSizeWithoutOverflow) {
                // A2's long side: a 32-bit product would wrap here.
                {1684 << 16, 33680},
                {-(72 << 16), -1440},
-               {INT32_MAX, static_cast<int32_t>((int64_t{INT32_MAX} * 20) >> 16)}};
+               // 70.85 points as 16.16 lies just below 1417 twips.
+               {4643226, 1417},
+               {-4643226, -1417},
+               {INT32_MAX, 655360}};
   for (const Case& c : cases) EXPECT_EQ(FixedToTwips(c.points), c.twips) << c.points;
 }
 

@@ -6,6 +6,22 @@
 #include "documents/word6/properties/property_engine.h"
 #include "documents/word6/properties/record_io.h"
 #include "documents/support/fixed_block.h"
+#include "hostif/face_scripts.h"
+
+namespace {
+
+// A face in another script reaches the host by the name Windows gives that
+// form ("Roboto" in Cyrillic is "Roboto Cyr"), its face cut so that the
+// suffix fits; a name that says its script already stays as it is.
+void AddScriptSuffix(uint8_t characterSet, FontEntry* font) {
+  const FaceScript* script = FaceScriptOfCharacterSet(characterSet);
+  if (script == nullptr || FaceScriptOfName(font->name) != nullptr) return;
+  const size_t room = sizeof font->name - 1 - strlen(script->suffix);
+  if (strlen(font->name) > room) font->name[room] = '\0';
+  strcat(font->name, script->suffix);
+}
+
+}  // namespace
 
 bool LoadFontTable(PropertyEngine& engine, int32_t offset, int32_t length) {
   memset(engine.fonts, 0, sizeof engine.fonts);
@@ -27,6 +43,7 @@ bool LoadFontTable(PropertyEngine& engine, int32_t offset, int32_t length) {
       ++copied;
     }
     font.name[copied] = '\0';
+    if (at + 4 < entryEnd) AddScriptSuffix(bytes[at + 4], &font);
     at += bytes[at] + 1;
   }
   return true;

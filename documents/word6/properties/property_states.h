@@ -60,6 +60,7 @@ struct ParaState {
   int16_t leftIndent;
   int16_t firstLineIndent;
   int16_t lineSpacing;
+  uint8_t lineMultiple;  // lineSpacing is 240ths of a line, not twips
   int16_t spaceBefore;
   int16_t spaceAfter;
   uint8_t inTable;

@@ -33,7 +33,7 @@ Operand OperandOf(uint8_t code) {
       return {kLengthByte, 0};
     case 4:
       return {kSkip, 2};  // style index and justification
-    case 16: case 17: case 19: case 20: case 21: case 22: case 26: case 27: case 28:
+    case 16: case 17: case 19: case 21: case 22: case 26: case 27: case 28:
     case 30: case 31: case 32: case 33: case 34: case 35: case 36:
     case 38: case 39: case 40: case 41: case 42: case 43: case 47: case 48:
     case 69: case 72: case 80: case 93: case 96: case 97: case 99:
@@ -41,6 +41,8 @@ Operand OperandOf(uint8_t code) {
     case 154: case 155: case 156: case 157: case 160: case 161:
     case 164: case 165: case 166: case 167: case 168: case 169: case 170:
       return {kWord, 0};
+    case 20:
+      return {kSkip, 4};  // the spacing, then whether it counts lines
     case 18: case 45: case 121: case 122: case 123: case 124:
     case 182: case 183: case 184: case 189: case 195: case 197: case 198:
       return {kSkip, 2};
@@ -148,7 +150,10 @@ void ApplyParagraphCode(SprmList& list, uint8_t code, const uint8_t* op, int32_t
     case 16: para.rightIndent = s; break;
     case 17: para.leftIndent = s; break;
     case 19: para.firstLineIndent = s; break;
-    case 20: para.lineSpacing = s; break;
+    case 20:
+      para.lineSpacing = s;
+      para.lineMultiple = opSize >= 4 && GetLE16(op + 2) != 0;
+      break;
     case 21: para.spaceBefore = s; break;
     case 22: para.spaceAfter = s; break;
     case 24: para.inTable = b; break;

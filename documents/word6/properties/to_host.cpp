@@ -9,11 +9,10 @@ namespace {
 
 constexpr int32_t kOnePoint = 65536;
 
-// Whole points from twips, at least 4 for a positive value.
+// The space around a paragraph: at least 4 points when there is any.
 int32_t SpacingPoints(int32_t twips) {
   if (twips <= 0) return 0;
-  int32_t points = twips / 20;
-  return points < 4 ? 4 : points;
+  return twips < 80 ? 4 * kOnePoint : TwipsToFixed(twips);
 }
 
 void EndTabList(TabEntry& entry) {
@@ -66,9 +65,10 @@ void TabsToHost(PropertyEngine& engine, TabEntry* tabs) {
 
 }  // namespace
 
+// To the nearest 16.16 value, so that the writer's nearest twip is this one.
 int32_t TwipsToFixed(int32_t twips) {
-  if (twips > 0) return static_cast<int32_t>(static_cast<int64_t>(twips) * kOnePoint / 20);
-  return (twips / 20) * kOnePoint;
+  const int64_t scaled = static_cast<int64_t>(twips) * kOnePoint;
+  return static_cast<int32_t>(scaled >= 0 ? (scaled + 10) / 20 : -((-scaled + 10) / 20));
 }
 
 uint8_t IcoToHostColor(uint32_t ico) {
@@ -85,26 +85,25 @@ void ParagraphToHost(PropertyEngine& engine) {
     record->leftIndent = TwipsToFixed(para.leftIndent);
     record->firstLineIndent = TwipsToFixed(para.firstLineIndent);
     record->rightIndent = TwipsToFixed(para.rightIndent);
-    // A negative spacing is exact: points, whatever its size. A positive one
-    // below a single line (240) is points too, above it lines. Points are
-    // whole points, as for the space around the paragraph.
-    int32_t stored = para.lineSpacing;
-    int32_t spacing = abs(stored);
-    if (spacing == 0) {
+    // Multiple spacing is 240ths of a line: the host counts the lines added
+    // to a single one. Otherwise twips, at least that much, or exactly that
+    // much when negative: points with the sign kept.
+    const int32_t stored = para.lineSpacing;
+    if (stored == 0) {
       record->lineSpacing = 0;
       record->lineSpacingUnit = DOC_UNIT_LINES;
-    } else if (stored < 0 || spacing < 240) {
-      record->lineSpacing = SpacingPoints(spacing) * kOnePoint;
-      record->lineSpacingUnit = DOC_UNIT_POINTS;
-    } else {
-      int32_t halfLines = (spacing - 240) / 120;
-      int32_t lines = halfLines * (kOnePoint / 2);
+    } else if (para.lineMultiple && stored > 0) {
+      const int64_t added = static_cast<int64_t>(stored - 240) * kOnePoint;
+      const int32_t lines = static_cast<int32_t>(added >= 0 ? (added + 120) / 240 : -((-added + 120) / 240));
       record->lineSpacing = lines > 44 * kOnePoint ? 44 * kOnePoint : lines;
       record->lineSpacingUnit = DOC_UNIT_LINES;
+    } else {
+      record->lineSpacing = TwipsToFixed(stored);
+      record->lineSpacingUnit = DOC_UNIT_POINTS;
     }
-    record->spaceBefore = SpacingPoints(para.spaceBefore) * kOnePoint;
+    record->spaceBefore = SpacingPoints(para.spaceBefore);
     record->spaceBeforeUnit = DOC_UNIT_POINTS;
-    record->spaceAfter = SpacingPoints(para.spaceAfter) * kOnePoint;
+    record->spaceAfter = SpacingPoints(para.spaceAfter);
     record->spaceAfterUnit = DOC_UNIT_POINTS;
   }
   if (block->tabs != nullptr) TabsToHost(engine, block->tabs);
@@ -151,12 +150,16 @@ void SectionToHost(PropertyEngine& engine) {
   int32_t columns = section.columnsMinusOne + 1;
   block->columnCount = static_cast<uint8_t>(columns > 10 ? 10 : columns < 1 ? 1 : columns);
   block->geometryValid = 1;
-  block->resolutionV = 72;
-  block->resolutionH = 72;
+  // Points when the page is whole points; twips otherwise (A4 is 16,838
+  // twips high), so that the size comes back as it was.
+  const int16_t resolution = section.pageWidth % 20 == 0 && section.pageHeight % 20 == 0 ? 72 : 1440;
+  const int32_t perUnit = 1440 / resolution;
+  block->resolutionV = resolution;
+  block->resolutionH = resolution;
   block->pageRect[0] = 0;
   block->pageRect[1] = 0;
-  block->pageRect[2] = section.pageWidth / 20;
-  block->pageRect[3] = section.pageHeight / 20;
-  block->paperRect[2] = section.pageWidth / 20;
-  block->paperRect[3] = section.pageHeight / 20;
+  block->pageRect[2] = section.pageWidth / perUnit;
+  block->pageRect[3] = section.pageHeight / perUnit;
+  block->paperRect[2] = section.pageWidth / perUnit;
+  block->paperRect[3] = section.pageHeight / perUnit;
 }

@@ -65,7 +65,6 @@ struct TextCache {
   int32_t textPos = 0;  // file position of the next character
   int32_t storyStart = 0;
   int32_t storyEnd = 0;  // exclusive
-  int32_t blankFrom = 0;  // characters from here to the story's end read as blanks
   struct Patch {
     int32_t position;
     uint8_t value;
@@ -152,8 +151,9 @@ int PeekCharAt(WordReader& reader, int32_t position);
 // Reads the character at the text position; -1 at the story's end.
 int NextChar(WordReader& reader);
 void PatchChar(WordReader& reader, int32_t position, uint8_t value);
-// The story's trailing carriage returns and line feeds read as blanks.
-void BlankTrailingBreaks(WordReader& reader);
+// The story ends before its trailing carriage returns and line feeds: the
+// marks that close it are no text of the host's.
+void CutTrailingBreaks(WordReader& reader);
 
 // The field at a field-begin character; puts its codes into the run.
 struct RunText;

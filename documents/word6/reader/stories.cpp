@@ -50,7 +50,7 @@ void OpenHeaderStory(WordReader& reader, uint32_t index) {
       break;
     }
   }
-  BlankTrailingBreaks(reader);
+  CutTrailingBreaks(reader);
   if (reader.cache.storyEnd > reader.cache.storyStart) {
     DocumentImportBlock* block = reader.block;
     block->selector = DOC_SELECTOR_DONE;
@@ -166,7 +166,7 @@ void OpenNextNoteStory(WordReader& reader) {
   StoryEntry story = reader.noteStories[reader.nextNote++];
   ClearStoryMarks(reader);
   StartStory(reader, story.position, story.position + story.length);
-  BlankTrailingBreaks(reader);
+  CutTrailingBreaks(reader);
   bool ownMark = false;
   for (int32_t at = reader.cache.storyStart; at < reader.cache.storyEnd; ++at) {
     if (PeekCharAt(reader, at) == 2) {

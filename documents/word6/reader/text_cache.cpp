@@ -27,7 +27,6 @@ void StartStory(WordReader& reader, int32_t start, int32_t end) {
   cache.storyStart = start;
   cache.storyEnd = end;
   cache.textPos = start;
-  cache.blankFrom = end;
   cache.patchCount = 0;
   cache.filled = 0;
   if (start < end) Refill(reader, start);
@@ -38,7 +37,6 @@ bool AtStoryEnd(WordReader& reader) { return PeekChar(reader) < 0; }
 int PeekCharAt(WordReader& reader, int32_t position) {
   TextCache& cache = reader.cache;
   if (position < cache.storyStart || position >= cache.storyEnd) return -1;
-  if (position >= cache.blankFrom) return ' ';
   for (int i = cache.patchCount - 1; i >= 0; --i) {
     if (cache.patches[i].position == position) return cache.patches[i].value;
   }
@@ -65,13 +63,11 @@ void PatchChar(WordReader& reader, int32_t position, uint8_t value) {
   cache.patches[cache.patchCount++] = {position, value};
 }
 
-void BlankTrailingBreaks(WordReader& reader) {
+void CutTrailingBreaks(WordReader& reader) {
   TextCache& cache = reader.cache;
-  int32_t from = cache.storyEnd;
-  while (from > cache.storyStart) {
-    int c = PeekCharAt(reader, from - 1);
+  while (cache.storyEnd > cache.storyStart) {
+    int c = PeekCharAt(reader, cache.storyEnd - 1);
     if (c != 13 && c != 10) break;
-    --from;
+    --cache.storyEnd;
   }
-  cache.blankFrom = from;
 }

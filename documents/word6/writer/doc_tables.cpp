@@ -84,7 +84,9 @@ void BuildSepx(const DocumentExportBlock& block, uint8_t headerPresence, SprmLis
     out->Byte(SPRM_S_PGN_RESTART);
     out->Byte(1);
   }
-  if (notesAtEnd != 0) {
+  // Word's default puts the notes at the section's end: only other values
+  // need the modifier.
+  if (notesAtEnd != 1) {
     out->Byte(SPRM_S_ENDNOTE);
     out->Byte(static_cast<uint32_t>(notesAtEnd));
   }
@@ -146,7 +148,7 @@ int32_t WriteFontTable(OutputFile* out, const ExportFontTable& fonts) {
     const int nameLength = static_cast<int>(strlen(fonts.names[i]));
     table[length++] = static_cast<uint8_t>(nameLength + 6);
     memcpy(table + length, kFontEntryHead, sizeof kFontEntryHead);
-    table[length + kFontEntryCharacterSet] = FaceCharacterSet(fonts.names[i]);
+    table[length + kFontEntryCharacterSet] = fonts.characterSets[i];
     length += sizeof kFontEntryHead;
     memcpy(table + length, fonts.names[i], static_cast<size_t>(nameLength) + 1);
     length += nameLength + 1;
@@ -159,6 +161,7 @@ int32_t WriteFontTable(OutputFile* out, const ExportFontTable& fonts) {
 int32_t WriteDop(OutputFile* out, const DocumentExportBlock& block) {
   uint8_t dop[kDopLength] = {};
   uint32_t flags = 0x0002;  // widow control
+  if (block.docSettings[DOC_SETTING_FACING_PAGES] != 0) flags |= 0x0001;
   if (block.docSettings[DOC_SETTING_NOTES_AT_END] == 0) flags |= 0x0020;  // footnotes at the page foot
   PutLE16(dop + 0, flags);
   PutLE16(dop + 2, static_cast<uint32_t>(block.firstNoteNumber) << 2);

@@ -11,6 +11,7 @@ inline constexpr int kMaxFaceLength = 31;
 
 struct ExportFontTable {
   char names[kMaxExportFonts][kMaxFaceLength + 1];
+  uint8_t characterSets[kMaxExportFonts];  // Windows character sets
   int count;
 };
 
@@ -19,11 +20,9 @@ struct ExportFontTable {
 void ResetExportFonts(ExportFontTable* table);
 
 // The index of the first face equal to the name (case-sensitive, after
-// the name is cut to its slot); a new name is appended.
+// the name is cut to its slot); a new name is appended. A name ending in a
+// script's suffix, in any case (" CE", " Cyr", " Greek", " Tur",
+// " Baltic"), is the bare face in that script's character set; any other
+// name is Western (0). Readers decode a run's bytes by its face's
+// character set, and the host's runs carry none of their own.
 int ExportFontIndex(ExportFontTable* table, const char* name);
-
-// The Windows character set a face's name says by its script suffix
-// (" CE" 238, " Cyr" 204, " Greek" 161, " Tur" 162, " Baltic" 186);
-// 0 (Western) for any other name. Readers decode a run's bytes by its
-// face's character set, and the host's runs carry none of their own.
-uint8_t FaceCharacterSet(const char* name);

@@ -9,9 +9,8 @@
 
 // A run holds at most this many characters; a longer host length is cut.
 inline constexpr int32_t kMaxRunText = 256;
-// Room for the text of one run: the host's characters, the mark that may
-// stand in for a note reference and the hidden blank behind a special
-// character.
+// Room for the text of one run: the host's characters and the marks that
+// may stand in for note references.
 inline constexpr int kRunTextSlot = 300;
 // The longest note mark the copy keeps (a length byte and 31 characters).
 inline constexpr int kMaxNoteMark = 31;

@@ -37,6 +37,13 @@ bool AddSpecialEntry(WordWriter* writer, int32_t cp) {
   return AddCharEntry(writer, cp, special.bytes, special.length);
 }
 
+// Twips of space after and before a paragraph from which the reader gives
+// a line break for the space.
+constexpr int32_t kSpaceAfterBreak = 90;
+constexpr int32_t kSpaceBeforeBreak = 110;
+
+int32_t ParagraphTwips(int32_t value, int32_t unit) { return HostUnitsToTwips(value, UnitCode(unit)); }
+
 // What a special character becomes in Word's text.
 int WordSpecialChar(uint8_t code) {
   switch (code) {
@@ -146,6 +153,8 @@ bool EmitRun(WordWriter* writer) {
     const int at = out.length;
     const int32_t cp = out.base;
     if (code == DOC_TXT_PICTURE) continue;
+    const bool afterParagraphEnd = writer->paragraphJustEnded;
+    writer->paragraphJustEnded = false;
     if (const DatePicture* picture = DatePictureOf(code)) {
       if (!EmitDateField(writer, *picture, i < last, &out)) return false;
       continue;
@@ -182,26 +191,39 @@ bool EmitRun(WordWriter* writer) {
     if (special >= 0) {
       if (!AddSpecialEntry(writer, cp + at)) return false;
       out.text[out.length++] = static_cast<uint8_t>(special);
-      if (i == last) {
-        // A hidden blank closes the special character at the run's end.
-        out.text[out.length++] = ' ';
-        if (!AddCharEntry(writer, cp + at + 1, kHiddenBlankProps, sizeof kHiddenBlankProps)) return false;
-      } else if (!AddCharEntry(writer, cp + at + 1, writer->charSprms.bytes, writer->charSprms.length)) {
+      // At the run's end, whatever is written next opens its own entry: a
+      // blank here would come back as text of its own.
+      if (i < last && !AddCharEntry(writer, cp + at + 1, writer->charSprms.bytes, writer->charSprms.length)) {
         return false;
       }
       continue;
     }
     switch (code) {
       case DOC_TXT_LINE_BREAK:
-        writer->paragraphPending = true;
-        out.text[out.length++] = 13;
+        // The reader stands a line break for a paragraph's space after it
+        // (right after its end) or before it (where its run begins): that
+        // space is written already, so such a break is left out.
+        if (afterParagraphEnd && i > 0 && copy.text[i - 1] == DOC_TXT_PARAGRAPH_END &&
+            ParagraphTwips(copy.paragraph.spaceAfter, copy.paragraph.spaceAfterUnit) >= kSpaceAfterBreak) {
+          writer->paragraphJustEnded = true;
+          break;
+        }
+        if (afterParagraphEnd && i == 0 &&
+            ParagraphTwips(copy.paragraph.spaceBefore, copy.paragraph.spaceBeforeUnit) >= kSpaceBeforeBreak) {
+          break;
+        }
+        out.text[out.length++] = 11;  // Word's line break
         break;
       case DOC_TXT_COLUMN_BREAK:
         writer->paragraphPending = true;
         out.text[out.length++] = 14;
         break;
-      case DOC_TXT_PAGE_BREAK:
       case DOC_TXT_PARAGRAPH_END:
+        writer->paragraphJustEnded = true;
+        writer->paragraphPending = true;
+        out.text[out.length++] = code;
+        break;
+      case DOC_TXT_PAGE_BREAK:
         writer->paragraphPending = true;
         out.text[out.length++] = code;
         break;
@@ -219,6 +241,7 @@ bool EmitParagraphMark(WordWriter* writer) {
   if (!AddCharEntry(writer, writer->cp, writer->charSprms.bytes, writer->charSprms.length)) return false;
   static const uint8_t kMark = 13;
   if (!AppendText(writer, &kMark, 1)) return false;
+  writer->paragraphJustEnded = false;  // a story's end: no space stands for a break
   writer->paragraphPending = true;
   return true;
 }

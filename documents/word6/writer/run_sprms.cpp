@@ -40,7 +40,8 @@ uint32_t Twips16(int64_t twips) {
   return static_cast<uint16_t>(static_cast<int16_t>(twips));
 }
 
-int64_t PointsToTwips(int64_t value) { return (value * 20) >> 16; }
+// To the nearest twip, so that a measure read from twips is written as them.
+int64_t PointsToTwips(int64_t value) { return (value * 20 + kOnePoint / 2) >> 16; }
 
 struct CharToggle {
   uint32_t flag;  // DOC_CHAR_*
@@ -84,7 +85,7 @@ int32_t HostUnitsToTwips(int32_t value, int32_t unit) {
   switch (unit) {
     case 0: twips = PointsToTwips(value); break;
     case 1: twips = whole * 14400 / 254; break;
-    case 2: twips = (static_cast<int64_t>(value) * 1440) >> 16; break;
+    case 2: twips = (static_cast<int64_t>(value) * 1440 + kOnePoint / 2) >> 16; break;
     case 3: twips = whole * 1440000 / 254; break;
     case -1: twips = PointsToTwips(static_cast<int64_t>(value) * 12 + 12 * kOnePoint); break;
     default: twips = 0; break;
@@ -100,11 +101,6 @@ uint8_t HostColorToIco(uint8_t color) {
 }
 
 void NormaliseParagraphUnits(ParagraphRecord* paragraph) {
-  if (UnitCode(paragraph->lineSpacingUnit) == DOC_UNIT_LINES) {
-    const int64_t points = static_cast<int64_t>(paragraph->lineSpacing) * 15 + 15 * kOnePoint;
-    paragraph->lineSpacing = static_cast<int32_t>(points > INT32_MAX ? INT32_MAX : points < INT32_MIN ? INT32_MIN : points);
-    paragraph->lineSpacingUnit = DOC_UNIT_POINTS;
-  }
   if (UnitCode(paragraph->spaceBeforeUnit) == DOC_UNIT_LINES && paragraph->spaceBefore > 10 * kOnePoint) {
     paragraph->spaceBeforeUnit = DOC_UNIT_POINTS;
   }
@@ -134,11 +130,15 @@ void BuildParagraphSprms(const ExportRecordCopy& copy, int32_t cp, SprmList* out
     out->Byte(indent.sprm);
     out->Word(Twips16(PointsToTwips(indent.value)));
   }
-  const int32_t line = HostUnitsToTwips(paragraph.lineSpacing, UnitCode(paragraph.lineSpacingUnit));
-  if (line != 240) {
+  // Lines are Word's multiple spacing, 240ths of a line with the second
+  // word 1; any other unit is twips (at least, or exactly when negative).
+  const bool multiple = UnitCode(paragraph.lineSpacingUnit) == DOC_UNIT_LINES;
+  const int64_t line = multiple ? (240 * (static_cast<int64_t>(paragraph.lineSpacing) + kOnePoint) + kOnePoint / 2) >> 16
+                                : HostUnitsToTwips(paragraph.lineSpacing, UnitCode(paragraph.lineSpacingUnit));
+  if (multiple ? line > 0 && line != 240 : line != 0) {
     out->Byte(SPRM_P_DYA_LINE);
     out->Word(Twips16(line));
-    out->Word(0);
+    out->Word(multiple ? 1 : 0);
   }
   if (paragraph.spaceBefore != 0) {
     out->Byte(SPRM_P_DYA_BEFORE);

@@ -28,9 +28,6 @@ struct SprmList {
 
 // The special character modifiers: special character on, picture at 0.
 inline constexpr uint8_t kSpecialCharProps[8] = {0x75, 0x01, 0x44, 0x04, 0x00, 0x00, 0x00, 0x00};
-// Hidden on, special character off: the blank behind a special character
-// that ends a run.
-inline constexpr uint8_t kHiddenBlankProps[4] = {0x5C, 0x01, 0x75, 0x00};
 
 // Twips of a host value in a unit: the unit is the integer part of the
 // host's 16.16 unit field (0 points, 1 millimetres, 2 inches, 3 tenths of
@@ -43,9 +40,8 @@ inline int32_t UnitCode(int32_t field) { return field >> 16; }
 // Word's colour index of a DOC_COLOR_*; an index outside the table is black.
 uint8_t HostColorToIco(uint8_t color);
 
-// Lines become points before the modifiers are built: a line spacing in
-// lines is (lines x 15 + 15) points; a space before or after of more than
-// 10 lines is taken as points.
+// A space before or after of more than 10 lines is taken as points before
+// the modifiers are built.
 void NormaliseParagraphUnits(ParagraphRecord* paragraph);
 
 // The paragraph's list: style index 0, then the modifiers; always even.

@@ -91,57 +91,48 @@ bool LayOutNotes(WordWriter* writer, int32_t mainEnd) {
 
 enum OpenStory { STORY_NONE, STORY_HEADER, STORY_FOOTER };
 
+// Presence bits of the odd pages' header and footer, the stories the
+// host's third header and footer kinds are written as.
+constexpr uint8_t kOddHeaderBit = 1u << 1;
+constexpr uint8_t kOddFooterBit = 1u << 3;
+
 struct HeaderPass {
   OpenStory open = STORY_NONE;
   bool headerSeen = false, footerSeen = false;
-  int32_t storyStart = 0;
-  int32_t headerLength = 0, footerLength = 0;
 };
 
+// A story is its paragraphs, the last one ended here, and one more
+// paragraph mark, as Word closes each story of the header subdocument.
 bool CloseStory(WordWriter* writer, HeaderPass* pass) {
-  if (pass->open == STORY_HEADER) {
+  if (pass->open != STORY_NONE) {
     if (!EmitParagraphMark(writer)) return false;
-    pass->headerLength = writer->cp - pass->storyStart;
-    if (!EmptyParagraphs(writer, 2)) return false;
     ForgetLastFormats(&writer->current);
     if (!EmptyParagraphs(writer, 1)) return false;
-  } else if (pass->open == STORY_FOOTER) {
-    ForgetLastFormats(&writer->current);
-    if (!EmitParagraphMark(writer)) return false;
-    pass->footerLength = writer->cp - pass->storyStart;
   }
   pass->open = STORY_NONE;
   return true;
 }
 
-// Pass 2: the header subdocument. Only the host's third header and third
-// footer kind have a story of their own; any other header or footer story
-// (or a second one of those kinds) would shift the fixed stories, so its
-// runs are dropped.
-bool LayOutHeaderStories(WordWriter* writer, HeaderPass* pass) {
+// Pass 2: the header subdocument: a story for each kind the host has a
+// slot for and sent, in the order of their presence bits. Any other
+// header or footer story (or a second one of those kinds) has no slot,
+// so its runs are dropped.
+bool LayOutHeaderStories(WordWriter* writer, HeaderPass* pass, int* stories) {
   bool dropping = false;
+  const int32_t base = writer->cp;  // the subdocument's CPs count from its start
   RecordCursor cursor = FirstRecord(writer->records);
   ExportRecordCopy record;
   while (NextRecord(&cursor, &record)) {
     if (record.storyKind == DOC_STORY_NOTE) continue;
     writer->current = record;
     const int32_t selector = writer->current.selector;
-    if (selector == kOddHeaderBegins && !pass->headerSeen && !pass->footerSeen) {
-      if (!CloseStory(writer, pass) || !EmptyParagraphs(writer, 2)) return false;
-      pass->headerSeen = true;
-      pass->open = STORY_HEADER;
-      pass->storyStart = writer->cp;
-      writer->paragraphPending = true;
-      dropping = false;
-    } else if (selector == kOddFooterBegins && !pass->footerSeen) {
+    const bool header = selector == kOddHeaderBegins && !pass->headerSeen && !pass->footerSeen;
+    const bool footer = selector == kOddFooterBegins && !pass->footerSeen;
+    if (header || footer) {
       if (!CloseStory(writer, pass)) return false;
-      // The even header (two paragraphs), the odd header and the even
-      // footer (one and two more when no header was written) come first;
-      // a sixth paragraph would stand at the head of the footer's story.
-      if (!pass->headerSeen && !EmptyParagraphs(writer, 5)) return false;
-      pass->footerSeen = true;
-      pass->open = STORY_FOOTER;
-      pass->storyStart = writer->cp;
+      (header ? pass->headerSeen : pass->footerSeen) = true;
+      pass->open = header ? STORY_HEADER : STORY_FOOTER;
+      writer->headerTable[(*stories)++] = writer->cp - base;
       writer->paragraphPending = true;
       dropping = false;
     } else if (selector >= DOC_EXPORT_HEADER_FOOTER_FIRST && selector <= DOC_EXPORT_HEADER_FOOTER_LAST) {
@@ -185,15 +176,17 @@ bool WriteStories(WordWriter* writer, uint8_t* headerPresence) {
   if (!LayOutNotes(writer, mainEnd)) return false;
 
   HeaderPass pass;
-  if (!LayOutHeaderStories(writer, &pass)) return false;
-  if (pass.headerSeen || pass.footerSeen) {
-    if (!EmptyParagraphs(writer, 6)) return false;
-    const int32_t h = pass.headerLength, f = pass.footerLength;
-    const int32_t table[8] = {0, 2, h + 3, h + 5, h + f + 8, h + f + 10, h + f + 12, h + f + 14};
-    memcpy(writer->headerTable, table, sizeof table);
-    writer->headerStories = true;
-    *headerPresence = kAllHeaderStories;
-  }
+  int stories = 0;
+  const int32_t base = writer->cp;
+  if (!LayOutHeaderStories(writer, &pass, &stories)) return false;
+  // The closing story: two paragraph marks after the last story.
   ForgetLastFormats(&writer->current);
+  if (stories > 0) {
+    writer->headerTable[stories] = writer->cp - base;
+    writer->headerTable[stories + 1] = writer->cp - base + 2;
+    writer->headerTableCount = stories + 2;
+    writer->headerStories = true;
+    *headerPresence = static_cast<uint8_t>((pass.headerSeen ? kOddHeaderBit : 0) | (pass.footerSeen ? kOddFooterBit : 0));
+  }
   return EmptyParagraphs(writer, 2);
 }

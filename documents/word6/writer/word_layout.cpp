@@ -118,11 +118,12 @@ void WriteHeaderPlc(Layout* layout) {
   WordWriter& writer = *layout->writer;
   if (!writer.headerStories) return;
   layout->Set32(FIB_CCP_FTN, writer.noteCharacters);
-  layout->Set32(FIB_CCP_HDD, writer.headerTable[6]);
+  const int count = writer.headerTableCount;
+  layout->Set32(FIB_CCP_HDD, writer.headerTable[count - 2]);
   const int32_t position = layout->out.Position();
-  for (int32_t cp : writer.headerTable) layout->out.Put32(static_cast<uint32_t>(cp));
-  layout->out.Put32(static_cast<uint32_t>(writer.headerTable[7] + 3));
-  layout->Table(FIB_PLCFHDD, position, 32);
+  for (int i = 0; i < count; ++i) layout->out.Put32(static_cast<uint32_t>(writer.headerTable[i]));
+  layout->out.Put32(static_cast<uint32_t>(writer.headerTable[count - 1] + 3));
+  layout->Table(FIB_PLCFHDD, position, 4 * count);
 }
 
 // The field table of one subdocument, the CPs [from, to): each mark's CP

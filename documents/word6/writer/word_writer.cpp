@@ -27,8 +27,10 @@ void FreeWordExport(WordWriter* writer) {
   writer->started = false;
   writer->buffering = false;
   writer->paragraphPending = false;
+  writer->paragraphJustEnded = false;
   writer->failure = 0;
   writer->noteCharacters = 0;
   memset(writer->headerTable, 0, sizeof writer->headerTable);
+  writer->headerTableCount = 0;
   writer->headerStories = false;
 }

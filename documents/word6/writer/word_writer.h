@@ -46,6 +46,9 @@ struct WordWriter {
   bool started = false;
   bool buffering = false;
   bool paragraphPending = false;
+  // The last character written ended a paragraph (a line break the
+  // paragraph's space stands for may have been left out after it).
+  bool paragraphJustEnded = false;
   // Set once the export has stopped on a failure (DOC_ERR_*): later runs
   // are dropped and no file is written over the truncated one.
   int16_t failure = 0;
@@ -57,7 +60,8 @@ struct WordWriter {
   PackedList<int32_t> mainReferences;  // reference positions, in emission order
   PackedList<NoteEntry> notes;
   int32_t noteCharacters = 0;
-  int32_t headerTable[8] = {};
+  int32_t headerTable[4] = {};  // the stories' CPs, then the closing story's two
+  int headerTableCount = 0;
   bool headerStories = false;
   // Header and footer stories without a slot in the file: bit k for the
   // story the host begins with request k (1 to 6).

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <math.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -226,16 +228,17 @@ TEST_F(DocumentExportHost, LibreOfficeShowsDatesAndTimes) {
   EXPECT_EQ(words.find("TIME"), std::string::npos) << words;
 }
 
-// A face named with a script suffix is written with that script's
-// character set, so LibreOffice reads the Cyrillic corpus documents back
-// with their own letters, and a Czech text in "Arial CE" too.
+// A face named with a script suffix, in any case, is written as the bare
+// face in that script's character set, so LibreOffice reads the Cyrillic
+// and Czech corpus documents back with their own letters, and texts in
+// "Arial CE" and in "Arial CYR" (as Windows spells its own) too.
 TEST_F(DocumentExportHost, LibreOfficeReadsOtherScriptsBackInTheirOwnLetters) {
   SKIP_WITHOUT_TOOL("soffice");
   const std::string corpus = testsupport::CorpusDir("word6");
   if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
   const InDirectory here(dir.path());
   ASSERT_TRUE(here.entered());
-  const std::vector<std::string> names = {"poi_52117", "poi_Bug49933"};
+  const std::vector<std::string> names = {"poi_52117", "poi_Bug49933", "poi_Bug60936"};
   std::vector<std::string> files;
   for (const std::string& name : names) {
     const std::string listing = dir.File(name + ".txt"), written = dir.File(name + "-again.doc");
@@ -253,6 +256,11 @@ TEST_F(DocumentExportHost, LibreOfficeReadsOtherScriptsBackInTheirOwnLetters) {
             "\\xEF\\xE1belsk\\xE9 \\xF3dy\" face=\"Arial CE\"\n");
   ASSERT_EQ(testsupport::RunFilterhost({"export", Word6trans(), czech, dir.File("czech.doc")}).exitCode, 0);
   files.push_back(dir.File("czech.doc"));
+  // "Привет" in Windows-1251.
+  const std::string russian = dir.File("russian.txt");
+  WriteText(russian, "story main\nrun \"\xCF\xF0\xE8\xE2\xE5\xF2\" face=\"Arial CYR\"\n");
+  ASSERT_EQ(testsupport::RunFilterhost({"export", Word6trans(), russian, dir.File("russian.doc")}).exitCode, 0);
+  files.push_back(dir.File("russian.doc"));
   const std::string lo = dir.File("lo");
   ASSERT_EQ(mkdir(lo.c_str(), 0700), 0);
   const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice(files, "txt:Text", lo, dir.File("profile"));
@@ -261,11 +269,13 @@ TEST_F(DocumentExportHost, LibreOfficeReadsOtherScriptsBackInTheirOwnLetters) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string original = words(name);
-    EXPECT_GT(original.size(), 100u);
+    EXPECT_GT(original.size(), 20u);
     EXPECT_EQ(words(name + "-again"), original);
   }
   EXPECT_NE(words("poi_Bug49933-again").find("Компания Аскат М"), std::string::npos);
+  EXPECT_NE(words("poi_Bug60936-again").find("před"), std::string::npos);
   EXPECT_NE(words("czech").find("Příliš žluťoučký kůň úpěl ďábelské ódy"), std::string::npos) << words("czech");
+  EXPECT_NE(words("russian").find("Привет"), std::string::npos) << words("russian");
 }
 
 TEST_F(DocumentExportHost, FailuresSayWhyAndLeaveTheOutputAlone) {
@@ -575,6 +585,193 @@ TEST_F(DocumentExportHost, CorpusRoundTripsReadLikeTheOriginalsInIndependentRead
   if (!anyReader) GTEST_SKIP() << "neither wvText nor antiword is installed";
 }
 
+// ---- round trips -------------------------------------------------------------
+
+// Exports the listing at `from` (wrapped as a compound file with
+// `compound`, as antiword needs it) and imports the document again into the
+// listing at `to`.
+void Trip(const std::string& from, const std::string& doc, const std::string& to, bool compound) {
+  std::vector<std::string> exportArgs = {"export", Word6trans(), from, doc};
+  if (compound) exportArgs.insert(exportArgs.begin() + 1, "--compound");
+  const testsupport::HostRun exported = testsupport::RunFilterhost(exportArgs);
+  ASSERT_EQ(exported.exitCode, 0) << exported.out << exported.err;
+  const testsupport::HostRun imported = testsupport::RunFilterhost({"import", "--listing", Word6trans(), doc, to});
+  ASSERT_EQ(imported.exitCode, 0) << imported.out << imported.err;
+}
+
+const ListingRun* RunStartingWith(const DocumentListing& listing, const std::string& start) {
+  for (const ListingStory& story : listing.stories) {
+    for (const ListingRun& run : story.runs) {
+      if (run.text.compare(0, start.size(), start) == 0) return &run;
+    }
+  }
+  return nullptr;
+}
+
+// What a listing says comes back as it said it: line spacing in lines and
+// in points (exact ones negative), measures to the twip, a page that is no
+// whole number of points, the settings; a line break stays one, a blank
+// line the paragraph's space stands for is not doubled, and a second trip
+// changes nothing.
+TEST_F(DocumentExportHost, ListedValuesReadBackAsListedAndSettle) {
+  const InDirectory here(dir.path());
+  ASSERT_TRUE(here.entered());
+  const struct {
+    const char* text;
+    const char* line;
+    int32_t spacing, unit;
+  } kSpacings[] = {
+      {"L0", "0 lines", 0, DOC_UNIT_LINES},
+      {"L05", "0.5 lines", 1 << 15, DOC_UNIT_LINES},
+      {"L1", "1 lines", 1 << 16, DOC_UNIT_LINES},
+      {"L15", "1.5 lines", 3 << 15, DOC_UNIT_LINES},
+      {"L2", "2 lines", 2 << 16, DOC_UNIT_LINES},
+      {"L3", "3 lines", 3 << 16, DOC_UNIT_LINES},
+      {"P12", "12 points", 12 << 16, DOC_UNIT_POINTS},
+      {"P14", "14 points", 14 << 16, DOC_UNIT_POINTS},
+      {"P1785", "17.85 points", 1169818, DOC_UNIT_POINTS},
+      {"X18", "-18 points", -(18 << 16), DOC_UNIT_POINTS},
+  };
+  std::string listing =
+      "page margins=70.85,72,90,90 gap=36.05 columns=1 first-page=1 first-note=1\n"
+      "settings 1,1,1,0,0,0,1,1\n"
+      "geometry resolution=1440,1440 page=0,0,11906,16838 paper=0,0,11906,16838\n"
+      "story footer 6\n"
+      "run \"Page \\x02\" size=9 face=\"Arial\" family=0x20\n"
+      "story main\n"
+      "run \"Hanging\\x0D\" size=12 face=\"Times New Roman\" family=0x10\n"
+      "  paragraph indents=36,-17.85,0 line=0 lines before=0 points after=0 points\n"
+      "  tabs 70.85,left\n"
+      "run \"Line\\x07break\\x0D\"\n"
+      "run \"Spaced\\x0D\\x07\"\n"
+      "  paragraph indents=0,0,0 line=0 lines before=0 points after=6 points\n"
+      "run \"\\x07After\\x0D\"\n"
+      "  paragraph indents=0,0,0 line=0 lines before=6 points after=0 points\n";
+  for (const auto& s : kSpacings) {
+    listing += std::string("run \"") + s.text + "\\x0D\"\n  paragraph indents=0,0,0 line=" + s.line +
+               " before=0 points after=0 points\n";
+  }
+  const std::string first = dir.File("first.txt"), second = dir.File("second.txt"), third = dir.File("third.txt");
+  WriteText(first, listing);
+  Trip(first, dir.File("second.doc"), second, false);
+  Trip(second, dir.File("third.doc"), third, false);
+  const std::string back = ReadTextFile(second);
+  EXPECT_EQ(ReadTextFile(third), back);
+
+  DocumentListing wanted, read;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing(listing, &wanted, &why)) << why;
+  ASSERT_TRUE(ParseDocumentListing(back, &read, &why)) << why << back;
+  EXPECT_EQ(read.marginTop, wanted.marginTop);
+  EXPECT_EQ(read.columnGap, wanted.columnGap);
+  EXPECT_EQ(read.resolutionH, 1440);
+  EXPECT_EQ(read.paperRect[2], 11906);
+  EXPECT_EQ(read.paperRect[3], 16838);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(read.docSettings[i], wanted.docSettings[i]) << "setting " << i;
+  for (const auto& s : kSpacings) {
+    SCOPED_TRACE(s.text);
+    const ListingRun* run = RunStartingWith(read, std::string(s.text) + "\x0D");
+    ASSERT_NE(run, nullptr) << back;
+    EXPECT_EQ(+run->paragraph.lineSpacing, s.spacing);
+    EXPECT_EQ(+run->paragraph.lineSpacingUnit, s.unit);
+  }
+  const ListingRun* hanging = RunStartingWith(read, "Hanging");
+  ASSERT_NE(hanging, nullptr);
+  EXPECT_EQ(+hanging->paragraph.firstLineIndent, +RunStartingWith(wanted, "Hanging")->paragraph.firstLineIndent);
+  ASSERT_FALSE(hanging->tabs.empty());
+  EXPECT_EQ(+hanging->tabs[0].tabPosition, +RunStartingWith(wanted, "Hanging")->tabs[0].tabPosition);
+  EXPECT_NE(RunStartingWith(read, "Line\x07" "break\x0D"), nullptr) << back;
+  // The reader gives the space after and before as line breaks again, once.
+  EXPECT_NE(RunStartingWith(read, "Spaced\x0D\x07"), nullptr) << back;
+  EXPECT_EQ(RunStartingWith(read, "Spaced\x0D\x07\x07"), nullptr) << back;
+  EXPECT_NE(RunStartingWith(read, "\x07" "After"), nullptr) << back;
+  // The footer is its one paragraph, with no blank run behind it.
+  int footers = 0;
+  for (const ListingStory& story : read.stories) {
+    if (KindOf(story) != LISTING_FOOTER) continue;
+    std::string text;
+    for (const ListingRun& run : story.runs) text += run.text;
+    EXPECT_EQ(text, "Page \x02") << back;
+    ++footers;
+  }
+  EXPECT_GT(footers, 0);
+}
+
+// Lines as LibreOffice shows them, blank ones and their count included.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Every Word 6 document of the corpus the import reads, through import
+// --listing and export three times: the listing is the same after the
+// first trip, and LibreOffice and antiword show the same lines, blank or
+// not, in each document written.
+TEST_F(DocumentExportHost, CorpusDocumentsSettleAfterTheFirstTrip) {
+  const std::string corpus = testsupport::CorpusDir("word6");
+  if (corpus.empty()) GTEST_SKIP() << testsupport::NoCorpus("word6");
+  SKIP_WITHOUT_TOOL("soffice");
+  const InDirectory here(dir.path());
+  ASSERT_TRUE(here.entered());
+  DIR* folder = opendir(corpus.c_str());
+  ASSERT_NE(folder, nullptr);
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".doc") == 0) names.push_back(name);
+  }
+  closedir(folder);
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> written, settled;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string stem = dir.File(name.substr(0, name.size() - 4));
+    // Fast-saved documents are refused, with their reason.
+    if (testsupport::RunFilterhost({"import", "--listing", Word6trans(), corpus + "/" + name, stem + ".0.txt"})
+            .exitCode != 0) {
+      continue;
+    }
+    for (int trip = 1; trip <= 3; ++trip) {
+      const std::string n = std::to_string(trip);
+      Trip(stem + "." + std::to_string(trip - 1) + ".txt", stem + "-" + n + ".doc", stem + "." + n + ".txt", true);
+      written.push_back(stem + "-" + n + ".doc");
+    }
+    EXPECT_EQ(ReadTextFile(stem + ".2.txt"), ReadTextFile(stem + ".1.txt"));
+    EXPECT_EQ(ReadTextFile(stem + ".3.txt"), ReadTextFile(stem + ".1.txt"));
+    settled.push_back(stem);
+  }
+  EXPECT_GE(settled.size(), 7u);
+  const std::string lo = dir.File("lo");
+  ASSERT_EQ(mkdir(lo.c_str(), 0700), 0);
+  const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice(written, "txt:Text", lo, dir.File("profile"));
+  ASSERT_TRUE(run.ok()) << run.errors;
+  const bool antiword = !testsupport::FindTool("antiword").empty();
+  for (const std::string& stem : settled) {
+    const std::string base = stem.substr(stem.rfind('/') + 1);
+    SCOPED_TRACE(base);
+    const std::vector<std::string> first = LinesOf(ReadTextFile(lo + "/" + base + "-1.txt"));
+    EXPECT_GT(first.size(), 1u);
+    for (const char* trip : {"-2", "-3"}) EXPECT_EQ(LinesOf(ReadTextFile(lo + "/" + base + trip + ".txt")), first);
+    if (!antiword) continue;
+    std::string once, twice, thrice;
+    ASSERT_TRUE(testsupport::RunToolCollecting({"antiword", stem + "-1.doc"}, &once).ok());
+    ASSERT_TRUE(testsupport::RunToolCollecting({"antiword", stem + "-2.doc"}, &twice).ok());
+    ASSERT_TRUE(testsupport::RunToolCollecting({"antiword", stem + "-3.doc"}, &thrice).ok());
+    EXPECT_FALSE(once.empty());
+    EXPECT_EQ(twice, once);
+    EXPECT_EQ(thrice, once);
+  }
+}
+
 // ---- the host's calling order ------------------------------------------------
 
 // Every request a fake translator sees, with what the block holds then.
@@ -787,6 +984,48 @@ TEST(DocumentListingText, RunsKeepThePreviousFormats) {
 
 // An empty tabs line after a run with tabs clears them; the print keeps
 // that line, so the listing reads back with the same tabs on every run.
+// A paragraph or tabs line that repeats the last one reads as it would on
+// its own: a paragraph line leaves what it does not say as the run before
+// had it.
+TEST(DocumentListingText, RepeatedLinesReadAsTheyWouldAlone) {
+  DocumentListing parsed;
+  std::string why;
+  ASSERT_TRUE(ParseDocumentListing("story main\n"
+                                   "run \"a\"\n  paragraph indents=1,0,0\n  tabs 10,left\n"
+                                   "run \"b\"\n  paragraph indents=1,0,0\n  tabs 10,left\n"
+                                   "run \"c\"\n  paragraph line=2 lines\n  tabs 20,right\n"
+                                   "run \"d\"\n  paragraph indents=1,0,0\n  tabs 10,left\n",
+                                   &parsed, &why))
+      << why;
+  const std::vector<ListingRun>& runs = parsed.stories[0].runs;
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(+runs[1].paragraph.leftIndent, 1 << 16);
+  EXPECT_EQ(+runs[1].paragraph.lineSpacing, 0);
+  EXPECT_EQ(+runs[3].paragraph.leftIndent, 1 << 16);
+  EXPECT_EQ(+runs[3].paragraph.lineSpacing, 2 << 16);
+  for (size_t i : {0u, 1u, 3u}) {
+    ASSERT_EQ(runs[i].tabs.size(), 1u) << i;
+    EXPECT_EQ(+runs[i].tabs[0].tabPosition, 10 << 16) << i;
+  }
+  EXPECT_EQ(+runs[2].tabs[0].tabPosition, 20 << 16);
+}
+
+// Measures read as the nearest 16.16 value, whatever their form.
+TEST(DocumentListingText, MeasuresReadAsTheNearestFixedValue) {
+  for (const char* text : {"70.85", "-17.85", "0.00001", "-0.00001", "1.", ".5", "+3.25", "32767.99998",
+                           "-32768", "12345.678901", "1.1234567", "0.000007629394531", "595.35001"}) {
+    DocumentListing parsed;
+    std::string why;
+    ASSERT_TRUE(ParseDocumentListing(std::string("page gap=") + text + "\n", &parsed, &why)) << text << why;
+    EXPECT_EQ(parsed.columnGap, static_cast<int32_t>(llroundl(strtold(text, nullptr) * 65536))) << text;
+  }
+  for (const char* bad : {"", ".", "-", "+", "1.2.3", "--1", "1-2", "99999999999999"}) {
+    DocumentListing parsed;
+    std::string why;
+    EXPECT_FALSE(ParseDocumentListing(std::string("page gap=") + bad + "\n", &parsed, &why)) << bad;
+  }
+}
+
 TEST(DocumentListingText, ARunWithoutTabsAfterOneWithTabsReadsBackWithout) {
   DocumentListing parsed;
   std::string why;

@@ -114,6 +114,7 @@ const CorpusCase kCorpus[] = {
     {"poi_TestMickey.doc", "CP1252", false},
     {"poi_52117.doc", "CP1251", false},
     {"poi_Bug49933.doc", "CP1251", false},
+    {"poi_Bug60936.doc", "CP1250", false},
     {"poi_Bug60942.doc", "CP1252", true},
     {"poi_cn.orthodox.www_divenbog_APRIL_30-APRIL.DOC", "CP1252", true},
 };
@@ -177,9 +178,14 @@ TEST(DocumentImportCorpus, TextEqualsLibreOfficesOrIsRefusedWithItsReason) {
     std::string ours = WordsOf(run.out);
     EXPECT_GT(ours.size(), 20u);
     EXPECT_EQ(ours, WordsOf(expected));
-    // Without the code page the bytes are read as Windows-1252's characters.
+    // Without a code page each run is read in the one its face's character
+    // set names, as LibreOffice reads it; naming Windows-1252 still reads
+    // the bytes as its characters.
+    const HostRun byFace = RunFilterhost({"import", Word6trans(), corpus + "/" + c.file});
+    ASSERT_EQ(byFace.exitCode, 0) << byFace.err;
+    EXPECT_EQ(byFace.out, run.out);
     if (strcmp(c.codePage, "CP1252") != 0) {
-      HostRun western = RunFilterhost({"import", Word6trans(), corpus + "/" + c.file});
+      HostRun western = RunFilterhost({"import", "--code-page=WINDOWS-1252", Word6trans(), corpus + "/" + c.file});
       ASSERT_EQ(western.exitCode, 0) << western.err;
       std::string bytes;
       ASSERT_TRUE(InCodePage(here, western.out, "WINDOWS-1252", &bytes));
@@ -209,9 +215,11 @@ TEST(DocumentImportListing, ShowsFooterStoriesAndPageSetup) {
     ASSERT_NE(at, std::string::npos) << footer;
     EXPECT_EQ(run.out.compare(at + strlen(footer), fieldResult.size(), fieldResult), 0) << run.out.substr(at, 80);
   }
-  // A4, as the section says (11907 x 16840 twips), margins of 1701 twips.
-  EXPECT_NE(run.out.find("geometry resolution=72,72 page=0,0,595,842 paper=0,0,595,842"), std::string::npos);
-  EXPECT_NE(run.out.find("page margins=85.04999,85.04999,85.04999,85.04999"), std::string::npos);
+  // A4, as the section says (11907 x 16840 twips, not whole points: given
+  // in twips), margins of 1701 twips.
+  EXPECT_NE(run.out.find("geometry resolution=1440,1440 page=0,0,11907,16840 paper=0,0,11907,16840"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("page margins=85.05,85.05,85.05,85.05"), std::string::npos);
   EXPECT_NE(run.out.find("story main\n"), std::string::npos);
 }
 

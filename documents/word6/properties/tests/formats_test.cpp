@@ -184,6 +184,13 @@ TEST(Styles, AStyleNamingAStyleInItsOwnModifiersIsNotAppliedAgainFromThere) {
   EXPECT_EQ(main.runs[1].charFlags, DOC_CHAR_BOLD | DOC_CHAR_ITALIC);
 }
 
+// Line spacing with its second word: 1 counts 240ths of a line, 0 twips
+// (at least, or exactly when negative).
+Bytes LineSpacing(int16_t value, uint16_t multiple) {
+  return SprmRaw(20, {static_cast<uint8_t>(value), static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8),
+                      static_cast<uint8_t>(multiple), 0});
+}
+
 TEST(ParagraphFormats, SpacingAndIndentsInTheHostsUnits) {
   struct Case {
     Bytes sprms;
@@ -192,18 +199,24 @@ TEST(ParagraphFormats, SpacingAndIndentsInTheHostsUnits) {
     int32_t before;
     int32_t leftIndent;
   } cases[] = {
-      {SprmW(20, 360), kPoint / 2, DOC_UNIT_LINES, 0, 0},
-      {SprmW(20, 200), 10 * kPoint, DOC_UNIT_POINTS, 0, 0},
-      {SprmW(20, -300), 15 * kPoint, DOC_UNIT_POINTS, 0, 0},  // exact spacing
-      // Points as whole points, at least 4, like the space around paragraphs.
-      {SprmW(20, 210), 10 * kPoint, DOC_UNIT_POINTS, 0, 0},
-      {SprmW(20, 50), 4 * kPoint, DOC_UNIT_POINTS, 0, 0},
-      {SprmW(20, -250), 12 * kPoint, DOC_UNIT_POINTS, 0, 0},
-      {SprmW(20, 240), 0, DOC_UNIT_LINES, 0, 0},
-      {SprmW(20, 30000), 44 * kPoint, DOC_UNIT_LINES, 0, 0},
+      {LineSpacing(360, 1), kPoint / 2, DOC_UNIT_LINES, 0, 0},
+      {LineSpacing(480, 1), kPoint, DOC_UNIT_LINES, 0, 0},
+      {LineSpacing(720, 1), 2 * kPoint, DOC_UNIT_LINES, 0, 0},
+      {LineSpacing(240, 1), 0, DOC_UNIT_LINES, 0, 0},
+      {LineSpacing(30000, 1), 44 * kPoint, DOC_UNIT_LINES, 0, 0},
+      // Twips are points, to the twip; "at least 14 points" is no line count.
+      {LineSpacing(280, 0), 14 * kPoint, DOC_UNIT_POINTS, 0, 0},
+      {LineSpacing(200, 0), 10 * kPoint, DOC_UNIT_POINTS, 0, 0},
+      {LineSpacing(210, 0), 10 * kPoint + kPoint / 2, DOC_UNIT_POINTS, 0, 0},
+      {LineSpacing(360, 0), 18 * kPoint, DOC_UNIT_POINTS, 0, 0},
+      {LineSpacing(-360, 0), -18 * kPoint, DOC_UNIT_POINTS, 0, 0},  // exact spacing keeps its sign
+      {LineSpacing(-250, 1), -12 * kPoint - kPoint / 2, DOC_UNIT_POINTS, 0, 0},
+      // The space around a paragraph is at least 4 points when there is any.
       {SprmW(21, 60), 0, DOC_UNIT_LINES, 4 * kPoint, 0},
+      {SprmW(21, 90), 0, DOC_UNIT_LINES, 4 * kPoint + kPoint / 2, 0},
       {SprmW(17, 30), 0, DOC_UNIT_LINES, 0, 30 * kPoint / 20},
-      {SprmW(17, -30), 0, DOC_UNIT_LINES, 0, -1 * kPoint},
+      {SprmW(17, -30), 0, DOC_UNIT_LINES, 0, -30 * kPoint / 20},
+      {SprmW(17, -357), 0, DOC_UNIT_LINES, 0, -1169818},  // -17.85 points, to the nearest
   };
   for (const Case& c : cases) {
     Word6Builder doc;
@@ -235,13 +248,27 @@ TEST(SectionFormats, ColumnsAndGapsAreBoundedForTheHost) {
     ASSERT_EQ(session.Open(), 0);
     EXPECT_EQ(+session.block.columnCount, c.columns);
     EXPECT_EQ(+session.block.columnGap, c.gapPoints * kPoint);
-    EXPECT_EQ(+session.block.pageRect[2], 595);
-    EXPECT_EQ(+session.block.paperRect[3], 842);
-    EXPECT_EQ(+session.block.marginLeft, static_cast<int32_t>(int64_t{1701} * kPoint / 20));
+    // A4 is no whole number of points: it is given in twips.
+    EXPECT_EQ(+session.block.resolutionH, 1440);
+    EXPECT_EQ(+session.block.pageRect[2], 11907);
+    EXPECT_EQ(+session.block.paperRect[3], 16840);
+    EXPECT_EQ(+session.block.marginLeft, 5573837);  // 1701 twips, to the nearest 16.16 value
     EXPECT_EQ(+session.block.firstPageNumber, 5);
     EXPECT_EQ(+session.block.geometryValid, 1);
     EXPECT_EQ(+session.block.docResolutionV, 72);
   }
+}
+
+TEST(SectionFormats, APageOfWholePointsIsGivenInPoints) {
+  Word6Builder doc;
+  doc.text = "a\r";
+  doc.sectionSprms = Cat({SprmW(164, 12240), SprmW(165, 15840)});
+  ImportSession session(doc.Build());
+  ASSERT_EQ(session.Open(), 0);
+  EXPECT_EQ(+session.block.resolutionV, 72);
+  EXPECT_EQ(+session.block.resolutionH, 72);
+  EXPECT_EQ(+session.block.paperRect[2], 612);
+  EXPECT_EQ(+session.block.paperRect[3], 792);
 }
 
 TEST(ParagraphFormats, TabsReachTheHostAsItsKindsThenDefaultStops) {

@@ -93,11 +93,11 @@ TEST(NoteStories, ReferencesAndNotesCarryTheirMarks) {
 
   ASSERT_TRUE(session.Select(DOC_IMPORT_NEXT_NOTE, DOC_STORY_NOTE));
   Story first = session.ReadStory();
-  EXPECT_EQ(first.Text(), "\x03 one ");
+  EXPECT_EQ(first.Text(), "\x03 one");
   ASSERT_TRUE(session.Select(DOC_IMPORT_NEXT_NOTE, DOC_STORY_NOTE));
   Story second = session.ReadStory();
   // A synthetic reference, its mark the note's first character.
-  EXPECT_EQ(second.Text(), "\x03wo ");
+  EXPECT_EQ(second.Text(), "\x03wo");
   ASSERT_FALSE(second.runs.empty());
   EXPECT_EQ(second.runs[0].noteMark, "t");
   EXPECT_FALSE(session.Select(DOC_IMPORT_NEXT_NOTE, DOC_STORY_NOTE));

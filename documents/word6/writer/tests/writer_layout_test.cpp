@@ -185,27 +185,25 @@ TEST_F(Layout, ClosingMarksAreWhiteAtTenPoints) {
   EXPECT_EQ(file.CharModifiersAt(4), (Bytes{0x75, 0}));
 }
 
-// Without a header, the stories before the odd footer (even header, odd
-// header, even footer) are empty paragraphs, and the odd footer starts
-// with the host's footer text where the header table puts it, as it does
-// behind a header.
+// Without a header, the section has only the odd footer: its story is the
+// host's footer, its mark and one more, as Word closes a story; then the
+// closing story's two marks. No kind the host did not send is written.
 TEST_F(Layout, FooterOnlyStartsWhereTheTablePutsIt) {
   const WordFile file = Export("Body", [](ExportSession& s) { s.HeaderStory(6, {"Foot"}); });
   const int32_t main = file.I32(0x34);
   EXPECT_EQ(main, 5);
-  // Header subdocument: five empty paragraphs, the footer and its mark, six
-  // more, then two, then the extra mark.
-  EXPECT_EQ(file.Text(main, 5 + 5 + 6 + 2 + 1), std::string(5, '\x0D') + "Foot\x0D" + std::string(9, '\x0D'));
+  // Header subdocument: the footer, its mark and one more, two closing
+  // marks, then the extra mark.
+  EXPECT_EQ(file.Text(main, 6 + 2 + 1), "Foot" + std::string(5, '\x0D'));
   const int32_t table = file.I32(0xB0);
-  EXPECT_EQ(file.I32(0xB4), 32);
+  EXPECT_EQ(file.I32(0xB4), 12);
   std::vector<int32_t> positions;
-  for (int i = 0; i < 9; ++i) positions.push_back(file.I32(table + 4 * i));
-  EXPECT_EQ(positions, (std::vector<int32_t>{0, 2, 3, 5, 13, 15, 17, 19, 22}));
-  EXPECT_EQ(file.Text(main + positions[3], 5), "Foot\x0D");
-  EXPECT_EQ(file.I32(0x3C), 17);
-  EXPECT_EQ(file.I32(0x1C), 768 + main + 18 + 1);
-  EXPECT_EQ(SectionModifiers(file)[0], 153);
-  EXPECT_EQ(SectionModifiers(file)[1], 63);
+  for (int i = 0; i < 4; ++i) positions.push_back(file.I32(table + 4 * i));
+  EXPECT_EQ(positions, (std::vector<int32_t>{0, 6, 8, 11}));
+  EXPECT_EQ(file.I32(0x3C), 6);
+  EXPECT_EQ(file.I32(0x1C), 768 + main + 8 + 1);
+  EXPECT_EQ(SectionModifiers(file)[2], 153);
+  EXPECT_EQ(SectionModifiers(file)[3], 8);  // the odd footer only
 }
 
 TEST_F(Layout, HeaderAndFooterStoriesAndDroppedOnes) {
@@ -225,15 +223,17 @@ TEST_F(Layout, HeaderAndFooterStoriesAndDroppedOnes) {
   EXPECT_STREQ(box.text, "not written: header 1, another header 3, footer 5 (Word 6 keeps header 3 and footer 6)");
   StandInEchoMessageBoxes(TRUE);
   const int32_t main = file.I32(0x34);
-  // h = 5 ("Head" and its mark), f = 5.
-  EXPECT_EQ(file.Text(main, 24), "\x0D\x0DHead\x0D\x0D\x0D\x0D" "Foot\x0D" + std::string(9, '\x0D'));
+  // Each story is its paragraph and one more mark, then the closing two.
+  EXPECT_EQ(file.Text(main, 15), "Head\x0D\x0D" "Foot\x0D\x0D" + std::string(3, '\x0D'));
   const int32_t table = file.I32(0xB0);
+  EXPECT_EQ(file.I32(0xB4), 16);
   std::vector<int32_t> positions;
-  for (int i = 0; i < 9; ++i) positions.push_back(file.I32(table + 4 * i));
-  EXPECT_EQ(positions, (std::vector<int32_t>{0, 2, 8, 10, 18, 20, 22, 24, 27}));
-  EXPECT_EQ(file.Text(main + positions[1], 5), "Head\x0D");
-  EXPECT_EQ(file.Text(main + positions[3], 5), "Foot\x0D");
-  EXPECT_EQ(file.I32(0x3C), 22);
+  for (int i = 0; i < 5; ++i) positions.push_back(file.I32(table + 4 * i));
+  EXPECT_EQ(positions, (std::vector<int32_t>{0, 6, 12, 14, 17}));
+  EXPECT_EQ(file.Text(main + positions[0], 5), "Head\x0D");
+  EXPECT_EQ(file.Text(main + positions[1], 5), "Foot\x0D");
+  EXPECT_EQ(file.I32(0x3C), 12);
+  EXPECT_EQ(SectionModifiers(file)[3], 10);  // the odd header and footer
 }
 
 TEST_F(Layout, FootnoteTables) {
@@ -316,29 +316,30 @@ TEST_F(Layout, SectionModifiersFromTheFinishingCall) {
     Bytes expected;
   };
   const Case cases[] = {
-      {"letter page, usual margins", [](DocumentExportBlock*) {}, {145, 0xD0, 0x02}},
+      // Notes at the page foot are said: Word's default is the section's end.
+      {"letter page, usual margins", [](DocumentExportBlock*) {}, {151, 0, 145, 0xD0, 0x02}},
       {"100 x 100 points is A4", [](DocumentExportBlock* b) { b->paperRect[2] = b->paperRect[3] = 100; },
-       {164, 0x81, 0x2E, 165, 0xC5, 0x41, 145, 0xD0, 0x02}},
+       {151, 0, 164, 0x81, 0x2E, 165, 0xC5, 0x41, 145, 0xD0, 0x02}},
       {"zero resolution is A4", [](DocumentExportBlock* b) { b->resolutionH = 0; },
-       {164, 0x81, 0x2E, 165, 0xC5, 0x41, 145, 0xD0, 0x02}},
+       {151, 0, 164, 0x81, 0x2E, 165, 0xC5, 0x41, 145, 0xD0, 0x02}},
       {"no geometry is A4", [](DocumentExportBlock* b) { b->geometryValid = 0; },
-       {164, 0x81, 0x2E, 165, 0xC5, 0x41, 145, 0xD0, 0x02}},
+       {151, 0, 164, 0x81, 0x2E, 165, 0xC5, 0x41, 145, 0xD0, 0x02}},
       {"legal paper in twips", [](DocumentExportBlock* b) {
          b->resolutionH = b->resolutionV = 1440;
          b->paperRect[2] = 12240;
          b->paperRect[3] = 20160;
        },
-       {165, 0xC0, 0x4E, 145, 0xD0, 0x02}},
+       {151, 0, 165, 0xC0, 0x4E, 145, 0xD0, 0x02}},
       {"A4 in whole points keeps its size", [](DocumentExportBlock* b) {
          b->paperRect[2] = 595;
          b->paperRect[3] = 842;
        },
-       {164, 0x7C, 0x2E, 165, 0xC8, 0x41, 145, 0xD0, 0x02}},
+       {151, 0, 164, 0x7C, 0x2E, 165, 0xC8, 0x41, 145, 0xD0, 0x02}},
       {"margins", [](DocumentExportBlock* b) {
          b->marginLeft = 72 << 16;
          b->marginBottom = 36 << 16;
        },
-       {166, 0xA0, 0x05, 169, 0xD0, 0x02, 145, 0xD0, 0x02}},
+       {151, 0, 166, 0xA0, 0x05, 169, 0xD0, 0x02, 145, 0xD0, 0x02}},
       {"title page, restart at 5, notes at end, two columns", [](DocumentExportBlock* b) {
          b->docSettings[2] = 1;
          b->docSettings[3] = 1;
@@ -346,8 +347,8 @@ TEST_F(Layout, SectionModifiersFromTheFinishingCall) {
          b->columnCountOut = 2;
          b->columnGap = 0;
        },
-       {143, 1, 161, 5, 0, 150, 1, 151, 1, 144, 1, 0, 145, 0, 0}},
-      {"no column count is one column", [](DocumentExportBlock* b) { b->columnCountOut = 0; }, {145, 0xD0, 0x02}},
+       {143, 1, 161, 5, 0, 150, 1, 144, 1, 0, 145, 0, 0}},
+      {"no column count is one column", [](DocumentExportBlock* b) { b->columnCountOut = 0; }, {151, 0, 145, 0xD0, 0x02}},
   };
   for (const Case& c : cases) {
     ExportSession session(dir.File("section.doc"));
@@ -361,17 +362,21 @@ TEST_F(Layout, SectionModifiersFromTheFinishingCall) {
   }
 }
 
-// A face named with a Windows script suffix gets that script's character
-// set, so that readers decode its runs' bytes in the right code page.
+// A face named with a Windows script suffix, in any case, is the bare face
+// in that script's character set, so that readers find a face that exists
+// and decode its runs' bytes in the right code page.
 TEST_F(Layout, FacesWithAScriptSuffixGetTheirCharacterSet) {
-  const std::vector<std::pair<std::string, uint8_t>> faces{
-      {"Arial CE", 238},      {"Times New Roman Cyr", 204}, {"Arial Greek", 161}, {"Courier New Tur", 162},
-      {"Arial Baltic", 186},  {"Arial CEx", 0},             {"CE", 0},            {"Courier New", 0}};
+  const std::vector<std::string> faces{"Arial CE",  "Times New Roman Cyr", "Arial Greek", "Courier New Tur",
+                                       "Arial Baltic", "Arial CEx", "CE", "Courier New", "Arial CYR",
+                                       "Times New Roman CYR", "Arial TUR", "Arial tur"};
+  const std::vector<std::pair<std::string, uint8_t>> expected{
+      {"Arial", 238}, {"Times New Roman", 204}, {"Arial", 161}, {"Courier New", 162}, {"Arial", 186},
+      {"Arial CEx", 0}, {"CE", 0}, {"Courier New", 0}, {"Arial", 204}, {"Arial", 162}};
   const WordFile file = Export("", [&](ExportSession& session) {
     session.Call(DOC_EXPORT_MAIN_TEXT);
     for (const auto& face : faces) {
       RunFormat format;
-      format.face = face.first;
+      format.face = face;
       session.Run("x", format);
     }
   });
@@ -382,10 +387,10 @@ TEST_F(Layout, FacesWithAScriptSuffixGetTheirCharacterSet) {
     written.emplace_back(reinterpret_cast<const char*>(&file.bytes[at + 6]), file.bytes[at + 4]);
     at += length + 1;
   }
-  ASSERT_EQ(written.size(), faces.size() + 3);
+  ASSERT_EQ(written.size(), expected.size() + 3);
   EXPECT_EQ(written[0], std::make_pair(std::string("Times New Roman"), uint8_t{0}));
   using Faces = std::vector<std::pair<std::string, uint8_t>>;
-  EXPECT_EQ(Faces(written.begin() + 3, written.end()), faces);
+  EXPECT_EQ(Faces(written.begin() + 3, written.end()), expected);
 }
 
 TEST_F(Layout, MoreThan127PagesOfOneKind) {

@@ -124,8 +124,10 @@ TEST(OracleFormats, LibreOfficeSeesCharacterAndParagraphFormats) {
   WriteBytes(doc, WrapAsCompoundFile(flat));
   const testsupport::ToolRun run = testsupport::ConvertWithLibreOffice({doc}, "html", dir.path(), dir.File("profile"));
   ASSERT_TRUE(run.ok()) << run.errors;
-  const std::string html = ReadTextFile(dir.File("formats.html"));
+  // LibreOffice breaks its lines where it likes: they are joined again.
+  std::string html = ReadTextFile(dir.File("formats.html"));
   ASSERT_FALSE(html.empty());
+  std::erase(html, '\n');
   const char* const kExpected[] = {
       "<font color=\"#ff0000\"><font face=\"Times New Roman, serif\">redword",
       "<u>underlined",
@@ -134,8 +136,9 @@ TEST(OracleFormats, LibreOfficeSeesCharacterAndParagraphFormats) {
       "<sub><font face=\"Times New Roman, serif\">lowered",
       "<font face=\"Courier New, serif\"><font size=\"5\" style=\"font-size: 20pt\">large",
       "<font color=\"#0000ff\"><font face=\"Arial, sans-serif\"><i>blueitalic",
-      "align=\"right\" style=\"margin-bottom: 0in\"><font face=\"Times New Roman, serif\">rightside",
-      "margin-left: 1in; margin-bottom: 0in\"><font face=\"Times New Roman, serif\">indented",
+      // Single lines, which the file says by leaving the spacing out.
+      "align=\"right\" style=\"line-height: 100%; margin-bottom: 0in\"><font face=\"Times New Roman, serif\">rightside",
+      "line-height: 100%; margin-left: 1in; margin-bottom: 0in\"><font face=\"Times New Roman, serif\">indented",
   };
   for (const char* expected : kExpected) EXPECT_NE(html.find(expected), std::string::npos) << expected << "\n" << html;
 }

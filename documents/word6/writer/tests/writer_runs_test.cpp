@@ -100,7 +100,8 @@ TEST(ExportFonts, SeedsNewFacesCaseAndLongNames) {
 
 TEST(ParagraphSprms, JustificationIndentsSpacingAndTabs) {
   ExportRecordCopy copy = PlainCopy();
-  copy.paragraph.lineSpacing = 12 << 16;  // 240 twips: no modifier
+  copy.paragraph.lineSpacing = 0;  // single lines: no modifier
+  copy.paragraph.lineSpacingUnit = DOC_UNIT_LINES;
   // At the document's start the justification is written even when left.
   SprmList list{};
   BuildParagraphSprms(copy, 0, &list);
@@ -125,17 +126,33 @@ TEST(ParagraphSprms, JustificationIndentsSpacingAndTabs) {
   EXPECT_EQ(Sprms(list), padded);
 }
 
-TEST(ParagraphSprms, LineSpacingInLinesBecomesPoints) {
-  ExportRecordCopy copy = PlainCopy();
-  copy.paragraph.lineSpacing = 1 << 16;  // one line beyond single spacing
-  copy.paragraph.lineSpacingUnit = DOC_UNIT_LINES;
-  NormaliseParagraphUnits(&copy.paragraph);
-  EXPECT_EQ(copy.paragraph.lineSpacing, 30 << 16);
-  EXPECT_EQ(copy.paragraph.lineSpacingUnit, DOC_UNIT_POINTS);
-  SprmList list{};
-  BuildParagraphSprms(copy, 5, &list);
-  EXPECT_EQ(Sprms(list), (Bytes{0, 0, 20, 0x58, 0x02, 0, 0, 0}));  // 600 twips, made even
+// Lines are Word's multiple spacing (240ths of a line, second word 1);
+// points are twips (second word 0), negative when exact.
+TEST(ParagraphSprms, LineSpacingAsMultipleOrTwips) {
+  struct Case {
+    int32_t value, unit;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {0, DOC_UNIT_LINES, {0, 0}},
+      {1 << 16, DOC_UNIT_LINES, {0, 0, 20, 0xE0, 0x01, 1, 0, 0}},
+      {1 << 15, DOC_UNIT_LINES, {0, 0, 20, 0x68, 0x01, 1, 0, 0}},
+      {2 << 16, DOC_UNIT_LINES, {0, 0, 20, 0xD0, 0x02, 1, 0, 0}},
+      {12 << 16, DOC_UNIT_POINTS, {0, 0, 20, 0xF0, 0x00, 0, 0, 0}},
+      {14 << 16, DOC_UNIT_POINTS, {0, 0, 20, 0x18, 0x01, 0, 0, 0}},
+      {-(18 << 16), DOC_UNIT_POINTS, {0, 0, 20, 0x98, 0xFE, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    ExportRecordCopy copy = PlainCopy();
+    copy.paragraph.lineSpacing = c.value;
+    copy.paragraph.lineSpacingUnit = c.unit;
+    NormaliseParagraphUnits(&copy.paragraph);
+    SprmList list{};
+    BuildParagraphSprms(copy, 5, &list);
+    EXPECT_EQ(Sprms(list), c.expected) << c.value << " " << c.unit;
+  }
 
+  ExportRecordCopy copy = PlainCopy();
   // Space before of more than 10 lines is taken as points; 2 lines stay lines.
   copy.paragraph.spaceBefore = 11 << 16;
   copy.paragraph.spaceBeforeUnit = DOC_UNIT_LINES;
@@ -204,7 +221,7 @@ class RunsInFile : public ::testing::Test {
 
 TEST_F(RunsInFile, SpecialCharactersBecomeWordsOwn) {
   const WordFile file = Export({std::string("a\x02" "b" "c\x07" "d\x0B" "e\x0C" "f\x0D", 11)});
-  EXPECT_EQ(file.MainText(), std::string("a\x00" "b" "c\x0D" "d\x0E" "e\x0C" "f\x0D\x0D", 12));
+  EXPECT_EQ(file.MainText(), std::string("a\x00" "b" "c\x0B" "d\x0E" "e\x0C" "f\x0D\x0D", 12));
   // A special character is marked as one, and the character after it is not.
   const Bytes special = {93, 0, 0, 0x75, 0x01, 0x44, 0x04, 0, 0, 0, 0};
   EXPECT_EQ(file.CharModifiersAt(1), special);
@@ -288,11 +305,10 @@ TEST(DateFields, ResultsAsThePicturesShowThem) {
   EXPECT_EQ(DatePictureOf(27), nullptr);
 }
 
-TEST_F(RunsInFile, SpecialCharacterAtRunEndGetsHiddenBlank) {
+TEST_F(RunsInFile, SpecialCharacterAtRunEndIsFollowedByTheNextRun) {
   const WordFile file = Export({"Page \x02", "next"});
-  EXPECT_EQ(file.MainText(), std::string("Page \x00 next\x0D", 12));
-  EXPECT_EQ(file.CharModifiersAt(6), (Bytes{0x5C, 0x01, 0x75, 0x00}));
-  EXPECT_EQ(file.CharModifiersAt(7), (Bytes{93, 0, 0}));
+  EXPECT_EQ(file.MainText(), std::string("Page \x00next\x0D", 11));
+  EXPECT_EQ(file.CharModifiersAt(6), (Bytes{93, 0, 0}));
 }
 
 TEST_F(RunsInFile, PictureCodeWithoutPictureIsDropped) {
@@ -350,7 +366,10 @@ TEST_F(RunsInFile, ParagraphOpeningWithANoteReferenceHasItsOwnFormats) {
   right.alignment = DOC_ALIGN_RIGHT;
   centred.alignment = DOC_ALIGN_CENTER;
   justified.alignment = DOC_ALIGN_JUSTIFY;
-  for (RunFormat* format : {&right, &centred, &justified}) format->paragraph.lineSpacing = 12 << 16;  // single
+  for (RunFormat* format : {&right, &centred, &justified}) {
+    format->paragraph.lineSpacing = 0;  // single
+    format->paragraph.lineSpacingUnit = DOC_UNIT_LINES;
+  }
   session.Run("\x05", right);
   session.Run(" a\r", right);
   session.Run("Mid\r", centred);

@@ -546,10 +546,8 @@ std::vector<Point> VertexPoints(const std::vector<Vertex>& vertices) {
   return points;
 }
 
-// With `build` false the line is only checked: the records that cost most
-// to make (point lists and text styles) are left empty.
 void ParseObject(const Kind& kind, const LineWords& line, const std::string& baseDir, const VdcFit& vdc,
-                 bool build, Settings* scratch, DrawingObject* object) {
+                 Settings* scratch, DrawingObject* object) {
   const std::vector<Word>& words = line.words;
   if (line.count < 5) throw Fault{std::string("'") + kind.word + "' needs its bounds: left top right bottom"};
   const double left = Number(words[1].text, "left"), top = Number(words[2].text, "top");
@@ -622,19 +620,19 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
         object->variant = 1;
         const std::vector<Vertex> vertices = ParseVertices(value("vertices", ""));
         vdc.CheckAll(VertexPoints(vertices), left, top, "a vertex");
-        if (build) object->data = FlaggedPolyData(has("closed"), has("curved") ? 1 : 0, vertices);
+        object->data = FlaggedPolyData(has("closed"), has("curved") ? 1 : 0, vertices);
       } else {
         object->variant = fit ? 2 : 0;
         const std::vector<Point> points = ParsePoints(value("points", ""));
         vdc.CheckAll(points, left, top, "a point");
-        if (build) object->data = PlainPolyData(has("closed"), smooth || fit, points);
+        object->data = PlainPolyData(has("closed"), smooth || fit, points);
       }
       break;
     }
     case OBJ_BEZIGON: {
       const std::vector<Vertex> vertices = ParseVertices(value("vertices", ""));
       vdc.CheckAll(VertexPoints(vertices), left, top, "a vertex");
-      if (build) object->data = FlaggedPolyData(has("closed"), has("curved") ? 1 : 0, vertices);
+      object->data = FlaggedPolyData(has("closed"), has("curved") ? 1 : 0, vertices);
       break;
     }
     case OBJ_POINT:
@@ -645,7 +643,7 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
       const std::vector<Point> first = ParsePoints(value("first", "")), second = ParsePoints(value("second", ""));
       vdc.CheckAll(first, left, top, "a point");
       vdc.CheckAll(second, left, top, "a point");
-      if (build) object->data = PointListPairData(has("closefirst"), has("closelast"), first, second);
+      object->data = PointListPairData(has("closefirst"), has("closelast"), first, second);
     }
       break;
     case OBJ_TEXT:
@@ -664,7 +662,6 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
         paragraph.rightIndent = indent[1];
       }
       const TextStyle style = StyleFrom(settings);
-      if (!build) break;
       object->data = TextData(has("caption"), text, kind.objectClass == OBJ_NOTE);
       object->attributes.push_back(
           {ATTR_TEXT_STYLE, TextStyleRecord({{0, true, 0}, {0, false, 0}}, {style}, {paragraph})});
@@ -705,8 +702,8 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
 
 }  // namespace
 
-bool ReadDrawingDescription(const std::string& text, const std::string& baseDir, Drawing* picture,
-                            const std::function<bool(DrawingObject&)>& each, std::string* error, bool records) {
+bool ReadDrawingDescription(DescriptionLines& lines, const std::string& baseDir, Drawing* picture,
+                            const std::function<bool(DrawingObject&)>& each, std::string* error) {
   *picture = Drawing();
   std::string line;
   LineWords lineWords;
@@ -716,12 +713,7 @@ bool ReadDrawingDescription(const std::string& text, const std::string& baseDir,
   size_t objects = 0;
   bool havePicture = false;
   try {
-    // Line by line as getline reads them: a final line needs no newline.
-    for (size_t at = 0; at < text.size();) {
-      size_t end = text.find('\n', at);
-      if (end == std::string::npos) end = text.size();
-      line.assign(text, at, end - at);
-      at = end + 1;
+    while (lines.Next(&line)) {
       ++number;
       // An editor's byte-order mark may open the file.
       if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
@@ -756,10 +748,11 @@ bool ReadDrawingDescription(const std::string& text, const std::string& baseDir,
       if (kind == nullptr) throw Fault{"unknown object '" + words[0].text + "'"};
       DrawingObject object;
       object.line = number;
-      ParseObject(*kind, lineWords, baseDir, fit, records, &settings, &object);
+      ParseObject(*kind, lineWords, baseDir, fit, &settings, &object);
       if (++objects > 1000000) throw Fault{"more than a million objects"};
       if (!each(object)) return false;
     }
+    if (lines.failed()) return false;
     if (!havePicture) {
       number = 0;
       throw Fault{"no picture line (picture left top right bottom)"};
@@ -774,7 +767,8 @@ bool ReadDrawingDescription(const std::string& text, const std::string& baseDir,
 bool ParseDrawingDescription(const std::string& text, const std::string& baseDir, Drawing* drawing,
                              std::string* error) {
   std::vector<DrawingObject> objects;
-  const bool read = ReadDrawingDescription(text, baseDir, drawing, [&](DrawingObject& object) {
+  DescriptionLines lines(text);
+  const bool read = ReadDrawingDescription(lines, baseDir, drawing, [&](DrawingObject& object) {
     objects.push_back(std::move(object));
     return true;
   }, error);

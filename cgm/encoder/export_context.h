@@ -66,7 +66,13 @@ struct ExportContext {
   char* fontTable;  // while locked: kFontSlots slots of kFontSlotSize characters
   int32_t fontListOffset;  // first byte of the FONT LIST reserve
   int32_t fontNamesEnd;    // just past the last name written into the reserve
-  int16_t nextPatternIndex;
+  // The pattern table: the next index to give, and the patterns given one
+  // (FindOrAddPattern's, allocated at the first pattern); shapes filled
+  // solid because every index was taken.
+  int32_t nextPatternIndex;
+  HGLOBAL patternTableHandle;
+  int32_t patternSlots, patternCount;
+  int32_t patternsFilledSolid;
   int32_t hollowFill;  // the last shape's fill was hollow
   AttributesInForce inForce;
   int32_t pictureLeft, pictureTop, pictureRight, pictureBottom;

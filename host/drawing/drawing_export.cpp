@@ -15,6 +15,7 @@
 #include "host/drawing/drawing_description.h"
 #include "host/drawing/drawing_records.h"
 #include "host/drawing/drawing_store.h"
+#include "host/document/translator_messages.h"
 #include "host/shared/host_commands.h"
 #include "host/shared/host_files.h"
 #include "host/shared/host_library.h"
@@ -166,6 +167,8 @@ int RunDrawingExport(int argc, char** argv) {
   fflush(stdout);
   drawhost::DrawingRun run;
   drawhost::DrawingExportSteps steps(exportEntry, &run);
+  // What the translator says in a message box goes into the summary.
+  TranslatorMessages messages;
   bool ran = steps.Begin(picture, working, handle, &error);
   if (ran) {
     // The version and begin requests are answered now, before any object.
@@ -190,6 +193,8 @@ int RunDrawingExport(int argc, char** argv) {
   // could not even make its context.
   if (run.beginStatus == DRAW_REPLY_NO_MEMORY) _lclose(handle);
   printf("end:          %s\n", drawhost::DrawingStatusName(run.endStatus).c_str());
+  const std::string said = messages.Take();
+  if (!said.empty()) printf("note:         %s\n", said.c_str());
   fflush(stdout);
   if (!ran || !run.Succeeded()) {
     fprintf(stderr, "%s: export of %s failed: %s\n", kHostProgramName, drawingPath,

@@ -126,17 +126,22 @@ TEST_F(CgmShapes, FillAttributes) {
   }
 }
 
+// Shapes with the same pattern in the same colours share its table entry.
 TEST_F(CgmShapes, PatternsAreNumberedFromThirteen) {
   DrawingObject first = MakeObject(OBJ_RECTANGLE, 0, 0, 10, 10, {}, false);
   AddAttribute(&first, ATTR_FILL_PATTERN, FillRecord(1, Rgb8(0, 0, 0), kChecker));
-  DrawingObject second = first;
-  const auto body = Run({first, second});
-  const auto indices = All(body, kPatternIndex);
-  ASSERT_EQ(indices.size(), 2u);
-  EXPECT_EQ(indices[0]->Int(0), 13);
-  EXPECT_EQ(indices[1]->Int(0), 14);
+  DrawingObject other = MakeObject(OBJ_RECTANGLE, 0, 0, 10, 10, {}, false);
+  AddAttribute(&other, ATTR_FILL_PATTERN, FillRecord(1, Rgb8(0, 0, 255), kChecker));
+  const auto body = Run({first, first, other, first});
   const auto tables = All(body, kPatternTable);
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(tables[0]->Int(0), 13);
   EXPECT_EQ(tables[1]->Int(0), 14);
+  std::vector<int> drawnWith;
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (Is(body[i], kRectangle)) drawnWith.push_back(InForce(i, kPatternIndex).at(0));
+  }
+  EXPECT_EQ(drawnWith, std::vector<int>({13, 13, 14, 13}));
 }
 
 TEST_F(CgmShapes, AttributeOffsetsOutsideTheirBlockCountAsAbsent) {

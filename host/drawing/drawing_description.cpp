@@ -106,8 +106,16 @@ size_t Utf8At(const std::string& text, size_t i, uint32_t* code) {
   return length;
 }
 
-// Descriptions are UTF-8 text files, as editors write them.
+// Descriptions are UTF-8 text files, as editors write them; a NUL byte
+// is no text (a zero byte in a text is written \x00).
 void CheckUtf8(const std::string& line) {
+  const size_t nul = line.find('\0');
+  if (nul != std::string::npos) {
+    char why[112];
+    snprintf(why, sizeof why, "a NUL byte at column %zu: a description is text (a zero byte inside quotes is \\x00)",
+             nul + 1);
+    throw Fault{why};
+  }
   uint32_t code;
   for (size_t i = 0; i < line.size();) {
     if (static_cast<uint8_t>(line[i]) < 0x80) {
@@ -304,6 +312,19 @@ double Number(std::string_view text, const char* what) {
   return value;
 }
 
+// A number that must lie from `least` to `most`: past them it would draw
+// something else than it says (a negative width or diameter, a text the
+// translator reads as a huge one), so it is refused with what it may be.
+double Ranged(std::string_view text, const char* what, double least, double most) {
+  const double value = Number(text, what);
+  if (value < least || value > most) {
+    char why[160];
+    snprintf(why, sizeof why, "%s is %g: it may be %g to %g", what, value, least, most);
+    throw Fault{why};
+  }
+  return value;
+}
+
 // Calls `each` with every part of `text` between separators, as reading
 // it with getline does: no part for an empty text, none after a final
 // separator.
@@ -455,6 +476,13 @@ void AddShapeAttributes(const Settings& settings, const DrawingObject& object,
     const bool two = s->value.find(',') != std::string_view::npos;
     double w[2];
     Numbers(s->value, ',', two ? 2 : 1, "penwidth", w);
+    for (int i = 0; i < (two ? 2 : 1); ++i) {
+      if (w[i] < 0) {
+        char why[96];
+        snprintf(why, sizeof why, "penwidth is %g: it may be 0 to 32767", w[i]);
+        throw Fault{why};
+      }
+    }
     attributes->push_back({ATTR_PEN_WIDTH, PenWidthRecord(w[0], two ? w[1] : w[0])});
   }
   if (const Setting* s = settings.Find("pen")) {
@@ -505,8 +533,7 @@ void AddShapeAttributes(const Settings& settings, const DrawingObject& object,
 
 TextStyle StyleFrom(const Settings& settings) {
   TextStyle style;
-  style.size = static_cast<int16_t>(Number(settings.ValueOf("size", "12"), "size"));
-  if (style.size < 0 || style.size > 8000) throw Fault{"size must be 0 to 8000"};
+  style.size = static_cast<int16_t>(Ranged(settings.ValueOf("size", "12"), "size", 0, 8000));
   const std::string ascent = std::to_string(style.size * 4 / 5);
   style.ascent = static_cast<int16_t>(Number(settings.ValueOf("ascent", ascent), "ascent"));
   style.font = static_cast<int16_t>(Number(settings.ValueOf("font", "0"), "font"));
@@ -579,7 +606,7 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
   const double width = right - left, height = bottom - top;
   switch (kind.objectClass) {
     case OBJ_ROUND_RECTANGLE:
-      object->data = RoundRectData(has("roundends"), Number(value("diameter", "10"), "diameter"));
+      object->data = RoundRectData(has("roundends"), Ranged(value("diameter", "10"), "diameter", 0, 32767));
       break;
     case OBJ_ARC:
       object->data = ArcData(Number(value("start", "0"), "start"), Number(value("sweep", "90"), "sweep"), 0, 0,
@@ -598,7 +625,7 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
         object->attributes.push_back(
             {ATTR_ARROW, ArrowRecord(arrows != "end", arrows != "start",
                                      static_cast<int16_t>(Number(value("arrowkind", "0"), "arrowkind")),
-                                     Number(value("arrowlength", "10"), "arrowlength"),
+                                     Ranged(value("arrowlength", "10"), "arrowlength", 0, 32767),
                                      Number(value("arrowwidth", "4"), "arrowwidth"))});
       }
       if (has("label")) {
@@ -606,7 +633,7 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
         Numbers(value("labelat", "0,0"), ',', 2, "labelat", at);
         vdc.Check(left + at[0], top + at[1], "the label");
         TextStyle style;
-        style.size = static_cast<int16_t>(Number(value("labelsize", "12"), "labelsize"));
+        style.size = static_cast<int16_t>(Ranged(value("labelsize", "12"), "labelsize", 0, 8000));
         style.ascent = static_cast<int16_t>(style.size * 4 / 5);
         object->attributes.push_back({ATTR_RULER, RulerRecord(at[0], at[1], HostTextOf(settings, "label"), style)});
       }
@@ -736,6 +763,15 @@ bool ReadDrawingDescription(DescriptionLines& lines, const std::string& baseDir,
         // In the metafile's whole units, as the translator rounds them.
         if (RoundHalfAway(left) == RoundHalfAway(right) || RoundHalfAway(top) == RoundHalfAway(bottom))
           throw Fault{"the picture has no width or no height"};
+        // Given the other way round, the picture would turn the drawing over.
+        if (right < left || bottom < top) {
+          char why[192];
+          snprintf(why, sizeof why, "the picture's %s (%g) is %s its %s (%g): a picture runs %s",
+                   right < left ? "right" : "bottom", right < left ? right : bottom,
+                   right < left ? "left of" : "above", right < left ? "left" : "top", right < left ? left : top,
+                   "from left to right and from top to bottom (picture LEFT TOP RIGHT BOTTOM)");
+          throw Fault{why};
+        }
         fit.flipBase = top + bottom;
         havePicture = true;
         continue;

@@ -107,6 +107,19 @@ TEST(DrawingDescription, ErrorsNameTheirLine) {
       {"picture 0 0 480 0\nrect 0 0 1 1\n", "line 1: the picture has no width or no height"},
       {"picture 5 0 5 10\n", "line 1: the picture has no width or no height"},
       {"picture 0 0 0.3 10\n", "line 1: the picture has no width or no height"},  // 0 wide in whole units
+      // Values that would draw something else than they say.
+      {"picture 1600 900 0 0\n",
+       "line 1: the picture's right (0) is left of its left (1600): a picture runs from left to right and from top"},
+      {"picture 0 900 1600 0\n", "line 1: the picture's bottom (0) is above its top (900)"},
+      {"picture 0 0 10 10\nline 0 0 1 1 label=x labelsize=-1\n", "line 2: labelsize is -1: it may be 0 to 8000"},
+      {"picture 0 0 10 10\ntext 0 0 1 1 text=x size=8001\n", "line 2: size is 8001: it may be 0 to 8000"},
+      {"picture 0 0 10 10\nrect 0 0 1 1 penwidth=-5\n", "line 2: penwidth is -5: it may be 0 to 32767"},
+      {"picture 0 0 10 10\nrect 0 0 1 1 penwidth=2,-0.5\n", "line 2: penwidth is -0.5: it may be 0 to 32767"},
+      {"picture 0 0 10 10\nroundrect 0 0 1 1 diameter=-5\n", "line 2: diameter is -5: it may be 0 to 32767"},
+      {"picture 0 0 10 10\nline 0 0 1 1 arrows=end arrowlength=-3\n",
+       "line 2: arrowlength is -3: it may be 0 to 32767"},
+      {std::string("picture 0 0 10 10\nrect 0 0 1 1\0 fill=#000000\n", 45),
+       "line 2: a NUL byte at column 13: a description is text"},
       // Every x, and every y flipped (top + bottom - y), fits the metafile's
       // 16 bits: past them it would wrap across the picture.
       {"picture 0 100 480 370\nrect 0 0 10 -32400\n", "line 2: the bottom-right corner at 10,-32400 is outside"},
@@ -312,9 +325,12 @@ TEST(DrawingExportCommand, UnloadingTheModuleLeavesNothingBehind) {
 TEST(DrawingExportCommand, FailuresSayWhyAndKeepAnExistingOutput) {
   testsupport::TempDir dir;
   const std::string good = dir.File("good.txt"), bad = dir.File("bad.txt"), output = dir.File("keep.cgm");
+  const std::string turned = dir.File("turned.txt");
   const std::string goodText = "picture 0 0 10 10\n", badText = "picture 0 0 10 10\nrect 1 2 3 4\nblob 1 2 3 4\n";
+  const std::string turnedText = "picture 1600 900 0 0\nrect 0 0 100 100\n";
   ASSERT_TRUE(testsupport::WriteFileBytes(good, std::vector<uint8_t>(goodText.begin(), goodText.end())));
   ASSERT_TRUE(testsupport::WriteFileBytes(bad, std::vector<uint8_t>(badText.begin(), badText.end())));
+  ASSERT_TRUE(testsupport::WriteFileBytes(turned, std::vector<uint8_t>(turnedText.begin(), turnedText.end())));
   ASSERT_TRUE(testsupport::WriteFileBytes(output, {'o', 'l', 'd'}));
   struct Case {
     std::vector<std::string> args;
@@ -322,6 +338,7 @@ TEST(DrawingExportCommand, FailuresSayWhyAndKeepAnExistingOutput) {
     std::string message;
   } cases[] = {
       {{"export", Cgmexport(), bad, output}, 8, "bad.txt: line 3: unknown object 'blob'"},
+      {{"export", Cgmexport(), turned, output}, 8, "turned.txt: line 1: the picture's right (0) is left of its left"},
       {{"export", Cgmexport(), dir.File("missing.txt"), output}, 7, "cannot read drawing"},
       {{"export", Cgmexport(), good}, 2, "usage:"},
       {{"export", Cgmexport(), good, output, "--fast"}, 2, "unknown option --fast"},
@@ -334,9 +351,10 @@ TEST(DrawingExportCommand, FailuresSayWhyAndKeepAnExistingOutput) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     // The whole description is read before any object reaches the translator.
     EXPECT_EQ(run.out.find("object 1 of"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("library:"), std::string::npos) << run.out;  // nor is the translator loaded
     EXPECT_EQ(testsupport::ReadFileBytes(output), std::vector<uint8_t>({'o', 'l', 'd'}));
   }
-  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), std::vector<std::string>({"bad.txt", "good.txt", "keep.cgm"}));
+  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), std::vector<std::string>({"bad.txt", "good.txt", "keep.cgm", "turned.txt"}));
 }
 
 }  // namespace

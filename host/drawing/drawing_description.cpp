@@ -555,7 +555,8 @@ bool ListHolds(const char* keys, std::string_view key, std::string* padded) {
   }
   // The list's words one by one: the same answer without building " key ".
   for (const char* at = strchr(keys, ' '); at != nullptr && at[1] != '\0'; at = strchr(at + 1, ' ')) {
-    if (strncmp(at + 1, key.data(), key.size()) == 0 && at[1 + key.size()] == ' ') return true;
+    if (!key.empty() && at[1] == key[0] && strncmp(at + 1, key.data(), key.size()) == 0 && at[1 + key.size()] == ' ')
+      return true;
   }
   return false;
 }

@@ -173,6 +173,7 @@ class DrawingExportSteps {
 
    private:
     void* handle_ = nullptr;
+    size_t size_ = 0;
   };
 
  private:

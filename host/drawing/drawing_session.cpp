@@ -16,10 +16,11 @@ bool DrawingExportSteps::ReusedBlock::Hold(const uint8_t* bytes, size_t count) {
   if (size > 0xFFFFFFFFu) return false;
   if (handle_ == nullptr) {
     handle_ = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(size));
-  } else if (GlobalReAlloc(handle_, static_cast<DWORD>(size), GMEM_MOVEABLE) == nullptr) {
+  } else if (size != size_ && GlobalReAlloc(handle_, static_cast<DWORD>(size), GMEM_MOVEABLE) == nullptr) {
     return false;
   }
   if (handle_ == nullptr) return false;
+  size_ = size;
   void* data = GlobalLock(handle_);
   if (data == nullptr) return false;
   if (count != 0) memcpy(data, bytes, count);

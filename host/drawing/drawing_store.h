@@ -1,7 +1,10 @@
 // A drawing description's objects kept after its one reading, each as the
 // records the host hands the translator, packed one after another in large
 // blocks: the whole description is checked before the translator loads,
-// and is not read a second time to export it.
+// and is not read a second time to export it. The records are kept with
+// their runs of zero bytes (most of a record's fixed-point numbers and
+// unused fields) squeezed, so the drawing takes about the room of its
+// description.
 #pragma once
 
 #include <stdint.h>
@@ -23,15 +26,17 @@ class DrawingStore {
 
   // Calls each(records, name, line) for every object in order; stops when
   // it returns false (and answers false).
+  // The records it gets stay valid until it returns.
   template <typename Each>
   bool ForEach(Each each) const {
+    Bytes records;  // the entry's records, unpacked
     for (const Chunk& chunk : chunks_) {
       for (size_t at = 0; at < chunk.used;) {
-        ObjectRecords records;
+        ObjectRecords object;
         std::string_view name;
         int line = 0;
-        at += Read(chunk.bytes.get() + at, &records, &name, &line);
-        if (!each(records, name, line)) return false;
+        at += Read(chunk.bytes.get() + at, &records, &object, &name, &line);
+        if (!each(object, name, line)) return false;
       }
     }
     return true;
@@ -42,8 +47,9 @@ class DrawingStore {
     std::unique_ptr<uint8_t[]> bytes;
     size_t size = 0, used = 0;
   };
-  // Unpacks the entry at `entry`; its length.
-  static size_t Read(const uint8_t* entry, ObjectRecords* records, std::string_view* name, int* line);
+  // Unpacks the entry at `entry`, its records into *records; its length.
+  static size_t Read(const uint8_t* entry, Bytes* records, ObjectRecords* object, std::string_view* name,
+                     int* line);
 
   std::vector<Chunk> chunks_;
   size_t count_ = 0;

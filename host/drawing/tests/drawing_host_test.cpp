@@ -9,6 +9,7 @@
 
 #include "host/drawing/drawing_description.h"
 #include "host/drawing/drawing_netpbm.h"
+#include "host/drawing/drawing_store.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/oracle_tools.h"
 #include "testsupport/temp_dir.h"
@@ -270,6 +271,51 @@ TEST(DrawingDescription, NetpbmHeadersClaimingMoreThanTheFileHolds) {
   std::string why;
   EXPECT_FALSE(ReadNetpbm(dir.File("nul.pnm"), &image, &why));
   EXPECT_NE(why.find("not a netpbm image"), std::string::npos) << why;
+}
+
+// The store gives back every object's records byte for byte, whatever
+// their runs of zero and other bytes.
+TEST(DrawingStore, KeepsEveryRecordAsItWas) {
+  std::vector<DrawingObject> objects;
+  const size_t lengths[] = {0, 1, 127, 128, 129, 300};
+  for (size_t zeros : lengths) {
+    for (size_t others : lengths) {
+      DrawingObject o;
+      o.objectClass = static_cast<int32_t>(zeros);
+      o.variant = static_cast<int32_t>(others);
+      o.line = static_cast<int>(objects.size()) + 2;
+      o.name = "n" + std::to_string(objects.size());
+      o.hasData = others % 2 == 0;
+      for (size_t i = 0; i < others + zeros; ++i)
+        o.data.push_back(i < others ? static_cast<uint8_t>(1 + i % 255) : 0);
+      o.attributes.push_back({ATTR_PEN_WIDTH, Bytes(zeros, 0)});
+      o.attributes.push_back({ATTR_FILL_PATTERN, Bytes(others, 0xFF)});
+      objects.push_back(o);
+    }
+  }
+  DrawingStore store;
+  for (const DrawingObject& o : objects) store.Add(o);
+  EXPECT_EQ(store.count(), objects.size());
+  size_t at = 0;
+  store.ForEach([&](const ObjectRecords& r, std::string_view name, int line) {
+    const DrawingObject& o = objects.at(at++);
+    EXPECT_EQ(r.objectClass, o.objectClass);
+    EXPECT_EQ(r.variant, o.variant);
+    EXPECT_EQ(r.hasData, o.hasData);
+    EXPECT_EQ(name, o.name);
+    EXPECT_EQ(line, o.line);
+    EXPECT_EQ(Bytes(r.data, r.data + r.dataSize), o.data);
+    EXPECT_EQ(r.attributeCount, 2);
+    Bytes both = o.attributes[0].record;
+    both.insert(both.end(), o.attributes[1].record.begin(), o.attributes[1].record.end());
+    EXPECT_EQ(Bytes(r.attributes, r.attributes + r.attributesSize), both);
+    // The directory: each record's type and offset.
+    EXPECT_EQ(r.directory[0], ATTR_PEN_WIDTH);
+    EXPECT_EQ(r.directory[8], ATTR_FILL_PATTERN);
+    EXPECT_EQ(r.directory[12], static_cast<uint8_t>(o.attributes[0].record.size()));
+    return true;
+  });
+  EXPECT_EQ(at, objects.size());
 }
 
 TEST(DrawingExportCommand, WritesTheMetafileAndReportsEachStep) {

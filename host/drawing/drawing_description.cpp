@@ -289,8 +289,27 @@ bool PlainDecimal(std::string_view text, double* value) {
   return true;
 }
 
+// A whole number of at most five digits, with or without a minus sign:
+// most of a description's numbers, read without PlainDecimal's general
+// loop. False for anything else.
+bool ShortWhole(std::string_view text, double* value) {
+  const size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+  const size_t digits = text.size() - sign;
+  if (digits == 0 || digits > 5) return false;
+  int32_t whole = 0;
+  for (size_t i = sign; i < text.size(); ++i) {
+    const uint32_t digit = static_cast<uint32_t>(text[i] - '0');
+    if (digit > 9) return false;
+    whole = whole * 10 + static_cast<int32_t>(digit);
+  }
+  // "-0" stays a negative zero, as strtod reads it.
+  *value = sign ? -static_cast<double>(whole) : static_cast<double>(whole);
+  return true;
+}
+
 double Number(std::string_view text, const char* what) {
   double plain;
+  if (ShortWhole(text, &plain) && fabs(plain) <= 32767) return plain;
   if (PlainDecimal(text, &plain) && fabs(plain) <= 32767) return plain;
   // strtod wants a terminated string; a value is short, so the copy is
   // usually on the stack.
@@ -380,6 +399,7 @@ Point ParsePoint(std::string_view text, const char* what) {
 
 std::vector<Point> ParsePoints(std::string_view text) {
   std::vector<Point> points;
+  points.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1);
   ForEachPart(text, ';', [&](std::string_view part) { points.push_back(ParsePoint(part, "a point")); });
   if (points.size() > 8000) throw Fault{"more than 8000 points"};
   return points;
@@ -784,6 +804,7 @@ bool ReadDrawingDescription(DescriptionLines& lines, const std::string& baseDir,
       }
       if (kind == nullptr) throw Fault{"unknown object '" + words[0].text + "'"};
       DrawingObject object;
+      object.attributes.reserve(4);  // a shape's pen, width, dash and fill at one allocation
       object.line = number;
       ParseObject(*kind, lineWords, baseDir, fit, &settings, &object);
       if (++objects > 1000000) throw Fault{"more than a million objects"};

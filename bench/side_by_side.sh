@@ -11,9 +11,11 @@
 #   SCALE=1       input sizes as a multiple of the defaults below
 #   ONLY=regex    only the rows whose name matches (e.g. ONLY='cgm|texttrans')
 #   KEEP=dir      generate inputs and leave everything in dir
+#   CGM_SIZES="100000 200000 400000"  drawing objects of the CGM rows
 #
 # Inputs (SCALE=1): a 19 MB metafile; a 24 MB PICT our import makes from a
-# larger one; 100,000 drawing objects; a listing of 30,500 paragraphs
+# larger one; drawings of 100,000, 200,000 and 400,000 objects, with and
+# without texts; a listing of 30,500 paragraphs
 # (make_document_listing.py), the Word 6 document (8 MB, in a compound
 # file, as antiword reads it) and the WordPerfect 5.1 document our exports
 # make of it; a 60 MB table (20,000 rows of 430 cells).
@@ -67,7 +69,7 @@ timed() {
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf "%-34s %-24s %8s %8s %6s %9s %10s %s\n" job input ours peer ratio "our peak" "peak/input" "peak/larger of in,out"
+printf "%-38s %-32s %8s %8s %6s %9s %10s %s\n" job input ours peer ratio "our peak" "peak/input" "peak/larger of in,out"
 # row NAME INPUT OUR_OUTPUT OURS PEER: OUR_OUTPUT is "" when ours prints to standard output.
 row() {
   local name=$1 input=$2 output=$3 ours=$4 peer=$5
@@ -83,7 +85,7 @@ row() {
   in=$(size "$input"); out=0
   [ -n "$output" ] && [ -f "$output" ] && out=$(size "$output")
   larger=$(( in > out ? in : out ))
-  printf "%-34s %-24s %7.2fs %7.2fs %6.2f %6.0f MB %9.2fx %9.2fx\n" "$name" "$(basename "$input") $(mb "$in")" \
+  printf "%-38s %-32s %7.2fs %7.2fs %6.2f %6.0f MB %9.2fx %9.2fx\n" "$name" "$(basename "$input") $(mb "$in")" \
     "$o" "$p" "$(awk -v o="$o" -v p="$p" 'BEGIN { print (o > 0) ? p / o : 0 }')" "$(awk -v m="$m" 'BEGIN { print m / 1024 }')" \
     "$(awk -v m="$m" -v l="$in" 'BEGIN { print m * 1024 / l }')" "$(awk -v m="$m" -v l="$larger" 'BEGIN { print m * 1024 / l }')"
 }
@@ -112,17 +114,29 @@ if wants "$WMF_EXPORT"; then
   row "$WMF_EXPORT" big.pct back.wmf \
     "$FH export $LIB/wmffilter.so big.pct back.wmf" "soffice --headless -env:UserInstallation=$LO_PROFILE --convert-to wmf --outdir $WORK/lo big.pct"
 fi
-if wants "$CGM"; then
-  # Both sides draw the same list of shapes (make_inputs.py's shapes():
-  # rectangles, ovals, quarter arcs, 24-point polygons, 24-point freehand
-  # lines and texts, a sixth each): ours as a drawing description, plot as
-  # the plot metafile pic2plot makes of the same shapes written in pic.
-  $GEN drawing "$(n 100000)" > drawing.txt
-  $GEN pic "$(n 100000)" > drawing.pic
-  pic2plot -T meta drawing.pic > drawing.meta  # plot's own input, made before timing
-  row "$CGM" drawing.txt drawing.cgm \
-    "$FH export $LIB/cgmexport.so drawing.txt drawing.cgm" "plot -T cgm drawing.meta > peer.cgm"
-fi
+# Both sides draw the same shapes with the same attributes, written by one
+# generator (make_inputs.py's shapes()): rectangles, ovals, rounded boxes,
+# quarter arcs, lines with an arrowhead, closed polygons and open freehand
+# lines of 24 points, and texts of four words at 12 units, an eighth each
+# (a seventh each of the shapes alone in the shapes-only rows); each with a
+# pen colour and width of its own, the closed shapes filled in a colour of
+# their own. Ours gets the drawing description, plot the same shapes as a
+# GNU metafile (plot's own input): its rounded box a path of lines and
+# arcs, its arrowhead a filled polygon (plot has none), its text in
+# Helvetica, which plot's CGM keeps as text as ours does (plot draws its
+# default Hershey fonts as strokes). Each side writes a binary CGM file.
+CGM_SIZES=${CGM_SIZES:-100000 200000 400000}
+for objects in $CGM_SIZES; do
+  for texts in "" shapes; do
+    count=$(n "$objects")
+    name="$CGM, $((count / 1000))k${texts:+ shapes}"
+    wants "$name" || continue
+    $GEN drawing "$count" $texts > "drawing-$count$texts.txt"
+    $GEN plotmeta "$count" $texts > "drawing-$count$texts.meta"
+    row "$name" "drawing-$count$texts.txt" drawing.cgm \
+      "$FH export $LIB/cgmexport.so drawing-$count$texts.txt drawing.cgm" "plot -T cgm drawing-$count$texts.meta > peer.cgm"
+  done
+done
 if wants "$WORD6_IMPORT" "$WORD6_EXPORT" "$WP51_IMPORT"; then
   python3 "$HERE/make_document_listing.py" "$(n 30500)" listing.txt
   "$FH" export --compound "$LIB/word6trans.so" listing.txt document.doc > /dev/null

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "cgm/converters/coordinates.h"
+#include "cgm/converters/fill_patterns.h"
 
 using namespace drawrec;
 
@@ -119,12 +120,17 @@ int16_t WriteShapeAttributes(const HostObject& object, ExportContext& c) {
     return WriteInteriorStyle(c, kInteriorEmpty);
   }
   if ((status = WriteTransparency(c, 0))) return status;
-  if (fill.hasPattern) {
-    const int16_t index = c.nextPatternIndex;
-    if ((status = WritePatternTable(c, index, fill.pattern, fill.foreground, fill.background))) return status;
-    if ((status = WritePatternIndex(c, index))) return status;
+  // Shapes with the same pattern share its index; once the 16-bit index
+  // has none to spare, a new pattern is filled solid in its first colour
+  // (as LibreOffice shows every pattern), and the end step says so.
+  const PatternSlot slot =
+      fill.hasPattern ? FindOrAddPattern(c, fill.pattern, fill.foreground, fill.background) : PatternSlot{0, false};
+  if (fill.hasPattern && slot.index == 0) ++c.patternsFilledSolid;
+  if (slot.index != 0) {
+    if (slot.isNew && (status = WritePatternTable(c, slot.index, fill.pattern, fill.foreground, fill.background)))
+      return status;
+    if ((status = WritePatternIndex(c, slot.index))) return status;
     if ((status = WriteInteriorStyle(c, kInteriorPattern))) return status;
-    c.nextPatternIndex = static_cast<int16_t>(index + 1);
   } else if ((status = WriteInteriorStyle(c, kInteriorSolid))) {
     return status;
   }

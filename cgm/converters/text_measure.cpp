@@ -24,12 +24,18 @@ namespace {
 // out, and making a context and a font for each measurement cost more than
 // the rest of the export. The widths are those of a fresh font from the
 // same LOGFONTA, so nothing measured changes.
+//
+// A text's width is the sum of its characters' advances (GetTextExtentPoint
+// applies no kerning), so each character is measured once per font and
+// the widths kept: layout measures a line character by character.
 struct MeasuringContext {
   HWND window = nullptr;
   HDC dc = nullptr;
   HFONT font = nullptr;
   HGDIOBJ old = nullptr;
   LOGFONTA logFont = {};
+  int32_t width[256] = {};
+  bool known[256] = {};
 };
 MeasuringContext gKept;
 
@@ -63,7 +69,16 @@ int32_t MeasureTextWidth(const char* characters, int32_t start, int32_t count) {
     }
     gKept.old = SelectObject(dc, gKept.font);
   }
-  SIZE extent = {0, 0};
-  if (!GetTextExtentPointA(gKept.dc, characters + start, count, &extent)) extent.cx = 0;
-  return extent.cx;
+  int32_t width = 0;
+  for (int32_t i = start; i < start + count; ++i) {
+    const uint8_t code = static_cast<uint8_t>(characters[i]);
+    if (!gKept.known[code]) {
+      SIZE extent = {0, 0};
+      if (!GetTextExtentPointA(gKept.dc, characters + i, 1, &extent)) extent.cx = 0;
+      gKept.width[code] = extent.cx;
+      gKept.known[code] = true;
+    }
+    width += gKept.width[code];
+  }
+  return width;
 }

@@ -15,6 +15,35 @@ int16_t WriteWords(ExportContext& c, const char* name, const int32_t* words, int
 
 int16_t WriteOne(ExportContext& c, const char* name, int32_t value) { return WriteWords(c, name, &value, 1); }
 
+// An attribute element, written only when its words differ from those in
+// force: the picture keeps an attribute until it is set again.
+int16_t WriteAttribute(ExportContext& c, AttributeSlot slot, const char* name, const int32_t* words, int count) {
+  AttributesInForce& in = c.inForce;
+  const uint32_t bit = uint32_t{1} << slot;
+  int32_t* held = in.words[slot];
+  if ((in.known & bit) != 0) {
+    int i = 0;
+    while (i < count && static_cast<int16_t>(held[i]) == static_cast<int16_t>(words[i])) ++i;
+    if (i == count) return CGM_OK;
+  }
+  // Unknown until written whole: a failed write leaves the file's value in doubt.
+  in.known &= ~bit;
+  if (int16_t status = WriteWords(c, name, words, count)) return status;
+  for (int i = 0; i < count; ++i) held[i] = words[i];
+  in.known |= bit;
+  return CGM_OK;
+}
+
+int16_t WriteOneAttribute(ExportContext& c, AttributeSlot slot, const char* name, int32_t value) {
+  return WriteAttribute(c, slot, name, &value, 1);
+}
+
+int16_t WriteColourAttribute(ExportContext& c, AttributeSlot slot, const char* name, HostColour colour) {
+  const int32_t words[3] = {DirectComponent(colour.red), DirectComponent(colour.green),
+                            DirectComponent(colour.blue)};
+  return WriteAttribute(c, slot, name, words, 3);
+}
+
 int16_t WriteNothing(ExportContext& c, const char* name) { return WriteWords(c, name, nullptr, 0); }
 
 int16_t WriteString(ExportContext& c, const char* name, const char* text) {
@@ -55,7 +84,11 @@ void PointWords(const CgmPoint (&points)[N], int32_t* words) {
 
 int16_t WriteBeginMetafile(ExportContext& c, const char* name) { return WriteString(c, "BEGIN METAFILE", name); }
 int16_t WriteEndMetafile(ExportContext& c) { return WriteNothing(c, "END METAFILE"); }
-int16_t WriteBeginPicture(ExportContext& c, const char* name) { return WriteString(c, "BEGIN PICTURE", name); }
+int16_t WriteBeginPicture(ExportContext& c, const char* name) {
+  // A new picture starts from the default attributes.
+  c.inForce.known = 0;
+  return WriteString(c, "BEGIN PICTURE", name);
+}
 int16_t WriteBeginPictureBody(ExportContext& c) { return WriteNothing(c, "BEGIN PICTURE BODY"); }
 int16_t WriteEndPicture(ExportContext& c) { return WriteNothing(c, "END PICTURE"); }
 int16_t WriteMetafileVersion(ExportContext& c, int32_t version) { return WriteOne(c, "METAFILE VERSION", version); }
@@ -101,11 +134,15 @@ int16_t WriteVdcExtent(ExportContext& c, int32_t x1, int32_t y1, int32_t x2, int
   const int32_t words[4] = {x1, y1, x2, y2};
   return WriteWords(c, "VDC EXTENT", words, 4);
 }
-int16_t WriteAuxiliaryColour(ExportContext& c, HostColour colour) { return WriteColour(c, "AUZILIARY COLOUR", colour); }
+int16_t WriteAuxiliaryColour(ExportContext& c, HostColour colour) {
+  return WriteColourAttribute(c, ATTR_SLOT_AUXILIARY_COLOUR, "AUZILIARY COLOUR", colour);
+}
 int16_t WriteBackgroundColour(ExportContext& c, HostColour colour) {
   return WriteColour(c, "BACKGROUND COLOUR", colour);
 }
-int16_t WriteTransparency(ExportContext& c, int32_t on) { return WriteOne(c, "TRANSPARENCY", on); }
+int16_t WriteTransparency(ExportContext& c, int32_t on) {
+  return WriteOneAttribute(c, ATTR_SLOT_TRANSPARENCY, "TRANSPARENCY", on);
+}
 int16_t WritePolyline(ExportContext& c, const CgmPoint* points, int32_t count) {
   // A line needs two points; one alone is not a valid POLYLINE. A longer
   // line goes out as consecutive POLYLINEs that share their end points,
@@ -158,24 +195,48 @@ int16_t WriteEllipticalArcClose(ExportContext& c, CgmPoint centre, CgmPoint firs
   words[10] = closeType;
   return WriteWords(c, "ELLIPTICAL ARC CLOSE", words, 11);
 }
-int16_t WriteLineType(ExportContext& c, int32_t type) { return WriteOne(c, "LINE TYPE", type); }
-int16_t WriteLineWidth(ExportContext& c, int32_t width) { return WriteOne(c, "LINE WIDTH", width); }
-int16_t WriteLineColour(ExportContext& c, HostColour colour) { return WriteColour(c, "LINE COLOUR", colour); }
-int16_t WriteMarkerType(ExportContext& c, int32_t type) { return WriteOne(c, "MARKER TYPE", type); }
-int16_t WriteMarkerSize(ExportContext& c, int32_t size) { return WriteOne(c, "MARKER SIZE", size); }
-int16_t WriteMarkerColour(ExportContext& c, HostColour colour) { return WriteColour(c, "MARKER COLOUR", colour); }
-int16_t WriteTextFontIndex(ExportContext& c, int32_t index) { return WriteOne(c, "TEXT FONT INDEX", index); }
-int16_t WriteTextPrecision(ExportContext& c, int32_t precision) { return WriteOne(c, "TEXT PRECISION", precision); }
-int16_t WriteTextColour(ExportContext& c, HostColour colour) { return WriteColour(c, "TEXT COLOUR", colour); }
-int16_t WriteCharacterHeight(ExportContext& c, int32_t height) { return WriteOne(c, "CHARACTER HEIGHT", height); }
+int16_t WriteLineType(ExportContext& c, int32_t type) { return WriteOneAttribute(c, ATTR_SLOT_LINE_TYPE, "LINE TYPE", type); }
+int16_t WriteLineWidth(ExportContext& c, int32_t width) {
+  return WriteOneAttribute(c, ATTR_SLOT_LINE_WIDTH, "LINE WIDTH", width);
+}
+int16_t WriteLineColour(ExportContext& c, HostColour colour) {
+  return WriteColourAttribute(c, ATTR_SLOT_LINE_COLOUR, "LINE COLOUR", colour);
+}
+int16_t WriteMarkerType(ExportContext& c, int32_t type) {
+  return WriteOneAttribute(c, ATTR_SLOT_MARKER_TYPE, "MARKER TYPE", type);
+}
+int16_t WriteMarkerSize(ExportContext& c, int32_t size) {
+  return WriteOneAttribute(c, ATTR_SLOT_MARKER_SIZE, "MARKER SIZE", size);
+}
+int16_t WriteMarkerColour(ExportContext& c, HostColour colour) {
+  return WriteColourAttribute(c, ATTR_SLOT_MARKER_COLOUR, "MARKER COLOUR", colour);
+}
+int16_t WriteTextFontIndex(ExportContext& c, int32_t index) {
+  return WriteOneAttribute(c, ATTR_SLOT_TEXT_FONT_INDEX, "TEXT FONT INDEX", index);
+}
+int16_t WriteTextPrecision(ExportContext& c, int32_t precision) {
+  return WriteOneAttribute(c, ATTR_SLOT_TEXT_PRECISION, "TEXT PRECISION", precision);
+}
+int16_t WriteTextColour(ExportContext& c, HostColour colour) {
+  return WriteColourAttribute(c, ATTR_SLOT_TEXT_COLOUR, "TEXT COLOUR", colour);
+}
+int16_t WriteCharacterHeight(ExportContext& c, int32_t height) {
+  return WriteOneAttribute(c, ATTR_SLOT_CHARACTER_HEIGHT, "CHARACTER HEIGHT", height);
+}
 int16_t WriteCharacterOrientation(ExportContext& c, int32_t degrees) {
   int32_t vectors[4];
   CharacterOrientationVectors(degrees, vectors);
-  return WriteWords(c, "CHARACTER ORIENTATION", vectors, 4);
+  return WriteAttribute(c, ATTR_SLOT_CHARACTER_ORIENTATION, "CHARACTER ORIENTATION", vectors, 4);
 }
-int16_t WriteInteriorStyle(ExportContext& c, int32_t style) { return WriteOne(c, "INTERIOR STYLE", style); }
-int16_t WriteFillColour(ExportContext& c, HostColour colour) { return WriteColour(c, "FILL COLOUR", colour); }
-int16_t WritePatternIndex(ExportContext& c, int32_t index) { return WriteOne(c, "PATTERN INDEX", index); }
+int16_t WriteInteriorStyle(ExportContext& c, int32_t style) {
+  return WriteOneAttribute(c, ATTR_SLOT_INTERIOR_STYLE, "INTERIOR STYLE", style);
+}
+int16_t WriteFillColour(ExportContext& c, HostColour colour) {
+  return WriteColourAttribute(c, ATTR_SLOT_FILL_COLOUR, "FILL COLOUR", colour);
+}
+int16_t WritePatternIndex(ExportContext& c, int32_t index) {
+  return WriteOneAttribute(c, ATTR_SLOT_PATTERN_INDEX, "PATTERN INDEX", index);
+}
 
 int16_t WritePatternTable(ExportContext& c, int32_t index, const uint8_t pattern[8], HostColour foreground,
                           HostColour background) {
@@ -215,10 +276,16 @@ int16_t WriteColourTable(ExportContext& c, const HostColour* entries, int32_t co
   return out.End();
 }
 
-int16_t WriteEdgeType(ExportContext& c, int32_t type) { return WriteOne(c, "EDGE TYPE", type); }
-int16_t WriteEdgeWidth(ExportContext& c, int32_t width) { return WriteOne(c, "EDGE WIDTH", width); }
-int16_t WriteEdgeColour(ExportContext& c, HostColour colour) { return WriteColour(c, "EDGE COLOUR", colour); }
-int16_t WriteEdgeVisibility(ExportContext& c, int32_t on) { return WriteOne(c, "EDGE VISIBILITY", on); }
+int16_t WriteEdgeType(ExportContext& c, int32_t type) { return WriteOneAttribute(c, ATTR_SLOT_EDGE_TYPE, "EDGE TYPE", type); }
+int16_t WriteEdgeWidth(ExportContext& c, int32_t width) {
+  return WriteOneAttribute(c, ATTR_SLOT_EDGE_WIDTH, "EDGE WIDTH", width);
+}
+int16_t WriteEdgeColour(ExportContext& c, HostColour colour) {
+  return WriteColourAttribute(c, ATTR_SLOT_EDGE_COLOUR, "EDGE COLOUR", colour);
+}
+int16_t WriteEdgeVisibility(ExportContext& c, int32_t on) {
+  return WriteOneAttribute(c, ATTR_SLOT_EDGE_VISIBILITY, "EDGE VISIBILITY", on);
+}
 
 namespace {
 

@@ -70,6 +70,10 @@ int16_t WriteEllipticalArc(ExportContext& c, CgmPoint centre, CgmPoint first, Cg
                            CgmPoint end);
 int16_t WriteEllipticalArcClose(ExportContext& c, CgmPoint centre, CgmPoint first, CgmPoint second,
                                 CgmPoint start, CgmPoint end, int32_t closeType);
+// The attribute writers below (line, marker, text, fill and edge
+// attributes, transparency and the auxiliary colour) write their element
+// only when its value differs from the one in force: a picture keeps each
+// attribute until it is set again, so a value set twice is written once.
 int16_t WriteLineType(ExportContext& c, int32_t type);
 int16_t WriteLineWidth(ExportContext& c, int32_t width);
 int16_t WriteLineColour(ExportContext& c, HostColour colour);

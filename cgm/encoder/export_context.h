@@ -23,6 +23,40 @@ inline constexpr int32_t kFontListReserve = 200;
 inline constexpr int16_t kFirstPatternIndex = 13;
 inline constexpr int32_t kPendingBytes = 16384;
 
+// The attributes a picture keeps until they are set again, each written
+// only when its value changes: the values last written, slot by slot,
+// with a bit in `known` for each slot written since the picture began
+// (zero-filled: none).
+enum AttributeSlot {
+  ATTR_SLOT_LINE_TYPE,
+  ATTR_SLOT_LINE_WIDTH,
+  ATTR_SLOT_LINE_COLOUR,
+  ATTR_SLOT_MARKER_TYPE,
+  ATTR_SLOT_MARKER_SIZE,
+  ATTR_SLOT_MARKER_COLOUR,
+  ATTR_SLOT_TEXT_FONT_INDEX,
+  ATTR_SLOT_TEXT_PRECISION,
+  ATTR_SLOT_TEXT_COLOUR,
+  ATTR_SLOT_CHARACTER_HEIGHT,
+  ATTR_SLOT_CHARACTER_ORIENTATION,
+  ATTR_SLOT_INTERIOR_STYLE,
+  ATTR_SLOT_FILL_COLOUR,
+  ATTR_SLOT_PATTERN_INDEX,
+  ATTR_SLOT_EDGE_TYPE,
+  ATTR_SLOT_EDGE_WIDTH,
+  ATTR_SLOT_EDGE_COLOUR,
+  ATTR_SLOT_EDGE_VISIBILITY,
+  ATTR_SLOT_TRANSPARENCY,
+  ATTR_SLOT_AUXILIARY_COLOUR,
+  ATTR_SLOTS
+};
+inline constexpr int kMostAttributeWords = 4;  // CHARACTER ORIENTATION's two vectors
+struct AttributesInForce {
+  uint32_t known;
+  int32_t words[ATTR_SLOTS][kMostAttributeWords];
+};
+static_assert(ATTR_SLOTS <= 32, "one bit of `known` a slot");
+
 struct ExportContext {
   int32_t writeCount;  // bytes the next write is to write; afterwards, the bytes written
   int16_t fileHandle;
@@ -32,8 +66,15 @@ struct ExportContext {
   char* fontTable;  // while locked: kFontSlots slots of kFontSlotSize characters
   int32_t fontListOffset;  // first byte of the FONT LIST reserve
   int32_t fontNamesEnd;    // just past the last name written into the reserve
-  int16_t nextPatternIndex;
+  // The pattern table: the next index to give, and the patterns given one
+  // (FindOrAddPattern's, allocated at the first pattern); shapes filled
+  // solid because every index was taken.
+  int32_t nextPatternIndex;
+  HGLOBAL patternTableHandle;
+  int32_t patternSlots, patternCount;
+  int32_t patternsFilledSolid;
   int32_t hollowFill;  // the last shape's fill was hollow
+  AttributesInForce inForce;
   int32_t pictureLeft, pictureTop, pictureRight, pictureBottom;
   // What the begin step achieved, so that the end step releases exactly
   // that: a file it did not open is never written or closed.

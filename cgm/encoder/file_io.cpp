@@ -53,6 +53,14 @@ int16_t FileWriteBytes(ExportContext& context, const void* bytes) {
 int16_t FileWriteWord(ExportContext& context, uint16_t word) {
   // The host order swaps into the file's big-endian order on this host.
   const uint16_t swapped = HostOrder16(word);
+  if (context.writeCount == 2 && context.pendingCount <= kPendingBytes - 2) {
+    // Most words: straight into the buffer, as FileWriteBytes would put them.
+    uint8_t* at = context.pending + context.pendingCount;
+    at[0] = static_cast<uint8_t>(swapped);
+    at[1] = static_cast<uint8_t>(swapped >> 8);
+    context.pendingCount += 2;
+    return CGM_OK;
+  }
   uint8_t bytes[2];
   PutLE16(bytes, swapped);
   return FileWriteBytes(context, bytes);

@@ -1,6 +1,7 @@
 // The object step: one drawing object through the converter its class
 // names, and the end step: the trailer, the file closed, everything freed.
 #include "cgm/converters/converters.h"
+#include "cgm/converters/fill_patterns.h"
 #include "cgm/converters/text_layout.h"
 #include "cgm/encoder/file_io.h"
 #include "cgm/encoder/metafile_header.h"
@@ -72,6 +73,8 @@ int16_t EndExport(DrawingExportBlock* block) {
     if (c->headerWritten && lock.LockTables()) status = WriteMetafileTrailer(*c);
     if (c->fileOpen) _lclose(c->fileHandle);
     c->fileOpen = 0;
+    ReleasePatterns(*c);
+    if (c->patternsFilledSolid > 0) NotePatternsFilledSolid(c->patternsFilledSolid);
     HGLOBAL directory = c->elementDirectoryHandle, fonts = c->fontTableHandle;
     lock.Unlock();
     if (directory != nullptr) GlobalFree(directory);

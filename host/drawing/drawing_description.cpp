@@ -106,8 +106,16 @@ size_t Utf8At(const std::string& text, size_t i, uint32_t* code) {
   return length;
 }
 
-// Descriptions are UTF-8 text files, as editors write them.
+// Descriptions are UTF-8 text files, as editors write them; a NUL byte
+// is no text (a zero byte in a text is written \x00).
 void CheckUtf8(const std::string& line) {
+  const size_t nul = line.find('\0');
+  if (nul != std::string::npos) {
+    char why[112];
+    snprintf(why, sizeof why, "a NUL byte at column %zu: a description is text (a zero byte inside quotes is \\x00)",
+             nul + 1);
+    throw Fault{why};
+  }
   uint32_t code;
   for (size_t i = 0; i < line.size();) {
     if (static_cast<uint8_t>(line[i]) < 0x80) {
@@ -281,8 +289,27 @@ bool PlainDecimal(std::string_view text, double* value) {
   return true;
 }
 
+// A whole number of at most five digits, with or without a minus sign:
+// most of a description's numbers, read without PlainDecimal's general
+// loop. False for anything else.
+bool ShortWhole(std::string_view text, double* value) {
+  const size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+  const size_t digits = text.size() - sign;
+  if (digits == 0 || digits > 5) return false;
+  int32_t whole = 0;
+  for (size_t i = sign; i < text.size(); ++i) {
+    const uint32_t digit = static_cast<uint32_t>(text[i] - '0');
+    if (digit > 9) return false;
+    whole = whole * 10 + static_cast<int32_t>(digit);
+  }
+  // "-0" stays a negative zero, as strtod reads it.
+  *value = sign ? -static_cast<double>(whole) : static_cast<double>(whole);
+  return true;
+}
+
 double Number(std::string_view text, const char* what) {
   double plain;
+  if (ShortWhole(text, &plain) && fabs(plain) <= 32767) return plain;
   if (PlainDecimal(text, &plain) && fabs(plain) <= 32767) return plain;
   // strtod wants a terminated string; a value is short, so the copy is
   // usually on the stack.
@@ -301,6 +328,19 @@ double Number(std::string_view text, const char* what) {
   const double value = strtod(start, &end);
   if (text.empty() || *end != '\0' || !isfinite(value) || fabs(value) > 32767)
     throw Fault{std::string(what) + " is not a number from -32767 to 32767: '" + std::string(text) + "'"};
+  return value;
+}
+
+// A number that must lie from `least` to `most`: past them it would draw
+// something else than it says (a negative width or diameter, a text the
+// translator reads as a huge one), so it is refused with what it may be.
+double Ranged(std::string_view text, const char* what, double least, double most) {
+  const double value = Number(text, what);
+  if (value < least || value > most) {
+    char why[160];
+    snprintf(why, sizeof why, "%s is %g: it may be %g to %g", what, value, least, most);
+    throw Fault{why};
+  }
   return value;
 }
 
@@ -359,6 +399,7 @@ Point ParsePoint(std::string_view text, const char* what) {
 
 std::vector<Point> ParsePoints(std::string_view text) {
   std::vector<Point> points;
+  points.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1);
   ForEachPart(text, ';', [&](std::string_view part) { points.push_back(ParsePoint(part, "a point")); });
   if (points.size() > 8000) throw Fault{"more than 8000 points"};
   return points;
@@ -455,6 +496,13 @@ void AddShapeAttributes(const Settings& settings, const DrawingObject& object,
     const bool two = s->value.find(',') != std::string_view::npos;
     double w[2];
     Numbers(s->value, ',', two ? 2 : 1, "penwidth", w);
+    for (int i = 0; i < (two ? 2 : 1); ++i) {
+      if (w[i] < 0) {
+        char why[96];
+        snprintf(why, sizeof why, "penwidth is %g: it may be 0 to 32767", w[i]);
+        throw Fault{why};
+      }
+    }
     attributes->push_back({ATTR_PEN_WIDTH, PenWidthRecord(w[0], two ? w[1] : w[0])});
   }
   if (const Setting* s = settings.Find("pen")) {
@@ -507,8 +555,7 @@ void AddShapeAttributes(const Settings& settings, const DrawingObject& object,
 
 TextStyle StyleFrom(const Settings& settings) {
   TextStyle style;
-  style.size = static_cast<int16_t>(Number(settings.ValueOf("size", "12"), "size"));
-  if (style.size < 0 || style.size > 8000) throw Fault{"size must be 0 to 8000"};
+  style.size = static_cast<int16_t>(Ranged(settings.ValueOf("size", "12"), "size", 0, 8000));
   const std::string ascent = std::to_string(style.size * 4 / 5);
   style.ascent = static_cast<int16_t>(Number(settings.ValueOf("ascent", ascent), "ascent"));
   style.font = static_cast<int16_t>(Number(settings.ValueOf("font", "0"), "font"));
@@ -530,7 +577,8 @@ bool ListHolds(const char* keys, std::string_view key, std::string* padded) {
   }
   // The list's words one by one: the same answer without building " key ".
   for (const char* at = strchr(keys, ' '); at != nullptr && at[1] != '\0'; at = strchr(at + 1, ' ')) {
-    if (strncmp(at + 1, key.data(), key.size()) == 0 && at[1 + key.size()] == ' ') return true;
+    if (!key.empty() && at[1] == key[0] && strncmp(at + 1, key.data(), key.size()) == 0 && at[1 + key.size()] == ' ')
+      return true;
   }
   return false;
 }
@@ -548,10 +596,8 @@ std::vector<Point> VertexPoints(const std::vector<Vertex>& vertices) {
   return points;
 }
 
-// With `build` false the line is only checked: the records that cost most
-// to make (point lists and text styles) are left empty.
 void ParseObject(const Kind& kind, const LineWords& line, const std::string& baseDir, const VdcFit& vdc,
-                 bool build, Settings* scratch, DrawingObject* object) {
+                 Settings* scratch, DrawingObject* object) {
   const std::vector<Word>& words = line.words;
   if (line.count < 5) throw Fault{std::string("'") + kind.word + "' needs its bounds: left top right bottom"};
   const double left = Number(words[1].text, "left"), top = Number(words[2].text, "top");
@@ -583,7 +629,7 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
   const double width = right - left, height = bottom - top;
   switch (kind.objectClass) {
     case OBJ_ROUND_RECTANGLE:
-      object->data = RoundRectData(has("roundends"), Number(value("diameter", "10"), "diameter"));
+      object->data = RoundRectData(has("roundends"), Ranged(value("diameter", "10"), "diameter", 0, 32767));
       break;
     case OBJ_ARC:
       object->data = ArcData(Number(value("start", "0"), "start"), Number(value("sweep", "90"), "sweep"), 0, 0,
@@ -602,7 +648,7 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
         object->attributes.push_back(
             {ATTR_ARROW, ArrowRecord(arrows != "end", arrows != "start",
                                      static_cast<int16_t>(Number(value("arrowkind", "0"), "arrowkind")),
-                                     Number(value("arrowlength", "10"), "arrowlength"),
+                                     Ranged(value("arrowlength", "10"), "arrowlength", 0, 32767),
                                      Number(value("arrowwidth", "4"), "arrowwidth"))});
       }
       if (has("label")) {
@@ -610,7 +656,7 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
         Numbers(value("labelat", "0,0"), ',', 2, "labelat", at);
         vdc.Check(left + at[0], top + at[1], "the label");
         TextStyle style;
-        style.size = static_cast<int16_t>(Number(value("labelsize", "12"), "labelsize"));
+        style.size = static_cast<int16_t>(Ranged(value("labelsize", "12"), "labelsize", 0, 8000));
         style.ascent = static_cast<int16_t>(style.size * 4 / 5);
         object->attributes.push_back({ATTR_RULER, RulerRecord(at[0], at[1], HostTextOf(settings, "label"), style)});
       }
@@ -624,19 +670,19 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
         object->variant = 1;
         const std::vector<Vertex> vertices = ParseVertices(value("vertices", ""));
         vdc.CheckAll(VertexPoints(vertices), left, top, "a vertex");
-        if (build) object->data = FlaggedPolyData(has("closed"), has("curved") ? 1 : 0, vertices);
+        object->data = FlaggedPolyData(has("closed"), has("curved") ? 1 : 0, vertices);
       } else {
         object->variant = fit ? 2 : 0;
         const std::vector<Point> points = ParsePoints(value("points", ""));
         vdc.CheckAll(points, left, top, "a point");
-        if (build) object->data = PlainPolyData(has("closed"), smooth || fit, points);
+        object->data = PlainPolyData(has("closed"), smooth || fit, points);
       }
       break;
     }
     case OBJ_BEZIGON: {
       const std::vector<Vertex> vertices = ParseVertices(value("vertices", ""));
       vdc.CheckAll(VertexPoints(vertices), left, top, "a vertex");
-      if (build) object->data = FlaggedPolyData(has("closed"), has("curved") ? 1 : 0, vertices);
+      object->data = FlaggedPolyData(has("closed"), has("curved") ? 1 : 0, vertices);
       break;
     }
     case OBJ_POINT:
@@ -647,7 +693,7 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
       const std::vector<Point> first = ParsePoints(value("first", "")), second = ParsePoints(value("second", ""));
       vdc.CheckAll(first, left, top, "a point");
       vdc.CheckAll(second, left, top, "a point");
-      if (build) object->data = PointListPairData(has("closefirst"), has("closelast"), first, second);
+      object->data = PointListPairData(has("closefirst"), has("closelast"), first, second);
     }
       break;
     case OBJ_TEXT:
@@ -666,7 +712,6 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
         paragraph.rightIndent = indent[1];
       }
       const TextStyle style = StyleFrom(settings);
-      if (!build) break;
       object->data = TextData(has("caption"), text, kind.objectClass == OBJ_NOTE);
       object->attributes.push_back(
           {ATTR_TEXT_STYLE, TextStyleRecord({{0, true, 0}, {0, false, 0}}, {style}, {paragraph})});
@@ -707,8 +752,8 @@ void ParseObject(const Kind& kind, const LineWords& line, const std::string& bas
 
 }  // namespace
 
-bool ReadDrawingDescription(const std::string& text, const std::string& baseDir, Drawing* picture,
-                            const std::function<bool(DrawingObject&)>& each, std::string* error, bool records) {
+bool ReadDrawingDescription(DescriptionLines& lines, const std::string& baseDir, Drawing* picture,
+                            const std::function<bool(DrawingObject&)>& each, std::string* error) {
   *picture = Drawing();
   std::string line;
   LineWords lineWords;
@@ -718,12 +763,7 @@ bool ReadDrawingDescription(const std::string& text, const std::string& baseDir,
   size_t objects = 0;
   bool havePicture = false;
   try {
-    // Line by line as getline reads them: a final line needs no newline.
-    for (size_t at = 0; at < text.size();) {
-      size_t end = text.find('\n', at);
-      if (end == std::string::npos) end = text.size();
-      line.assign(text, at, end - at);
-      at = end + 1;
+    while (lines.Next(&line)) {
       ++number;
       // An editor's byte-order mark may open the file.
       if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
@@ -746,6 +786,15 @@ bool ReadDrawingDescription(const std::string& text, const std::string& baseDir,
         // In the metafile's whole units, as the translator rounds them.
         if (RoundHalfAway(left) == RoundHalfAway(right) || RoundHalfAway(top) == RoundHalfAway(bottom))
           throw Fault{"the picture has no width or no height"};
+        // Given the other way round, the picture would turn the drawing over.
+        if (right < left || bottom < top) {
+          char why[192];
+          snprintf(why, sizeof why, "the picture's %s (%g) is %s its %s (%g): a picture runs %s",
+                   right < left ? "right" : "bottom", right < left ? right : bottom,
+                   right < left ? "left of" : "above", right < left ? "left" : "top", right < left ? left : top,
+                   "from left to right and from top to bottom (picture LEFT TOP RIGHT BOTTOM)");
+          throw Fault{why};
+        }
         fit.flipBase = top + bottom;
         havePicture = true;
         continue;
@@ -757,11 +806,13 @@ bool ReadDrawingDescription(const std::string& text, const std::string& baseDir,
       }
       if (kind == nullptr) throw Fault{"unknown object '" + words[0].text + "'"};
       DrawingObject object;
+      object.attributes.reserve(4);  // a shape's pen, width, dash and fill at one allocation
       object.line = number;
-      ParseObject(*kind, lineWords, baseDir, fit, records, &settings, &object);
+      ParseObject(*kind, lineWords, baseDir, fit, &settings, &object);
       if (++objects > 1000000) throw Fault{"more than a million objects"};
       if (!each(object)) return false;
     }
+    if (lines.failed()) return false;
     if (!havePicture) {
       number = 0;
       throw Fault{"no picture line (picture left top right bottom)"};
@@ -776,7 +827,8 @@ bool ReadDrawingDescription(const std::string& text, const std::string& baseDir,
 bool ParseDrawingDescription(const std::string& text, const std::string& baseDir, Drawing* drawing,
                              std::string* error) {
   std::vector<DrawingObject> objects;
-  const bool read = ReadDrawingDescription(text, baseDir, drawing, [&](DrawingObject& object) {
+  DescriptionLines lines(text);
+  const bool read = ReadDrawingDescription(lines, baseDir, drawing, [&](DrawingObject& object) {
     objects.push_back(std::move(object));
     return true;
   }, error);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "host/drawing/description_lines.h"
 #include "host/drawing/drawing_records.h"
 
 namespace drawhost {
@@ -18,11 +19,9 @@ bool ParseDrawingDescription(const std::string& text, const std::string& baseDir
 // The same read a line at a time: the picture line's bounds land in
 // *picture (its objects stay empty) and each object goes to `each` as soon
 // as its line is read; `each` returning false stops the reading (false,
-// *error untouched). With `records` false every line is checked as fully,
-// but the objects' point lists and text styles are not built: a reading
-// that only looks for faults costs less.
-bool ReadDrawingDescription(const std::string& text, const std::string& baseDir, Drawing* picture,
-                            const std::function<bool(DrawingObject&)>& each, std::string* error,
-                            bool records = true);
+// *error untouched). A file that cannot be read ends the reading too
+// (false, *error untouched, lines.failed()).
+bool ReadDrawingDescription(DescriptionLines& lines, const std::string& baseDir, Drawing* picture,
+                            const std::function<bool(DrawingObject&)>& each, std::string* error);
 
 }  // namespace drawhost

@@ -7,11 +7,15 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/drawing/drawing_description.h"
 #include "host/drawing/drawing_records.h"
+#include "host/drawing/drawing_store.h"
+#include "host/document/translator_messages.h"
 #include "host/shared/host_commands.h"
 #include "host/shared/host_files.h"
 #include "host/shared/host_library.h"
@@ -48,32 +52,73 @@ char* PutText(char* out, const char* text, size_t length) {
 
 // One status line per object, made in place and written to stdout's buffer
 // at once: a hundred thousand objects make as many lines.
-void PrintObjectStatus(size_t index, size_t count, const drawhost::DrawingObject& object, int16_t status) {
+void PrintObjectStatus(size_t index, size_t count, std::string_view objectName, int line, int16_t status) {
   const std::string statusName = status == 0 ? std::string() : drawhost::DrawingStatusName(status);
   const char* name = status == 0 ? "success" : statusName.c_str();
   std::string longLine;
   char local[256];
-  char* line = local;
-  const size_t most = 80 + object.name.size() + strlen(name);
+  char* text = local;
+  const size_t most = 80 + objectName.size() + strlen(name);
   if (most > sizeof local) {
     longLine.resize(most);
-    line = longLine.data();
+    text = longLine.data();
   }
-  char* out = PutText(line, "object ", 7);
+  char* out = PutText(text, "object ", 7);
   out = PutDecimal(out, index + 1);
   out = PutText(out, " of ", 4);
   out = PutDecimal(out, count);
   out = PutText(out, ": ", 2);
-  out = PutText(out, object.name.data(), object.name.size());
-  if (object.line > 0) {
+  out = PutText(out, objectName.data(), objectName.size());
+  if (line > 0) {
     out = PutText(out, " (line ", 7);
-    out = PutDecimal(out, static_cast<size_t>(object.line));
+    out = PutDecimal(out, static_cast<size_t>(line));
     *out++ = ')';
   }
   out = PutText(out, ": ", 2);
   out = PutText(out, name, strlen(name));
   *out++ = '\n';
-  fwrite(line, 1, static_cast<size_t>(out - line), stdout);
+  fwrite(text, 1, static_cast<size_t>(out - text), stdout);
+}
+
+// Reads and checks the whole description, keeping every object's records;
+// false after saying why (*exitCode set).
+bool ReadDescription(const char* drawingPath, drawhost::Drawing* picture, drawhost::DrawingStore* store,
+                     int* exitCode) {
+  FILE* file = fopen(drawingPath, "rb");
+  if (file == nullptr) {
+    fprintf(stderr, "%s: cannot read drawing %s: %s\n", kHostProgramName, drawingPath, strerror(errno));
+    *exitCode = HOST_EXIT_FILE;
+    return false;
+  }
+  drawhost::DescriptionLines lines(file);
+  std::string error;
+  bool read = false, full = false;
+  try {
+    read = drawhost::ReadDrawingDescription(lines, DirectoryOf(drawingPath), picture, [&](drawhost::DrawingObject& object) {
+      store->Add(object);
+      return true;
+    }, &error);
+  } catch (const std::bad_alloc&) {
+    full = true;
+  }
+  const int readError = errno;
+  fclose(file);
+  if (full) {
+    fprintf(stderr, "%s: %s: the host's memory ran out holding the drawing\n", kHostProgramName, drawingPath);
+    *exitCode = HOST_EXIT_FILE;
+    return false;
+  }
+  if (lines.failed()) {
+    fprintf(stderr, "%s: cannot read drawing %s: %s\n", kHostProgramName, drawingPath, strerror(readError));
+    *exitCode = HOST_EXIT_FILE;
+    return false;
+  }
+  if (!read) {
+    fprintf(stderr, "%s: %s: %s\n", kHostProgramName, drawingPath, error.c_str());
+    *exitCode = HOST_EXIT_MALFORMED;
+    return false;
+  }
+  return true;
 }
 
 // After a failed write the translator fails every later object the same
@@ -106,26 +151,15 @@ int RunDrawingExport(int argc, char** argv) {
   const std::string outputPath = positional[2];
   if (int refused = CheckSourceAndOutput(drawingPath, outputPath.c_str())) return refused;
 
-  std::string text;
-  if (!ReadWholeFile(drawingPath, &text)) {
-    fprintf(stderr, "%s: cannot read drawing %s: %s\n", kHostProgramName, drawingPath, strerror(errno));
-    return HOST_EXIT_FILE;
-  }
-  // A first read checks the whole description and counts its objects, so a
-  // fault is reported before anything is written (it builds no point lists
-  // or text styles); the second hands each object to the translator as its
-  // line is read, so the host never holds more than one.
-  const std::string baseDir = DirectoryOf(drawingPath);
+  // The whole description is read and checked first, so a fault is
+  // reported before the translator loads or anything is written; its
+  // objects are kept as the records the translator gets, so it is read once.
   drawhost::Drawing picture;
+  drawhost::DrawingStore store;
+  int exitCode = HOST_EXIT_OK;
+  if (!ReadDescription(drawingPath, &picture, &store, &exitCode)) return exitCode;
+  const size_t count = store.count();
   std::string error;
-  size_t count = 0;
-  if (!drawhost::ReadDrawingDescription(text, baseDir, &picture, [&](drawhost::DrawingObject&) {
-        ++count;
-        return true;
-      }, &error, false)) {
-    fprintf(stderr, "%s: %s: %s\n", kHostProgramName, drawingPath, error.c_str());
-    return HOST_EXIT_MALFORMED;
-  }
 
   LoadedLibrary library;
   if (!library.Load(libraryPath)) return HOST_EXIT_CANNOT_LOAD;
@@ -152,6 +186,8 @@ int RunDrawingExport(int argc, char** argv) {
   fflush(stdout);
   drawhost::DrawingRun run;
   drawhost::DrawingExportSteps steps(exportEntry, &run);
+  // What the translator says in a message box goes into the summary.
+  TranslatorMessages messages;
   bool ran = steps.Begin(picture, working, handle, &error);
   if (ran) {
     // The version and begin requests are answered now, before any object.
@@ -162,24 +198,20 @@ int RunDrawingExport(int argc, char** argv) {
     fflush(stdout);
     if (steps.Accepted()) {
       size_t index = 0;
-      std::string readError;
       int16_t previous = 0;
       UnwrittenRun unwritten;
-      const bool read = drawhost::ReadDrawingDescription(text, baseDir, &picture, [&](drawhost::DrawingObject& object) {
+      store.ForEach([&](const drawhost::ObjectRecords& object, std::string_view name, int line) {
         int16_t status = 0;
         if (!steps.Object(object, &status, &error)) return false;
         if (!unwritten.Holds(index, status, previous)) {
           unwritten.Say(count);
-          PrintObjectStatus(index, count, object, status);
+          PrintObjectStatus(index, count, name, line, status);
         }
         previous = status;
         ++index;
         return true;
-      }, &readError);
+      });
       unwritten.Say(count);
-      // The text is read twice from memory; only an image file can have
-      // changed in between.
-      if (!read && error.empty()) error = readError;
     }
     steps.End();
     ran = error.empty();
@@ -188,6 +220,8 @@ int RunDrawingExport(int argc, char** argv) {
   // could not even make its context.
   if (run.beginStatus == DRAW_REPLY_NO_MEMORY) _lclose(handle);
   printf("end:          %s\n", drawhost::DrawingStatusName(run.endStatus).c_str());
+  const std::string said = messages.Take();
+  if (!said.empty()) printf("note:         %s\n", said.c_str());
   fflush(stdout);
   if (!ran || !run.Succeeded()) {
     fprintf(stderr, "%s: export of %s failed: %s\n", kHostProgramName, drawingPath,

@@ -44,6 +44,11 @@ int32_t FixedOffset(double value) {
 }  // namespace
 
 int32_t Fixed(double value) {
+  // Most values are whole numbers of the 16-bit range: exact at once.
+  if (value >= -32768 && value <= 32767) {
+    const int32_t whole = static_cast<int32_t>(value);
+    if (whole == value) return static_cast<int32_t>(static_cast<uint32_t>(whole) << 16);
+  }
   const double scaled = value * 65536.0;
   if (scaled >= 2147483647.0) return INT32_MAX;
   if (scaled <= -2147483648.0) return INT32_MIN;

@@ -129,6 +129,22 @@ bool RunDrawingExport(DrawingExportProc exportEntry, const Drawing& drawing, con
                       int32_t openFileHandle, DrawingRun* run, std::string* why, ObjectProgress progress = nullptr,
                       void* user = nullptr);
 
+// An object as the host hands it over, its records laid out already: the
+// attribute directory (8 bytes a row: type, offset), the attribute records
+// it points into, and the object's record.
+struct ObjectRecords {
+  int32_t objectClass = 0;
+  int32_t variant = 0;
+  int32_t top = 0, left = 0, bottom = 0, right = 0;  // 16.16
+  bool hasData = false;
+  const uint8_t* data = nullptr;
+  size_t dataSize = 0;
+  int32_t attributeCount = 0;
+  const uint8_t* directory = nullptr;  // attributeCount rows
+  const uint8_t* attributes = nullptr;
+  size_t attributesSize = 0;
+};
+
 // The same run a step at a time, for a host that hands each object over as
 // it reads it.
 class DrawingExportSteps {
@@ -142,7 +158,27 @@ class DrawingExportSteps {
   // One object step; false with *why when the host's memory runs out
   // before the translator is called.
   bool Object(const DrawingObject& object, int16_t* status, std::string* why);
+  bool Object(const ObjectRecords& object, int16_t* status, std::string* why);
   void End();
+
+  // A moveable global block reused from object to object: resized to each
+  // record (its size is the record's, as the translator may check), it
+  // moves only when a record outgrows every earlier one.
+  class ReusedBlock {
+   public:
+    ReusedBlock() = default;
+    ~ReusedBlock();
+    ReusedBlock(const ReusedBlock&) = delete;
+    ReusedBlock& operator=(const ReusedBlock&) = delete;
+    // Holds a copy of the bytes (at least one byte of block); false when
+    // memory runs out.
+    bool Hold(const uint8_t* bytes, size_t count);
+    uint32_t handle() const;
+
+   private:
+    void* handle_ = nullptr;
+    size_t size_ = 0;
+  };
 
  private:
   DrawingExportProc entry_;
@@ -150,6 +186,7 @@ class DrawingExportSteps {
   DrawingExportBlock block_;
   bool began_ = false;
   Bytes directory_, attributes_;  // reused from object to object
+  ReusedBlock data_, directoryBlock_, attributeBlock_;
 };
 
 // The name of a step status: "success", "not converted", ...

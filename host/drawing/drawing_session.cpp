@@ -1,41 +1,36 @@
 // One drawing export run as the host runs it.
 #include <string.h>
 
-#include <memory>
 
 #include "host/drawing/drawing_records.h"
 #include "kernel/kernel.h"
 #include "common/byteorder.h"
 
 namespace drawhost {
-namespace {
+DrawingExportSteps::ReusedBlock::~ReusedBlock() {
+  if (handle_ != nullptr) GlobalFree(handle_);
+}
 
-// A moveable global block holding a copy of some bytes, freed when it goes.
-class GlobalCopy {
- public:
-  GlobalCopy() = default;
-  ~GlobalCopy() {
-    if (handle_ != nullptr) GlobalFree(handle_);
+bool DrawingExportSteps::ReusedBlock::Hold(const uint8_t* bytes, size_t count) {
+  const size_t size = count == 0 ? 1 : count;
+  if (size > 0xFFFFFFFFu) return false;
+  if (handle_ == nullptr) {
+    handle_ = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(size));
+  } else if (size != size_ && GlobalReAlloc(handle_, static_cast<DWORD>(size), GMEM_MOVEABLE) == nullptr) {
+    return false;
   }
-  GlobalCopy(const GlobalCopy&) = delete;
-  GlobalCopy& operator=(const GlobalCopy&) = delete;
+  if (handle_ == nullptr) return false;
+  size_ = size;
+  void* data = GlobalLock(handle_);
+  if (data == nullptr) return false;
+  if (count != 0) memcpy(data, bytes, count);
+  GlobalUnlock(handle_);
+  return true;
+}
 
-  bool Make(const Bytes& bytes) {
-    handle_ = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
-    if (handle_ == nullptr) return false;
-    void* data = GlobalLock(handle_);
-    if (data == nullptr) return false;
-    if (!bytes.empty()) memcpy(data, bytes.data(), bytes.size());
-    GlobalUnlock(handle_);
-    return true;
-  }
-  uint32_t handle() const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle_)); }
-
- private:
-  HGLOBAL handle_ = nullptr;
-};
-
-}  // namespace
+uint32_t DrawingExportSteps::ReusedBlock::handle() const {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle_));
+}
 
 bool DrawingRun::Succeeded() const {
   if (beginStatus != 0 || beginReply != 0 || beginSelector != 0 || endStatus != 0) return false;
@@ -100,9 +95,27 @@ bool DrawingExportSteps::Object(const DrawingObject& object, int16_t* status, st
     PutLE32(&directory_[8 * a + 4], static_cast<uint32_t>(attributes_.size()));
     attributes_.insert(attributes_.end(), object.attributes[a].record.begin(), object.attributes[a].record.end());
   }
-  GlobalCopy data, directoryBlock, attributeBlock;
-  if ((object.hasData && !data.Make(object.data)) || !directoryBlock.Make(directory_) ||
-      !attributeBlock.Make(attributes_)) {
+  ObjectRecords records;
+  records.objectClass = object.objectClass;
+  records.variant = object.variant;
+  records.top = object.top;
+  records.left = object.left;
+  records.bottom = object.bottom;
+  records.right = object.right;
+  records.hasData = object.hasData;
+  records.data = object.data.data();
+  records.dataSize = object.data.size();
+  records.attributeCount = static_cast<int32_t>(object.attributes.size());
+  records.directory = directory_.data();
+  records.attributes = attributes_.data();
+  records.attributesSize = attributes_.size();
+  return Object(records, status, why);
+}
+
+bool DrawingExportSteps::Object(const ObjectRecords& object, int16_t* status, std::string* why) {
+  if ((object.hasData && !data_.Hold(object.data, object.dataSize)) ||
+      !directoryBlock_.Hold(object.directory, 8 * static_cast<size_t>(object.attributeCount)) ||
+      !attributeBlock_.Hold(object.attributes, object.attributesSize)) {
     *why = "the host's memory ran out";
     return false;
   }
@@ -113,10 +126,10 @@ bool DrawingExportSteps::Object(const DrawingObject& object, int16_t* status, st
   block_.boundsLeft = object.left;
   block_.boundsBottom = object.bottom;
   block_.boundsRight = object.right;
-  block_.objectData = object.hasData ? data.handle() : 0;
-  block_.attributeCount = static_cast<int32_t>(object.attributes.size());
-  block_.attributeDirectory = directoryBlock.handle();
-  block_.attributeData = attributeBlock.handle();
+  block_.objectData = object.hasData ? data_.handle() : 0;
+  block_.attributeCount = object.attributeCount;
+  block_.attributeDirectory = directoryBlock_.handle();
+  block_.attributeData = attributeBlock_.handle();
   *status = static_cast<int16_t>(entry_(&block_));
   run_->objectStatuses.push_back(*status);
   return true;

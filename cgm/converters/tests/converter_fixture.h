@@ -35,6 +35,23 @@ class ConverterTest : public ::testing::Test {
     return BodyElements(result_.walk);
   }
   const drawhost::DrawingRun& run() const { return result_.run; }
+  // The values of the attribute `code` in force when the last run's body
+  // element `at` is drawn: those of the last such element before it, the
+  // picture header's included (an attribute is written only when it
+  // changes); empty when none was written.
+  std::vector<int> InForce(size_t at, Code code) const {
+    const std::vector<CgmElement>& all = result_.walk.elements;
+    for (size_t i = BodyStart(result_.walk) + at; i-- > 0;) {
+      const CgmElement& e = all[i];
+      if (e.elementClass == 0 && e.elementId == 4) break;  // the picture body's start
+      if (e.elementClass == code.elementClass && e.elementId == code.elementId) {
+        std::vector<int> values;
+        for (int w = 0; w < e.Words(); ++w) values.push_back(e.Int(w));
+        return values;
+      }
+    }
+    return {};
+  }
 
   testsupport::TempDir dir_;
   ExportResult result_;

@@ -42,10 +42,14 @@ TEST_F(CgmLines, ArrowheadsEndTheLineInsideTheHead) {
     const auto body = Run({line});
     // The head is filled in the pen's colour and has no edge of its own: it
     // would otherwise take the edge an earlier shape left.
-    EXPECT_EQ(Codes(body), Sequence({kLineType, kLineWidth, kLineColour, kPolyline, kInteriorStyle, kFillColour,
-                                     kTransparency, kLineWidth, kEdgeVisibility, kPolygon}));
-    EXPECT_EQ(Ints(body[8]), std::vector<int>({0}));
-    EXPECT_EQ(Ints(body[3]), std::vector<int>({10, 150, c.lineEndX, 150}));
+    const size_t last = body.size() - 1;
+    ASSERT_TRUE(Is(body[last], kPolygon));
+    ASSERT_EQ(All(body, kPolyline).size(), 1u);
+    EXPECT_EQ(InForce(last, kInteriorStyle), std::vector<int>({1}));
+    EXPECT_EQ(InForce(last, kFillColour), InForce(last, kLineColour));
+    EXPECT_EQ(InForce(last, kTransparency), std::vector<int>({0}));
+    EXPECT_EQ(InForce(last, kEdgeVisibility), std::vector<int>({0}));
+    EXPECT_EQ(Ints(*All(body, kPolyline)[0]), std::vector<int>({10, 150, c.lineEndX, 150}));
     const auto head = Points(body.back());
     ASSERT_EQ(head.size(), 4u);
     EXPECT_EQ(head[0].x, 100);  // the tip

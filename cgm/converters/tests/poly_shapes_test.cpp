@@ -214,7 +214,10 @@ TEST_F(CgmPolyShapes, OpenShapesWithoutAPenDrawNoOutline) {
     EXPECT_EQ(run().objectStatuses, std::vector<int16_t>({0, 0}));
     EXPECT_EQ(All(body, kPolyline).size(), 1u);  // the earlier shape's only
     EXPECT_EQ(All(body, kPolygon).size(), c.polygons);
-    EXPECT_TRUE(Is(body.back(), c.polygons ? kPolygon : kInteriorStyle));
+    // Nothing is drawn after the shape's own fill.
+    if (c.polygons != 0) {
+      EXPECT_TRUE(Is(body.back(), kPolygon));
+    }
   }
 }
 

@@ -68,7 +68,7 @@ TEST_F(CgmShapes, PenAttributes) {
        2, 1},
       {"no pen",
        {{ATTR_PEN_WIDTH, PenWidthRecord(5, 5)}, {ATTR_PEN_PATTERN, PenRecord(0, Rgb8(255, 0, 0))}},
-       Sequence({kEdgeVisibility, kTransparency, kInteriorStyle, kRectangle}), 0, 0},
+       Sequence({kTransparency, kInteriorStyle, kRectangle}), 0, 0},
       {"dash 4 4", {{ATTR_DASHING, DashRecord(4, 4, 0)}}, {}, 1, 2},
       {"dot 2 0", {{ATTR_DASHING, DashRecord(2, 0, 0)}}, {}, 1, 3},
       {"dash-dot", {{ATTR_DASHING, DashRecord(4, 1.5, 0)}}, {}, 1, 4},
@@ -83,7 +83,7 @@ TEST_F(CgmShapes, PenAttributes) {
       EXPECT_EQ(Codes(body), c.sequence);
     }
     if (c.width == 0) {
-      EXPECT_EQ(Ints(body[0]), std::vector<int>({0}));
+      EXPECT_EQ(InForce(body.size() - 1, kEdgeVisibility), std::vector<int>({0}));
       continue;
     }
     EXPECT_EQ(Ints(*All(body, kEdgeWidth)[0]), std::vector<int>({c.width}));
@@ -113,29 +113,36 @@ TEST_F(CgmShapes, FillAttributes) {
     DrawingObject rect = MakeObject(OBJ_RECTANGLE, 0, 0, 10, 10, {}, false);
     AddAttribute(&rect, ATTR_FILL_PATTERN, c.fill);
     const auto body = Run({rect});
-    EXPECT_EQ(Ints(*All(body, kTransparency)[0]), std::vector<int>({c.transparency}));
-    EXPECT_EQ(Ints(*All(body, kInteriorStyle)[0]), std::vector<int>({c.interior}));
+    const size_t last = body.size() - 1;
+    ASSERT_TRUE(Is(body[last], kRectangle));
+    EXPECT_EQ(InForce(last, kTransparency), std::vector<int>({c.transparency}));
+    EXPECT_EQ(InForce(last, kInteriorStyle), std::vector<int>({c.interior}));
     EXPECT_EQ(All(body, kPatternTable).size(), c.interior == 2 ? 1u : 0u);
     if (c.fillColour.empty()) {
       EXPECT_TRUE(All(body, kFillColour).empty());
       continue;
     }
-    EXPECT_EQ(Ints(*All(body, kFillColour)[0]), c.fillColour);
-    EXPECT_EQ(Ints(*All(body, kAuxiliaryColour)[0]), c.auxiliary);
+    EXPECT_EQ(InForce(last, kFillColour), c.fillColour);
+    EXPECT_EQ(InForce(last, kAuxiliaryColour), c.auxiliary);
   }
 }
 
+// Shapes with the same pattern in the same colours share its table entry.
 TEST_F(CgmShapes, PatternsAreNumberedFromThirteen) {
   DrawingObject first = MakeObject(OBJ_RECTANGLE, 0, 0, 10, 10, {}, false);
   AddAttribute(&first, ATTR_FILL_PATTERN, FillRecord(1, Rgb8(0, 0, 0), kChecker));
-  DrawingObject second = first;
-  const auto body = Run({first, second});
-  const auto indices = All(body, kPatternIndex);
-  ASSERT_EQ(indices.size(), 2u);
-  EXPECT_EQ(indices[0]->Int(0), 13);
-  EXPECT_EQ(indices[1]->Int(0), 14);
+  DrawingObject other = MakeObject(OBJ_RECTANGLE, 0, 0, 10, 10, {}, false);
+  AddAttribute(&other, ATTR_FILL_PATTERN, FillRecord(1, Rgb8(0, 0, 255), kChecker));
+  const auto body = Run({first, first, other, first});
   const auto tables = All(body, kPatternTable);
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(tables[0]->Int(0), 13);
   EXPECT_EQ(tables[1]->Int(0), 14);
+  std::vector<int> drawnWith;
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (Is(body[i], kRectangle)) drawnWith.push_back(InForce(i, kPatternIndex).at(0));
+  }
+  EXPECT_EQ(drawnWith, std::vector<int>({13, 13, 14, 13}));
 }
 
 TEST_F(CgmShapes, AttributeOffsetsOutsideTheirBlockCountAsAbsent) {
@@ -370,9 +377,10 @@ TEST_F(CgmShapes, ObjectsWithoutAPenDrawNoOutline) {
   EXPECT_TRUE(All(after, kPolygon).empty());
   EXPECT_TRUE(All(after, kLineWidth).empty());
   ASSERT_EQ(All(after, kEllipticalArcClose).size(), 1u);
-  const auto edges = All(after, kEdgeVisibility);
-  ASSERT_FALSE(edges.empty());
-  EXPECT_EQ(Ints(*edges.front()), std::vector<int>({0}));
+  const size_t drawn = static_cast<size_t>(std::find_if(body.begin(), body.end(), [](const CgmElement& e) {
+                                             return Is(e, kEllipticalArcClose);
+                                           }) - body.begin());
+  EXPECT_EQ(InForce(drawn, kEdgeVisibility), std::vector<int>({0}));
   ASSERT_EQ(All(after, kText).size(), 1u);
   EXPECT_EQ(All(after, kText)[0]->StringAt(6), "label");
 }

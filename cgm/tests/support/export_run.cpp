@@ -1,5 +1,7 @@
 #include "cgm/tests/support/export_run.h"
 
+#include <algorithm>
+
 #include "cgm/entry/exports.h"
 #include "testsupport/temp_dir.h"
 
@@ -38,18 +40,22 @@ ExportResult ExportDrawing(const Drawing& drawing, const std::string& path) {
   return result;
 }
 
+size_t BodyStart(const CgmWalk& walk) {
+  for (size_t i = 0; i < walk.elements.size(); ++i) {
+    const CgmElement& e = walk.elements[i];
+    // The header's picture body opens with TEXT PRECISION, INTERIOR
+    // STYLE, EDGE VISIBILITY and AUXILIARY COLOUR.
+    if (e.elementClass == 0 && e.elementId == 4) return std::min(i + 1 + 4, walk.elements.size());
+  }
+  return walk.elements.size();
+}
+
 std::vector<CgmElement> BodyElements(const CgmWalk& walk) {
   std::vector<CgmElement> body;
-  bool inBody = false;
-  int afterBody = 0;
-  for (const CgmElement& e : walk.elements) {
+  for (size_t i = BodyStart(walk); i < walk.elements.size(); ++i) {
+    const CgmElement& e = walk.elements[i];
     if (e.elementClass == 0 && e.elementId == 5) break;
-    if (inBody) {
-      // The header's picture body opens with TEXT PRECISION, INTERIOR
-      // STYLE, EDGE VISIBILITY and AUXILIARY COLOUR.
-      if (afterBody++ >= 4) body.push_back(e);
-    }
-    if (e.elementClass == 0 && e.elementId == 4) inBody = true;
+    body.push_back(e);
   }
   return body;
 }

@@ -31,6 +31,8 @@ ExportResult ExportDrawing(const Drawing& drawing, const std::string& path);
 // The elements written for the objects: everything after the header's
 // last element (the AUXILIARY COLOUR that closes it) and before END PICTURE.
 std::vector<CgmElement> BodyElements(const CgmWalk& walk);
+// Where those elements start among the walk's.
+size_t BodyStart(const CgmWalk& walk);
 // Class and identifier pairs of elements, for comparing sequences.
 std::vector<std::pair<int, int>> Codes(const std::vector<CgmElement>& elements);
 

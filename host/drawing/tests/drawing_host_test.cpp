@@ -9,6 +9,7 @@
 
 #include "host/drawing/drawing_description.h"
 #include "host/drawing/drawing_netpbm.h"
+#include "host/drawing/drawing_store.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/filterhost_run.h"
 #include "testsupport/oracle_tools.h"
@@ -108,6 +109,19 @@ TEST(DrawingDescription, ErrorsNameTheirLine) {
       {"picture 0 0 480 0\nrect 0 0 1 1\n", "line 1: the picture has no width or no height"},
       {"picture 5 0 5 10\n", "line 1: the picture has no width or no height"},
       {"picture 0 0 0.3 10\n", "line 1: the picture has no width or no height"},  // 0 wide in whole units
+      // Values that would draw something else than they say.
+      {"picture 1600 900 0 0\n",
+       "line 1: the picture's right (0) is left of its left (1600): a picture runs from left to right and from top"},
+      {"picture 0 900 1600 0\n", "line 1: the picture's bottom (0) is above its top (900)"},
+      {"picture 0 0 10 10\nline 0 0 1 1 label=x labelsize=-1\n", "line 2: labelsize is -1: it may be 0 to 8000"},
+      {"picture 0 0 10 10\ntext 0 0 1 1 text=x size=8001\n", "line 2: size is 8001: it may be 0 to 8000"},
+      {"picture 0 0 10 10\nrect 0 0 1 1 penwidth=-5\n", "line 2: penwidth is -5: it may be 0 to 32767"},
+      {"picture 0 0 10 10\nrect 0 0 1 1 penwidth=2,-0.5\n", "line 2: penwidth is -0.5: it may be 0 to 32767"},
+      {"picture 0 0 10 10\nroundrect 0 0 1 1 diameter=-5\n", "line 2: diameter is -5: it may be 0 to 32767"},
+      {"picture 0 0 10 10\nline 0 0 1 1 arrows=end arrowlength=-3\n",
+       "line 2: arrowlength is -3: it may be 0 to 32767"},
+      {std::string("picture 0 0 10 10\nrect 0 0 1 1\0 fill=#000000\n", 45),
+       "line 2: a NUL byte at column 13: a description is text"},
       // Every x, and every y flipped (top + bottom - y), fits the metafile's
       // 16 bits: past them it would wrap across the picture.
       {"picture 0 100 480 370\nrect 0 0 10 -32400\n", "line 2: the bottom-right corner at 10,-32400 is outside"},
@@ -260,6 +274,51 @@ TEST(DrawingDescription, NetpbmHeadersClaimingMoreThanTheFileHolds) {
   EXPECT_NE(why.find("not a netpbm image"), std::string::npos) << why;
 }
 
+// The store gives back every object's records byte for byte, whatever
+// their runs of zero and other bytes.
+TEST(DrawingStore, KeepsEveryRecordAsItWas) {
+  std::vector<DrawingObject> objects;
+  const size_t lengths[] = {0, 1, 127, 128, 129, 300};
+  for (size_t zeros : lengths) {
+    for (size_t others : lengths) {
+      DrawingObject o;
+      o.objectClass = static_cast<int32_t>(zeros);
+      o.variant = static_cast<int32_t>(others);
+      o.line = static_cast<int>(objects.size()) + 2;
+      o.name = "n" + std::to_string(objects.size());
+      o.hasData = others % 2 == 0;
+      for (size_t i = 0; i < others + zeros; ++i)
+        o.data.push_back(i < others ? static_cast<uint8_t>(1 + i % 255) : 0);
+      o.attributes.push_back({ATTR_PEN_WIDTH, Bytes(zeros, 0)});
+      o.attributes.push_back({ATTR_FILL_PATTERN, Bytes(others, 0xFF)});
+      objects.push_back(o);
+    }
+  }
+  DrawingStore store;
+  for (const DrawingObject& o : objects) store.Add(o);
+  EXPECT_EQ(store.count(), objects.size());
+  size_t at = 0;
+  store.ForEach([&](const ObjectRecords& r, std::string_view name, int line) {
+    const DrawingObject& o = objects.at(at++);
+    EXPECT_EQ(r.objectClass, o.objectClass);
+    EXPECT_EQ(r.variant, o.variant);
+    EXPECT_EQ(r.hasData, o.hasData);
+    EXPECT_EQ(name, o.name);
+    EXPECT_EQ(line, o.line);
+    EXPECT_EQ(Bytes(r.data, r.data + r.dataSize), o.data);
+    EXPECT_EQ(r.attributeCount, 2);
+    Bytes both = o.attributes[0].record;
+    both.insert(both.end(), o.attributes[1].record.begin(), o.attributes[1].record.end());
+    EXPECT_EQ(Bytes(r.attributes, r.attributes + r.attributesSize), both);
+    // The directory: each record's type and offset.
+    EXPECT_EQ(r.directory[0], ATTR_PEN_WIDTH);
+    EXPECT_EQ(r.directory[8], ATTR_FILL_PATTERN);
+    EXPECT_EQ(r.directory[12], static_cast<uint8_t>(o.attributes[0].record.size()));
+    return true;
+  });
+  EXPECT_EQ(at, objects.size());
+}
+
 TEST(DrawingExportCommand, WritesTheMetafileAndReportsEachStep) {
   testsupport::TempDir dir;
   const std::string drawing = dir.File("d.txt");
@@ -345,9 +404,12 @@ TEST(DrawingExportCommand, AFailedWriteIsReportedOnce) {
 TEST(DrawingExportCommand, FailuresSayWhyAndKeepAnExistingOutput) {
   testsupport::TempDir dir;
   const std::string good = dir.File("good.txt"), bad = dir.File("bad.txt"), output = dir.File("keep.cgm");
+  const std::string turned = dir.File("turned.txt");
   const std::string goodText = "picture 0 0 10 10\n", badText = "picture 0 0 10 10\nrect 1 2 3 4\nblob 1 2 3 4\n";
+  const std::string turnedText = "picture 1600 900 0 0\nrect 0 0 100 100\n";
   ASSERT_TRUE(testsupport::WriteFileBytes(good, std::vector<uint8_t>(goodText.begin(), goodText.end())));
   ASSERT_TRUE(testsupport::WriteFileBytes(bad, std::vector<uint8_t>(badText.begin(), badText.end())));
+  ASSERT_TRUE(testsupport::WriteFileBytes(turned, std::vector<uint8_t>(turnedText.begin(), turnedText.end())));
   ASSERT_TRUE(testsupport::WriteFileBytes(output, {'o', 'l', 'd'}));
   struct Case {
     std::vector<std::string> args;
@@ -355,6 +417,7 @@ TEST(DrawingExportCommand, FailuresSayWhyAndKeepAnExistingOutput) {
     std::string message;
   } cases[] = {
       {{"export", Cgmexport(), bad, output}, 8, "bad.txt: line 3: unknown object 'blob'"},
+      {{"export", Cgmexport(), turned, output}, 8, "turned.txt: line 1: the picture's right (0) is left of its left"},
       {{"export", Cgmexport(), dir.File("missing.txt"), output}, 7, "cannot read drawing"},
       {{"export", Cgmexport(), good}, 2, "usage:"},
       {{"export", Cgmexport(), good, output, "--fast"}, 2, "unknown option --fast"},
@@ -367,9 +430,10 @@ TEST(DrawingExportCommand, FailuresSayWhyAndKeepAnExistingOutput) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     // The whole description is read before any object reaches the translator.
     EXPECT_EQ(run.out.find("object 1 of"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("library:"), std::string::npos) << run.out;  // nor is the translator loaded
     EXPECT_EQ(testsupport::ReadFileBytes(output), std::vector<uint8_t>({'o', 'l', 'd'}));
   }
-  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), std::vector<std::string>({"bad.txt", "good.txt", "keep.cgm"}));
+  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), std::vector<std::string>({"bad.txt", "good.txt", "keep.cgm", "turned.txt"}));
 }
 
 }  // namespace

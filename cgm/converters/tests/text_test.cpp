@@ -114,7 +114,7 @@ TEST_F(CgmText, LineBreaks) {
 
 // A stretch of more than 127 characters goes out in pieces on one
 // baseline, each where the measured width of the ones before ends.
-TEST_F(CgmText, LongStretchesArePlacedPieceByPiece) {
+TEST_F(CgmText, LongStretchesInPieces) {
   std::string text;
   for (int i = 0; text.size() < 300; ++i) text += "word" + std::to_string(i) + " ";
   const auto lines = Lines(Run({SimpleText(text + "\tend", 5000, 10, {}, true)}));

@@ -372,7 +372,8 @@ std::vector<Point> WideZigzag(int count) {
 
 std::vector<Vertex> WideCurvedVertices(int count) {
   std::vector<Vertex> vertices;
-  for (const Point& p : WideZigzag(count)) vertices.push_back({true, {p.x, 15000}, p, {p.x + 3, 15000}});
+  // Control points far to the side: every piece an S across the picture.
+  for (const Point& p : WideZigzag(count)) vertices.push_back({true, {p.x + 9000, p.y}, p, {p.x + 9000, 30000 - p.y}});
   return vertices;
 }
 

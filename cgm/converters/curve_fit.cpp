@@ -109,15 +109,18 @@ void ComputeControlPoints(CgmPoint p, CgmPoint q, CgmPoint r, CgmPoint* a, CgmPo
 
 int16_t FitCurveThroughPoints(const CgmPoint* points, int32_t n, bool closed, CurveSink* sink) {
   if (n < 3) return CGM_OK;
-  CgmPoint a, b;
-  ComputeControlPoints(closed ? points[n - 1] : Reflect(points[0], points[1]), points[0], points[1], &a, &b);
+  // Counting needs only the ends of each piece, not its control points.
+  const bool counting = sink->out == nullptr;
+  CgmPoint a = {0, 0}, b = {0, 0};
+  if (!counting)
+    ComputeControlPoints(closed ? points[n - 1] : Reflect(points[0], points[1]), points[0], points[1], &a, &b);
   CgmPoint start = points[0], startOut = b;
   const int32_t pieces = closed ? n : n - 1;
   for (int32_t k = 0; k < pieces; ++k) {
     const CgmPoint p = points[k];
     const CgmPoint q = points[(k + 1) % n];
     const CgmPoint r = closed || k < n - 2 ? points[(k + 2) % n] : Reflect(points[n - 1], points[k]);
-    ComputeControlPoints(p, q, r, &a, &b);
+    if (!counting) ComputeControlPoints(p, q, r, &a, &b);
     const CgmPoint controls[4] = {start, startOut, a, q};
     if (int16_t status = AddCurvedPiece(controls, 4, sink)) return status;
     start = q;

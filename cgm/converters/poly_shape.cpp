@@ -128,28 +128,29 @@ struct PolyInput {
   IntBounds bounds;
 };
 
-// Reads the vertices and builds the outline's pieces into c->pieces (or
-// only counts them, when it has no list).
-int16_t BuildPoly(const PolyInput& in, Collected* c) {
+// Reads the flagged vertices and builds the outline's pieces into
+// c->pieces (or only counts them, when it has no list).
+int16_t BuildFlagged(const PolyInput& in, Collected* c) {
   if (int16_t status = c->points.Reserve(3 * in.numPoints)) return status;
-  int16_t status = in.flagged ? CollectFlagged(in.data, in.numPoints, in.curveFit == 1, in.bounds, c)
-                              : CollectPlain(in.data, in.numPoints, in.bounds, c);
-  if (status == CGM_OK && !in.flagged && in.curveFit) {
-    status = in.variant == 0 ? SmoothThroughMidpoints(c->points, in.closed, &c->pieces)
-                             : FitCurveThroughPoints(c->points.points(), c->points.count(), in.closed, &c->pieces);
-    // Too few points to smooth: drawn as they are.
-    c->built = c->pieces.started;
-  }
-  if (status == CGM_OK && in.flagged && in.closed && c->firstAnchor >= 0 && (c->firstThreePoint || c->lastThreePoint))
+  int16_t status = CollectFlagged(in.data, in.numPoints, in.curveFit == 1, in.bounds, c);
+  if (status == CGM_OK && in.closed && c->firstAnchor >= 0 && (c->firstThreePoint || c->lastThreePoint))
     status = ClosingPiece(c);
   return status;
 }
 
-// Points a shape's pieces make when each is evaluated with at most `most`.
-int16_t CountPoints(const PolyInput& in, int32_t most, int64_t* points) {
+// The pieces of a plain shape's smoothing, from its points read once.
+int16_t SmoothPlain(const PolyInput& in, const PointList& points, CurveSink* sink) {
+  if (!in.curveFit) return CGM_OK;
+  return in.variant == 0 ? SmoothThroughMidpoints(points, in.closed, sink)
+                         : FitCurveThroughPoints(points.points(), points.count(), in.closed, sink);
+}
+
+// Points a shape's pieces make when each is evaluated with at most `most`
+// (a plain shape's from its points, `plain`).
+int16_t CountPoints(const PolyInput& in, const PointList& plain, int32_t most, int64_t* points) {
   Collected c;
   c.pieces.most = most;
-  const int16_t status = BuildPoly(in, &c);
+  const int16_t status = in.flagged ? BuildFlagged(in, &c) : SmoothPlain(in, plain, &c.pieces);
   *points = c.pieces.points;
   return status;
 }
@@ -157,9 +158,9 @@ int16_t CountPoints(const PolyInput& in, int32_t most, int64_t* points) {
 // The most points a curved piece may be evaluated with for the whole to
 // stay within `mostPoints`; at least 2, a straight piece, which only a
 // shape of more pieces than that can pass.
-int16_t ChooseSteps(const PolyInput& in, int64_t mostPoints, int32_t* most) {
+int16_t ChooseSteps(const PolyInput& in, const PointList& plain, int64_t mostPoints, int32_t* most) {
   int64_t points;
-  if (int16_t status = CountPoints(in, INT32_MAX, &points)) return status;
+  if (int16_t status = CountPoints(in, plain, INT32_MAX, &points)) return status;
   if (points <= mostPoints) {
     *most = INT32_MAX;
     return CGM_OK;
@@ -168,7 +169,7 @@ int16_t ChooseSteps(const PolyInput& in, int64_t mostPoints, int32_t* most) {
   int32_t low = 2, high = kMostPieceSteps;
   while (low < high) {
     const int32_t mid = low + (high - low + 1) / 2;
-    if (int16_t status = CountPoints(in, mid, &points)) return status;
+    if (int16_t status = CountPoints(in, plain, mid, &points)) return status;
     if (points <= mostPoints) {
       low = mid;
     } else {
@@ -190,13 +191,19 @@ int16_t BuildPolyOutline(const RecordView& data, bool flagged, int32_t variant, 
                          int64_t mostPoints, PointList* outline, int64_t* evaluated) {
   const PolyInput in = ReadPolyInput(data, flagged, variant, bounds);
   *evaluated = 0;
-  int32_t most;
-  if (int16_t status = ChooseSteps(in, mostPoints, &most)) return status;
   Collected c;
+  if (!in.flagged) {
+    if (int16_t status = c.points.Reserve(in.numPoints)) return status;
+    if (int16_t status = CollectPlain(in.data, in.numPoints, in.bounds, &c)) return status;
+  }
+  int32_t most;
+  if (int16_t status = ChooseSteps(in, c.points, mostPoints, &most)) return status;
   PointList pieces;
   c.pieces.out = &pieces;
   c.pieces.most = most;
-  if (int16_t status = BuildPoly(in, &c)) return status;
+  if (int16_t status = in.flagged ? BuildFlagged(in, &c) : SmoothPlain(in, c.points, &c.pieces)) return status;
+  // A plain shape too short to smooth is drawn as it is.
+  if (!in.flagged) c.built = c.pieces.started;
   *evaluated = c.pieces.evaluated;
   outline->Swap(c.built ? pieces : c.points);
   return CGM_OK;

@@ -115,6 +115,21 @@ struct LineFrame {
   Paragraph paragraph;
 };
 
+// LibreOffice refuses a file holding a TEXT of 128 characters or more
+// (and loses every object with it): a longer stretch goes out as TEXT
+// elements of at most 127, each placed by the measured width of what comes
+// before it. *x moves past the stretch.
+constexpr int32_t kMostTextCharacters = 127;
+int16_t WriteTextStretch(const TextInput& in, ExportContext& c, int32_t* x, int32_t baseline, int32_t start,
+                         int32_t end) {
+  for (int32_t h = start; h < end; h += kMostTextCharacters) {
+    const int32_t count = end - h < kMostTextCharacters ? end - h : kMostTextCharacters;
+    if (int16_t status = WriteText(c, *x, baseline, in.chars + h, count)) return status;
+    *x += MeasureTextWidth(in.chars, h, count);
+  }
+  return CGM_OK;
+}
+
 int16_t WriteTextLine(const TextInput& in, ExportContext& c, const LineFrame& frame, int32_t firstRun,
                       int32_t lastRun, int32_t y, LineBox box, int32_t lineStart, int32_t lineEnd) {
   const Paragraph& para = frame.paragraph;
@@ -140,15 +155,13 @@ int16_t WriteTextLine(const TextInput& in, ExportContext& c, const LineFrame& fr
     for (int32_t q = piece.start; q < piece.end; ++q) {
       if (in.chars[q] != '\t') continue;
       if (q > h) {
-        if (int16_t status = WriteText(c, x, baseline, in.chars + h, q - h)) return status;
-        x += MeasureTextWidth(in.chars, h, q - h);
+        if (int16_t status = WriteTextStretch(in, c, &x, baseline, h, q)) return status;
       }
       x += kTabStop - (x - frame.left) % kTabStop;
       h = q + 1;
     }
     if (piece.end > h) {
-      if (int16_t status = WriteText(c, x, baseline, in.chars + h, piece.end - h)) return status;
-      x += MeasureTextWidth(in.chars, h, piece.end - h);
+      if (int16_t status = WriteTextStretch(in, c, &x, baseline, h, piece.end)) return status;
     }
   }
   return CGM_OK;

@@ -593,6 +593,38 @@ TEST_F(CgmRendering, TextPiecesLandAtTheirPointsTabStopsAndLines) {
   EXPECT_LT(left.fontSize, 12 * 1.25);
 }
 
+// LibreOffice refuses a metafile holding a TEXT of 128 characters or more,
+// with every object in it: a longer line goes out in pieces it reads, each
+// starting where the measured width of the one before ends.
+TEST_F(CgmRendering, ALongTextLineKeepsItsDrawing) {
+  std::string line;
+  for (int i = 0; line.size() < 300; ++i) line += "word" + std::to_string(i) + " ";
+  line += "end";
+  const std::string cgm = Export(dir_, "long", std::string(kFrame) +
+      "rect 20 20 120 80 pen=none fill=#ff0000\n"
+      "text 10 150 470 200 text=\"" + line + "\" size=2 colour=#000000\n"
+      "oval 300 180 460 260 pen=none fill=#0000ff\n");
+  const CgmWalk walk = WalkCgm(testsupport::ReadFileBytes(cgm));
+  ASSERT_GE(walk.Count(4, 4), 3u);
+  const testsupport::ToolRun converted =
+      testsupport::ConvertWithLibreOffice({cgm}, "svg", dir_.path(), dir_.File("profile"));
+  ASSERT_TRUE(converted.ok()) << converted.errors;
+  const auto bytes = testsupport::ReadFileBytes(dir_.File("long.svg"));
+  const std::vector<PlacedText> placed = PlacedTexts(std::string(bytes.begin(), bytes.end()));
+  std::string shown;
+  double lastCentre = -1;
+  for (const PlacedText& t : placed) {
+    shown += t.text;
+    EXPECT_GT(t.centreX, lastCentre) << t.text;
+    lastCentre = t.centreX;
+  }
+  EXPECT_EQ(shown, line);
+  const testsupport::RgbImage image = Rendered(cgm);
+  ASSERT_GT(image.width, 0);
+  EXPECT_EQ(ColourAt(image, 70, 50), 0xFF0000);
+  EXPECT_EQ(ColourAt(image, 380, 220), 0x0000FF);
+}
+
 }  // namespace
 
 namespace {

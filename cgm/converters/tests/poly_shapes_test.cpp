@@ -375,14 +375,15 @@ std::vector<Point> WideZigzag(int count) {
 
 std::vector<Vertex> WideCurvedVertices(int count) {
   std::vector<Vertex> vertices;
-  for (const Point& p : WideZigzag(count)) vertices.push_back({true, {p.x, 15000}, p, {p.x + 3, 15000}});
+  // Control points far to the side: every piece an S across the picture.
+  for (const Point& p : WideZigzag(count)) vertices.push_back({true, {p.x + 9000, p.y}, p, {p.x + 9000, 30000 - p.y}});
   return vertices;
 }
 
 // The steps of every curved piece are chosen before any point is made: a
 // shape of thousands of long pieces evaluates no more points than its
 // outline may hold, and never runs out of memory.
-TEST(CgmPolyOutline, StepsAreChosenBeforeAnyPointIsMade) {
+TEST(CgmPolyOutline, StepsChosenFirst) {
   struct Case {
     const char* name;
     Bytes data;
@@ -422,9 +423,9 @@ TEST(CgmPointList, GrowsNoFurtherThanItsLimit) {
 
 // A drawing whose smoothed shape has thousands of long pieces is written
 // whole: every object, the shape as one element of one partition.
-TEST(CgmPolyShapeExport, ALongSmoothedShapeKeepsItsDrawing) {
+TEST(CgmPolyShapeExport, LongSmoothedShapes) {
   testsupport::TempDir dir;
-  DrawingObject fitted = MakeObject(OBJ_POLYGON, 0, 0, 31000, 31000, PlainPolyData(true, true, WideZigzag(2500)));
+  DrawingObject fitted = MakeObject(OBJ_POLYGON, 0, 0, 31000, 31000, PlainPolyData(true, true, WideZigzag(8000)));
   fitted.variant = 2;
   DrawingObject openFilled = MakeObject(OBJ_POLYGON, 0, 0, 31000, 31000, PlainPolyData(false, true, WideZigzag(3000)));
   openFilled.variant = 2;

@@ -489,7 +489,7 @@ CgmPoint SpanMiddle(const CgmElement& e) {
 
 // Corners anywhere in the 16-bit range are legal, so an object may be wider
 // than 32,767 units: its size, centre and radius must not be cut to that.
-TEST(CgmLargeObjects, ObjectsWiderThanHalfTheRangeKeepTheirCentre) {
+TEST(CgmLargeObjects, KeepTheirCentreAndRadius) {
   const std::string text =
       "picture -32000 -32000 32000 32000\n"
       "rect -17000 -5000 17000 5000 rotate=30\n"

@@ -95,8 +95,9 @@ TEST_F(CgmText, LineBreaks) {
     DrawingObject object;
     std::vector<std::string> lines;
   } cases[] = {
+      // (written as texts of at most 127 characters, which LibreOffice reads)
       {"a caption is one line however long", SimpleText(std::string(200, 'w') + " end", 10, 10, {}, true),
-       {std::string(200, 'w') + " end"}},
+       {std::string(127, 'w'), std::string(73, 'w') + " end"}},
       {"a carriage return ends a line and is not written", SimpleText("one\rtwo", 500), {"one", "two"}},
       {"a word crossing the margin moves down; the space stays with its line",
        SimpleText("aaaa bbbb cccc", aaaa + bbbb + 3), {"aaaa bbbb ", "cccc"}},
@@ -109,6 +110,26 @@ TEST_F(CgmText, LineBreaks) {
     const auto body = Run({c.object});
     EXPECT_EQ(Texts(body), c.lines);
   }
+}
+
+// A stretch of more than 127 characters goes out in pieces on one
+// baseline, each where the measured width of the ones before ends.
+TEST_F(CgmText, LongStretchesInPieces) {
+  std::string text;
+  for (int i = 0; text.size() < 300; ++i) text += "word" + std::to_string(i) + " ";
+  const auto lines = Lines(Run({SimpleText(text + "\tend", 5000, 10, {}, true)}));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].text + lines[1].text + lines[2].text, text);
+  EXPECT_EQ(lines[3].text, "end");
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].y, lines[0].y);
+  EXPECT_EQ(lines[0].text.size(), 127u);
+  EXPECT_EQ(lines[1].text.size(), 127u);
+  EXPECT_EQ(lines[0].x, 20);
+  EXPECT_EQ(lines[1].x, 20 + Width(lines[0].text, 10));
+  EXPECT_EQ(lines[2].x, 20 + Width(lines[0].text + lines[1].text, 10));
+  // The tab stop counts from the whole stretch's width.
+  const int afterStretch = 20 + Width(text, 10);
+  EXPECT_EQ(lines[3].x, afterStretch + 36 - (afterStretch - 20) % 36);
 }
 
 TEST_F(CgmText, LinesStackByTheirHeight) {

@@ -50,7 +50,7 @@ namespace {
 // than its file: the file, its samples and the record must not all be held
 // at once, nor the record twice, or a large image passes three times its
 // size before the export holds its own copy of the record.
-TEST(ImageMemory, AColourImageIsReadWithinTwiceAndAHalfItsSize) {
+TEST(ImageMemory, ColourImagePeak) {
   const int width = 1000, height = 1000;
   std::string file = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
   for (int i = 0; i < width * height * 3; ++i) file += static_cast<char>(i * 7);

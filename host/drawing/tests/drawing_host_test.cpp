@@ -374,8 +374,11 @@ TEST(DrawingExportCommand, UnloadingTheModuleLeavesNothingBehind) {
 TEST(DrawingExportCommand, AFailedWriteIsReportedOnce) {
   testsupport::TempDir dir;
   const std::string drawing = dir.File("d.txt");
+  // Attributes are written once while they hold, so a rectangle costs only
+  // its own element: enough of them to pass the limit well before the end.
+  const int total = 1000;
   std::string text = "picture 0 0 1000 1000\n";
-  for (int i = 0; i < 300; ++i) text += "rect 10 10 100 100 fill=#ff0000\n";
+  for (int i = 0; i < total; ++i) text += "rect 10 10 100 100 fill=#ff0000\n";
   ASSERT_TRUE(testsupport::WriteFileBytes(drawing, std::vector<uint8_t>(text.begin(), text.end())));
   testsupport::HostRun run;
   {
@@ -389,9 +392,10 @@ TEST(DrawingExportCommand, AFailedWriteIsReportedOnce) {
   const size_t of = run.out.rfind("\nobject ", first) + 8;
   const int failed = atoi(run.out.c_str() + of);
   ASSERT_GT(failed, 1);
-  ASSERT_LT(failed, 300);
-  const std::string rest = "objects " + std::to_string(failed + 1) + " to 300 of 300: element not written (" +
-                           std::to_string(300 - failed) + " objects)";
+  ASSERT_LT(failed, total);
+  const std::string rest = "objects " + std::to_string(failed + 1) + " to " + std::to_string(total) + " of " +
+                           std::to_string(total) + ": element not written (" + std::to_string(total - failed) +
+                           " objects)";
   EXPECT_TRUE(testsupport::HasLine(run.out, rest)) << run.out;
   // Said for the first object that failed and for the rest: twice in all.
   size_t said = 0;

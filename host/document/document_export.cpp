@@ -19,7 +19,8 @@
 
 #include "host/document/document_compound.h"
 #include "host/document/document_export_driver.h"
-#include "host/document/translator_messages.h"
+#include "host/document/document_failure_reason.h"
+#include "host/shared/translator_messages.h"
 #include "host/document/document_listing.h"
 #include "host/shared/counted.h"
 #include "host/shared/host_commands.h"

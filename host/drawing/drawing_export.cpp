@@ -15,7 +15,7 @@
 #include "host/drawing/drawing_description.h"
 #include "host/drawing/drawing_records.h"
 #include "host/drawing/drawing_store.h"
-#include "host/document/translator_messages.h"
+#include "host/shared/translator_messages.h"
 #include "host/shared/host_commands.h"
 #include "host/shared/host_files.h"
 #include "host/shared/host_library.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/document/translator_messages.h"
+#include "host/shared/translator_messages.h"
 #include "host/shared/converter_result.h"
 #include "host/shared/host_commands.h"
 #include "host/shared/host_files.h"

@@ -430,7 +430,8 @@ TEST(OutputKinds, AReaderThatGoesAwayEndsTheRun) {
   ts::TempDir dir;
   ts::PrivateTmpdir tmp;
   std::string drawing = "picture 0 0 1000 1000\n", listing = "story main\n";
-  for (int i = 0; i < 3000; ++i) drawing += "rect 10 10 " + std::to_string(100 + i % 500) + " 100 fill=#ff0000\n";
+  // A rectangle whose attributes hold costs about ten bytes of CGM.
+  for (int i = 0; i < 30000; ++i) drawing += "rect 10 10 " + std::to_string(100 + i % 500) + " 100 fill=#ff0000\n";
   for (int i = 0; i < 3000; ++i) listing += "run \"Paragraph " + std::to_string(i) + " of a long letter\\x0D\" size=12\n";
   ASSERT_TRUE(ts::WriteFileBytes(dir.File("drawing.txt"), Text(drawing)));
   ASSERT_TRUE(ts::WriteFileBytes(dir.File("listing.txt"), Text(listing)));

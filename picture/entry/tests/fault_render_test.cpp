@@ -9,17 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "picture/entry/entry_points.h"
 #include "testsupport/ink_cells.h"
 #include "testsupport/oracle_tools.h"
-#include "testsupport/private_tmpdir.h"
 #include "testsupport/render_compare.h"
 #include "testsupport/temp_dir.h"
 #include "picture/tests/support/ink.h"
 #include "picture/tests/support/pict_builder.h"
+#include "picture/tests/support/round_trip_render.h"
 #include "picture/tests/support/wmf_fixture.h"
 
 namespace ts = testsupport;
@@ -200,48 +200,24 @@ TEST(FaultRender, ConversionsDrawLikeTheirSources) {
   for (const char* tool : {"soffice", "convert", "compare"}) SKIP_WITHOUT_TOOL(tool);
   ts::TempDir dir;
   ASSERT_FALSE(dir.path().empty());
-  std::vector<std::string> sources, outputs, backs;
-  {
-    ts::PrivateTmpdir tmp;
-    for (const Case& c : kCases) {
-      const std::string source = dir.File(std::string(c.name) + (c.metafile ? ".wmf" : ".pict"));
-      const std::string output = dir.File(std::string(c.name) + (c.metafile ? ".pict" : ".wmf"));
-      const std::string back = dir.File(std::string("back-") + c.name + (c.metafile ? ".wmf" : ".pict"));
-      ASSERT_TRUE(ts::WriteFileBytes(source, c.source()));
-      ASSERT_TRUE(ts::WriteFileBytes(output, {}));  // the destination must exist
-      ASSERT_TRUE(ts::WriteFileBytes(back, {}));
-      int16_t code = c.metafile ? ZRNSavePICT(source.c_str(), output.c_str(), nullptr)
-                                : ZRNImportFilter(source.c_str(), output.c_str(), nullptr);
-      ASSERT_EQ(code, 0) << c.name;
-      code = c.metafile ? ZRNImportFilter(output.c_str(), back.c_str(), nullptr)
-                        : ZRNSavePICT(output.c_str(), back.c_str(), nullptr);
-      ASSERT_EQ(code, 0) << c.name << " back";
-      sources.push_back(source);
-      outputs.push_back(output);
-      backs.push_back(back);
-    }
-    EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});
-  }
-  // One LibreOffice run for each side: it starts slowly, and a source and
-  // its conversion share a name.
-  ts::RenderWithLibreOffice(sources, dir.File("sources"), dir.File("profile"));
-  ts::RenderWithLibreOffice(outputs, dir.File("ours"), dir.File("profile"));
-  ts::RenderWithLibreOffice(backs, dir.File("back"), dir.File("profile"));
-  for (const Case& c : kCases) {
+  std::vector<ts::RoundTripSource> sources;
+  for (const Case& c : kCases) sources.push_back({c.name, c.source, c.metafile});
+  const std::vector<ts::RoundTripDrawings> drawings = ts::ConvertBothWaysAndRender(sources, dir.path());
+  ASSERT_EQ(drawings.size(), std::size(kCases));
+  for (size_t i = 0; i < drawings.size(); ++i) {
+    const Case& c = kCases[i];
+    const ts::RoundTripDrawings& d = drawings[i];
     SCOPED_TRACE(c.name);
-    const std::string source = dir.File(std::string("sources/") + c.name + ".png");
-    const std::string ours = dir.File(std::string("ours/") + c.name + ".png");
-    const std::string back = dir.File(std::string("back/back-") + c.name + ".png");
-    ASSERT_TRUE(ts::FileExists(source)) << "LibreOffice did not render the source";
-    ASSERT_TRUE(ts::FileExists(ours)) << "LibreOffice did not render our conversion";
-    ASSERT_TRUE(ts::FileExists(back)) << "LibreOffice did not render our conversion back";
-    EXPECT_GT(ts::InkCoverage(ours), 0.001) << "our conversion renders blank";
-    for (const std::string& drawn : {ours, back}) {
+    ASSERT_TRUE(ts::FileExists(d.source)) << "LibreOffice did not render the source";
+    ASSERT_TRUE(ts::FileExists(d.ours)) << "LibreOffice did not render our conversion";
+    ASSERT_TRUE(ts::FileExists(d.back)) << "LibreOffice did not render our conversion back";
+    EXPECT_GT(ts::InkCoverage(d.ours), 0.001) << "our conversion renders blank";
+    for (const std::string& drawn : {d.ours, d.back}) {
       SCOPED_TRACE(drawn);
-      const double difference = ts::RenderingDifference(drawn, source, dir.path(), ts::RENDER_COLOURS, "120x80!");
+      const double difference = ts::RenderingDifference(drawn, d.source, dir.path(), ts::RENDER_COLOURS, "120x80!");
       ASSERT_GE(difference, 0.0);
       EXPECT_LT(difference, 0.12);
-      const ts::InkCellReport cells = ts::CompareInkCells(source, drawn, dir.path());
+      const ts::InkCellReport cells = ts::CompareInkCells(d.source, drawn, dir.path());
       EXPECT_TRUE(ts::KeepsEveryInkedCell(cells));
       EXPECT_GE(cells.oursInk, c.inkKept * cells.sourceInk) << "ink of the source: " << cells.sourceInk;
     }

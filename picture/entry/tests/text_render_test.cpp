@@ -5,7 +5,7 @@
 // by LibreOffice; no cell of the source's text may be left blank.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,11 +13,11 @@
 #include "testsupport/document_text.h"
 #include "testsupport/ink_cells.h"
 #include "testsupport/oracle_tools.h"
-#include "testsupport/private_tmpdir.h"
 #include "testsupport/render_compare.h"
 #include "testsupport/temp_dir.h"
 #include "picture/tests/support/ink.h"
 #include "picture/tests/support/pict_builder.h"
+#include "picture/tests/support/round_trip_render.h"
 #include "picture/tests/support/wmf_fixture.h"
 
 namespace ts = testsupport;
@@ -88,55 +88,29 @@ std::vector<uint8_t> CurrentPosition() {
   return ts::BuildWmf(wmf);
 }
 
-struct Case {
-  const char* name;
-  std::function<std::vector<uint8_t>()> source;
-};
-
-const Case kCases[] = {
-    {"spaced-letters", SpacedLetters},
-    {"formula", Formula},
-    {"current-position", CurrentPosition},
+const ts::RoundTripSource kCases[] = {
+    {"spaced-letters", SpacedLetters, true},
+    {"formula", Formula, true},
+    {"current-position", CurrentPosition, true},
 };
 
 TEST(TextRender, TextLandsWhereTheMetafilePutsIt) {
   for (const char* tool : {"soffice", "convert", "compare"}) SKIP_WITHOUT_TOOL(tool);
   ts::TempDir dir;
   ASSERT_FALSE(dir.path().empty());
-  std::vector<std::string> sources, outputs, backs;
-  {
-    ts::PrivateTmpdir tmp;
-    for (const Case& c : kCases) {
-      const std::string source = dir.File(std::string(c.name) + ".wmf");
-      const std::string output = dir.File(std::string(c.name) + ".pict");
-      const std::string back = dir.File(std::string("back-") + c.name + ".wmf");
-      ASSERT_TRUE(ts::WriteFileBytes(source, c.source()));
-      ASSERT_TRUE(ts::WriteFileBytes(output, {}));
-      ASSERT_TRUE(ts::WriteFileBytes(back, {}));
-      ASSERT_EQ(ZRNSavePICT(source.c_str(), output.c_str(), nullptr), 0) << c.name;
-      ASSERT_EQ(ZRNImportFilter(output.c_str(), back.c_str(), nullptr), 0) << c.name << " back";
-      sources.push_back(source);
-      outputs.push_back(output);
-      backs.push_back(back);
-    }
-    EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});
-  }
-  ts::RenderWithLibreOffice(sources, dir.File("sources"), dir.File("profile"));
-  ts::RenderWithLibreOffice(outputs, dir.File("ours"), dir.File("profile"));
-  ts::RenderWithLibreOffice(backs, dir.File("back"), dir.File("profile"));
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const std::string source = dir.File(std::string("sources/") + c.name + ".png");
-    const std::string ours = dir.File(std::string("ours/") + c.name + ".png");
-    const std::string back = dir.File(std::string("back/back-") + c.name + ".png");
-    ASSERT_TRUE(ts::FileExists(source)) << "LibreOffice did not render the source";
-    ASSERT_TRUE(ts::FileExists(ours)) << "LibreOffice did not render our conversion";
-    ASSERT_TRUE(ts::FileExists(back)) << "LibreOffice did not render our conversion back";
-    for (const std::string& drawn : {ours, back}) {
+  const std::vector<ts::RoundTripDrawings> drawings =
+      ts::ConvertBothWaysAndRender({std::begin(kCases), std::end(kCases)}, dir.path());
+  ASSERT_EQ(drawings.size(), std::size(kCases));
+  for (const ts::RoundTripDrawings& d : drawings) {
+    SCOPED_TRACE(d.source);
+    ASSERT_TRUE(ts::FileExists(d.source)) << "LibreOffice did not render the source";
+    ASSERT_TRUE(ts::FileExists(d.ours)) << "LibreOffice did not render our conversion";
+    ASSERT_TRUE(ts::FileExists(d.back)) << "LibreOffice did not render our conversion back";
+    for (const std::string& drawn : {d.ours, d.back}) {
       SCOPED_TRACE(drawn);
       // The frame alone is ink too: text must add to it.
-      EXPECT_GT(ts::InkCoverage(drawn), ts::InkCoverage(source) * 0.5);
-      const ts::InkCellReport cells = ts::CompareInkCells(source, drawn, dir.path());
+      EXPECT_GT(ts::InkCoverage(drawn), ts::InkCoverage(d.source) * 0.5);
+      const ts::InkCellReport cells = ts::CompareInkCells(d.source, drawn, dir.path());
       EXPECT_TRUE(ts::KeepsEveryInkedCell(cells));
     }
   }

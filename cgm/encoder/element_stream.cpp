@@ -4,6 +4,7 @@
 
 #include "cgm/encoder/element_directory.h"
 #include "cgm/encoder/file_io.h"
+#include "common/byteorder.h"
 
 namespace {
 
@@ -96,6 +97,24 @@ int16_t ElementOut::Word(int32_t value) {
 }
 
 int16_t ElementOut::Words(const int32_t* values, int count) {
+  // Words that all fit the current partition and the file buffer go
+  // straight into the buffer, as the word writer would put them one by one.
+  const int32_t bytes = 2 * count;
+  if (active_ && count > 0 && left_ >= bytes && context_.pendingCount <= kPendingBytes - bytes) {
+    // The host order is asked once, not per word: swapped or as it is.
+    const bool swap = HostOrder16(1) != 1;
+    uint8_t* at = context_.pending + context_.pendingCount;
+    for (int i = 0; i < count; ++i, at += 2) {
+      const uint16_t word = static_cast<uint16_t>(values[i]);
+      at[swap ? 1 : 0] = static_cast<uint8_t>(word);
+      at[swap ? 0 : 1] = static_cast<uint8_t>(word >> 8);
+    }
+    context_.writeCount = 2;
+    context_.pendingCount += bytes;
+    left_ -= bytes;
+    rest_ -= bytes;
+    return CGM_OK;
+  }
   for (int i = 0; i < count; ++i) {
     if (int16_t status = Word(values[i])) return status;
   }

@@ -117,7 +117,14 @@ void CheckUtf8(const std::string& line) {
     throw Fault{why};
   }
   uint32_t code;
+  const char* const data = line.data();
   for (size_t i = 0; i < line.size();) {
+    // Mostly plain ASCII: four bytes at a time while none has its top bit.
+    uint32_t four;
+    if (i + 4 <= line.size() && (memcpy(&four, data + i, 4), (four & 0x80808080u) == 0)) {
+      i += 4;
+      continue;
+    }
     if (static_cast<uint8_t>(line[i]) < 0x80) {
       ++i;
       continue;
@@ -575,10 +582,12 @@ bool ListHolds(const char* keys, std::string_view key, std::string* padded) {
     padded->push_back(' ');
     return strstr(keys, padded->c_str()) != nullptr;
   }
-  // The list's words one by one: the same answer without building " key ".
-  for (const char* at = strchr(keys, ' '); at != nullptr && at[1] != '\0'; at = strchr(at + 1, ' ')) {
-    if (!key.empty() && at[1] == key[0] && strncmp(at + 1, key.data(), key.size()) == 0 && at[1 + key.size()] == ' ')
-      return true;
+  // Where the key stands in the list with a space either side: the same
+  // answer without building " key ".
+  if (key.empty()) return false;
+  const std::string_view list(keys);
+  for (size_t at = list.find(key, 1); at != std::string_view::npos; at = list.find(key, at + 1)) {
+    if (list[at - 1] == ' ' && at + key.size() < list.size() && list[at + key.size()] == ' ') return true;
   }
   return false;
 }

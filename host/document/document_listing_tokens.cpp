@@ -24,14 +24,20 @@ bool ShortDecimalToFixed(const std::string& text, int32_t* value) {
   if (text[0] == '-' || text[0] == '+') ++i;
   int64_t whole = 0, fraction = 0, scale = 1;
   int wholeDigits = 0, fractionDigits = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++wholeDigits) whole = whole * 10 + (text[i] - '0');
+  // Longer runs of digits are left to the general reading before they can
+  // overflow the sums.
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++wholeDigits) {
+    if (wholeDigits == 12) return false;
+    whole = whole * 10 + (text[i] - '0');
+  }
   if (i < text.size() && text[i] == '.') {
     for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++fractionDigits) {
+      if (fractionDigits == 6) return false;
       fraction = fraction * 10 + (text[i] - '0');
       scale *= 10;
     }
   }
-  if (i != text.size() || wholeDigits + fractionDigits == 0 || wholeDigits > 12 || fractionDigits > 6) return false;
+  if (i != text.size() || wholeDigits + fractionDigits == 0) return false;
   const int64_t magnitude = whole * 65536 + (fraction * 65536 * 2 + scale) / (2 * scale);
   const int64_t fixed = negative ? -magnitude : magnitude;
   if (fixed < INT32_MIN || fixed > INT32_MAX) return false;

@@ -1013,13 +1013,14 @@ TEST(DocumentListingText, RepeatedLinesReadAsTheyWouldAlone) {
 // Measures read as the nearest 16.16 value, whatever their form.
 TEST(DocumentListingText, MeasuresReadAsTheNearestFixedValue) {
   for (const char* text : {"70.85", "-17.85", "0.00001", "-0.00001", "1.", ".5", "+3.25", "32767.99998",
-                           "-32768", "12345.678901", "1.1234567", "0.000007629394531", "595.35001"}) {
+                           "-32768", "12345.678901", "1.1234567", "0.000007629394531", "595.35001",
+                           "1.000000000000000000001", "0000000000000000000012.5"}) {
     DocumentListing parsed;
     std::string why;
     ASSERT_TRUE(ParseDocumentListing(std::string("page gap=") + text + "\n", &parsed, &why)) << text << why;
     EXPECT_EQ(parsed.columnGap, static_cast<int32_t>(llroundl(strtold(text, nullptr) * 65536))) << text;
   }
-  for (const char* bad : {"", ".", "-", "+", "1.2.3", "--1", "1-2", "99999999999999"}) {
+  for (const char* bad : {"", ".", "-", "+", "1.2.3", "--1", "1-2", "99999999999999", "99999999999999999999999"}) {
     DocumentListing parsed;
     std::string why;
     EXPECT_FALSE(ParseDocumentListing(std::string("page gap=") + bad + "\n", &parsed, &why)) << bad;
